@@ -1,0 +1,28 @@
+# Helpers for targets that compile the JUCE modules into a static library and
+# hand them on to executables without compiling them again.
+
+# The module settings every JUCE compile of this project shares.
+function(halvern_juce_definitions target scope)
+    target_compile_definitions(${target} ${scope}
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_MODAL_LOOPS_PERMITTED=1)
+endfunction()
+
+# JUCE modules are interface libraries that add their sources to whoever links
+# them, so they are linked privately. Consumers of the library get its include
+# paths and definitions through the generator expressions below, and its
+# compiled modules through the archive.
+function(halvern_export_usage target)
+    target_compile_definitions(${target} INTERFACE
+        $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    target_include_directories(${target} INTERFACE
+        $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE TRUE
+        VISIBILITY_INLINES_HIDDEN TRUE
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()

@@ -1,0 +1,36 @@
+#include "ParameterTexts.h"
+
+namespace ParameterTexts
+{
+juce::String onOffToText (float value)
+{
+    return value < 0.5f ? "off" : "on";
+}
+
+float textToOnOff (const juce::String& text)
+{
+    return text == "off" ? 0.0f : 1.0f;
+}
+
+juce::String slopeToText (float value)
+{
+    if (value < 0.5f)
+        return "6db";
+    if (value < 1.5f)
+        return "12db";
+    if (value < 2.5f)
+        return "24db";
+    return "48db";
+}
+
+float textToSlope (const juce::String& text)
+{
+    if (text == "6db")
+        return 0.0f;
+    if (text == "12db")
+        return 1.0f;
+    if (text == "24db")
+        return 2.0f;
+    return 3.0f;
+}
+} // namespace ParameterTexts

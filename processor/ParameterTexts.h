@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Value texts of the on/off and slope parameters, shown to the host and
+// entered by the user. The number parameters use ParameterManager's defaults.
+namespace ParameterTexts
+{
+// "off" below 0.5, otherwise "on".
+juce::String onOffToText (float value);
+
+// 0 only for the exact text "off"; any other text switches on.
+float textToOnOff (const juce::String& text);
+
+// "6db", "12db", "24db" or "48db", with the thresholds 0.5, 1.5 and 2.5.
+juce::String slopeToText (float value);
+
+// Exact matches of "6db", "12db", "24db"; any other text selects 3.
+float textToSlope (const juce::String& text);
+} // namespace ParameterTexts

@@ -1,0 +1,194 @@
+#include "Vst3FactoryReader.h"
+
+#include <pluginterfaces/base/ipluginbase.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+namespace Vst3FactoryReader
+{
+namespace
+{
+std::string fixedString (const char* text, std::size_t capacity)
+{
+    return std::string (text, strnlen (text, capacity));
+}
+
+struct LibraryCloser
+{
+    void operator() (void* handle) const
+    {
+        if (handle != nullptr)
+            dlclose (handle);
+    }
+};
+
+template <typename Interface>
+struct Releaser
+{
+    void operator() (Interface* object) const
+    {
+        if (object != nullptr)
+            object->release();
+    }
+};
+} // namespace
+
+std::string sharedObjectPath (const std::string& bundlePath)
+{
+    auto name = bundlePath;
+    while (! name.empty() && name.back() == '/')
+        name.pop_back();
+
+    const auto slash = name.find_last_of ('/');
+    auto stem = slash == std::string::npos ? name : name.substr (slash + 1);
+    if (const auto dot = stem.rfind (".vst3"); dot != std::string::npos)
+        stem = stem.substr (0, dot);
+
+    return name + "/Contents/x86_64-linux/" + stem + ".so";
+}
+
+Result read (const std::string& bundlePath)
+{
+    using namespace Steinberg;
+
+    Result result;
+    const auto soPath = sharedObjectPath (bundlePath);
+    std::unique_ptr<void, LibraryCloser> library (dlopen (soPath.c_str(), RTLD_NOW | RTLD_LOCAL));
+
+    if (library == nullptr)
+    {
+        const char* why = dlerror();
+        result.error = "cannot open " + soPath + ": " + (why != nullptr ? why : "unknown error");
+        return result;
+    }
+
+    using EntryFunction = bool (*) (void*);
+    using ExitFunction = bool (*)();
+    using FactoryFunction = IPluginFactory* (*) ();
+
+    auto entry = reinterpret_cast<EntryFunction> (dlsym (library.get(), "ModuleEntry"));
+    auto exit = reinterpret_cast<ExitFunction> (dlsym (library.get(), "ModuleExit"));
+    auto getFactory = reinterpret_cast<FactoryFunction> (dlsym (library.get(), "GetPluginFactory"));
+
+    if (entry == nullptr || exit == nullptr || getFactory == nullptr)
+    {
+        result.error = "the bundle lacks ModuleEntry, ModuleExit or GetPluginFactory";
+        return result;
+    }
+
+    if (! entry (library.get()))
+    {
+        result.error = "ModuleEntry failed";
+        return result;
+    }
+
+    {
+        std::unique_ptr<IPluginFactory, Releaser<IPluginFactory>> factory (getFactory());
+
+        if (factory == nullptr)
+        {
+            result.error = "GetPluginFactory returned no factory";
+        }
+        else
+        {
+            FactoryInfo info;
+            PFactoryInfo raw;
+
+            if (factory->getFactoryInfo (&raw) == kResultOk)
+            {
+                info.vendor = fixedString (raw.vendor, PFactoryInfo::kNameSize);
+                info.url = fixedString (raw.url, PFactoryInfo::kURLSize);
+                info.email = fixedString (raw.email, PFactoryInfo::kEmailSize);
+                info.flags = raw.flags;
+            }
+
+            IPluginFactory2* factory2Raw = nullptr;
+            factory->queryInterface (IPluginFactory2_iid, reinterpret_cast<void**> (&factory2Raw));
+            std::unique_ptr<IPluginFactory2, Releaser<IPluginFactory2>> factory2 (factory2Raw);
+
+            const auto count = factory->countClasses();
+
+            for (int32 i = 0; i < count; ++i)
+            {
+                ClassInfo entryInfo;
+                PClassInfo2 info2;
+
+                if (factory2 != nullptr && factory2->getClassInfo2 (i, &info2) == kResultOk)
+                {
+                    std::memcpy (entryInfo.cid.data(), info2.cid, 16);
+                    entryInfo.cardinality = info2.cardinality;
+                    entryInfo.category = fixedString (info2.category, PClassInfo::kCategorySize);
+                    entryInfo.name = fixedString (info2.name, PClassInfo::kNameSize);
+                    entryInfo.classFlags = info2.classFlags;
+                    entryInfo.subCategories = fixedString (info2.subCategories, PClassInfo2::kSubCategoriesSize);
+                    entryInfo.vendor = fixedString (info2.vendor, PClassInfo2::kVendorSize);
+                    entryInfo.version = fixedString (info2.version, PClassInfo2::kVersionSize);
+                    entryInfo.sdkVersion = fixedString (info2.sdkVersion, PClassInfo2::kVersionSize);
+                    entryInfo.hasInfo2 = true;
+                }
+                else
+                {
+                    PClassInfo info1;
+                    if (factory->getClassInfo (i, &info1) != kResultOk)
+                        continue;
+
+                    std::memcpy (entryInfo.cid.data(), info1.cid, 16);
+                    entryInfo.cardinality = info1.cardinality;
+                    entryInfo.category = fixedString (info1.category, PClassInfo::kCategorySize);
+                    entryInfo.name = fixedString (info1.name, PClassInfo::kNameSize);
+                }
+
+                info.classes.push_back (entryInfo);
+            }
+
+            result.factory = info;
+        }
+    }
+
+    exit();
+    return result;
+}
+
+std::string cidToHex (const std::array<std::uint8_t, 16>& cid)
+{
+    std::string text;
+    char byte[4];
+
+    for (std::size_t i = 0; i < cid.size(); ++i)
+    {
+        std::snprintf (byte, sizeof (byte), "%02X", cid[i]);
+        if (i > 0)
+            text += ' ';
+        text += byte;
+    }
+
+    return text;
+}
+
+std::string describe (const FactoryInfo& info)
+{
+    std::ostringstream out;
+    out << "Factory: vendor \"" << info.vendor << "\", url \"" << info.url << "\", e-mail \"" << info.email
+        << "\", flags " << info.flags << "\n";
+    out << "Classes: " << info.classes.size() << "\n";
+
+    for (std::size_t i = 0; i < info.classes.size(); ++i)
+    {
+        const auto& c = info.classes[i];
+        out << "  [" << i << "] " << c.category << ": \"" << c.name << "\"\n"
+            << "      cid " << cidToHex (c.cid) << "\n"
+            << "      cardinality 0x" << std::hex << c.cardinality << std::dec << ", flags " << c.classFlags << "\n";
+
+        if (c.hasInfo2)
+            out << "      sub-categories \"" << c.subCategories << "\", vendor \"" << c.vendor << "\", version \""
+                << c.version << "\", sdk \"" << c.sdkVersion << "\"\n";
+    }
+
+    return out.str();
+}
+} // namespace Vst3FactoryReader

@@ -1,0 +1,72 @@
+// halvern-inspect: prints what a VST3 host sees of a Halvern bundle: the
+// factory and its classes as read through the bundle's own entry points, then
+// the plug-in's description and parameter list through JUCE's VST3 host.
+
+#include "PluginHost.h"
+#include "Vst3FactoryReader.h"
+
+#include <iostream>
+
+namespace
+{
+int run (const juce::StringArray& args)
+{
+    juce::String bundleArgument;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        if (args[i] == "--help" || args[i] == "-h")
+        {
+            std::cout << "usage: halvern-inspect [--plugin PATH]\n"
+                         "Prints the VST3 factory, classes and parameters of the bundle at PATH\n"
+                         "(default: the build tree's Halvern.vst3, else ~/.vst3/Halvern.vst3).\n"
+                         "example: halvern-inspect --plugin ~/.vst3/Halvern.vst3\n";
+            return 0;
+        }
+
+        if (args[i] == "--plugin" && i + 1 < args.size())
+            bundleArgument = args[++i];
+        else
+        {
+            std::cerr << "halvern-inspect: unknown argument " << args[i] << " (see --help)\n";
+            return 2;
+        }
+    }
+
+    const auto bundle = bundleArgument.isNotEmpty()
+                            ? juce::File::getCurrentWorkingDirectory().getChildFile (bundleArgument)
+                            : PluginHost::defaultBundle (HALVERN_BUILD_BUNDLE);
+
+    std::cout << "Bundle: " << bundle.getFullPathName() << "\n";
+
+    const auto factory = Vst3FactoryReader::read (bundle.getFullPathName().toStdString());
+    if (! factory.factory)
+    {
+        std::cerr << "halvern-inspect: " << factory.error << "\n";
+        return 1;
+    }
+    std::cout << Vst3FactoryReader::describe (*factory.factory);
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    auto loaded = PluginHost::load (bundle, 48000.0, 512);
+    if (loaded.instance == nullptr)
+    {
+        std::cerr << "halvern-inspect: " << loaded.error << "\n";
+        return 1;
+    }
+
+    std::cout << PluginHost::describePlugin (loaded.description);
+    std::cout << "Parameters: " << loaded.instance->getParameters().size() << "\n";
+    std::cout << PluginHost::describeParameters (*loaded.instance);
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    return run (args);
+}
