@@ -3,6 +3,9 @@
 #include "ParameterIds.h"
 #include "ParameterTexts.h"
 
+#include <algorithm>
+#include <cmath>
+
 Template01AudioProcessor::Template01AudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -44,19 +47,152 @@ const juce::String Template01AudioProcessor::getName() const
     return "Halvern";
 }
 
-void Template01AudioProcessor::prepareToPlay (double, int)
+void Template01AudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     parameterManager.update();
+    bassEnhancer.initialize (sampleRate);
+    updateLatency (positionLatencySamples());
+    inputGainSmoother.setSampleRate (sampleRate);
+    outputGainSmoother.setSampleRate (sampleRate);
+    valueTracker.setSampleRate (sampleRate);
+
+    // The longest latency the plug-in can report at this rate.
+    const int maximumLatency = static_cast<int> ((std::trunc (bassEnhancer.positionOffsetMs) * 0.001) * sampleRate);
+    bypassHistory.prepare (2, maximumLatency, std::max (1, maximumExpectedSamplesPerBlock));
+}
+
+int Template01AudioProcessor::positionLatencySamples() const
+{
+    if (! bassEnhancer.positionActive)
+        return 0;
+
+    const auto& dry = bassEnhancer.dryDelay;
+    return static_cast<int> ((dry.delayMs * 0.001) * dry.sampleRate);
+}
+
+void Template01AudioProcessor::updateLatency (int samples)
+{
+    if (samples != getLatencySamples())
+        setLatencySamples (samples);
+}
+
+int Template01AudioProcessor::bypassLatency() const
+{
+    return juce::jlimit (0, bypassHistory.getCapacity() - 1, getLatencySamples());
+}
+
+void Template01AudioProcessor::recordInputForBypass (const juce::AudioBuffer<float>& buffer)
+{
+    if (! bypassHistory.isPrepared())
+        return;
+
+    const int channels = std::min (2, buffer.getNumChannels());
+    const int total = buffer.getNumSamples();
+    const int chunk = bypassHistory.getCapacity() - bypassLatency();
+
+    for (int start = 0; start < total; start += chunk)
+    {
+        const int n = std::min (chunk, total - start);
+        for (int c = 0; c < channels; ++c)
+            bypassHistory.push (c, buffer.getReadPointer (c, start), n);
+        bypassHistory.advance (n);
+    }
+}
+
+void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    // Parameter changes still arrive while bypassed, so the latency follows
+    // the position switch as it would in normal processing.
+    parameterManager.update();
+
+    const int total = buffer.getNumSamples();
+    if (total <= 0)
+        return;
+
+    if (! bypassHistory.isPrepared())
+        return;
+
+    const int latency = bypassLatency();
+    const int channels = std::min (2, buffer.getNumChannels());
+    const int chunk = bypassHistory.getCapacity() - latency;
+
+    for (int start = 0; start < total; start += chunk)
+    {
+        const int n = std::min (chunk, total - start);
+        for (int c = 0; c < channels; ++c)
+            bypassHistory.push (c, buffer.getReadPointer (c, start), n);
+        for (int c = 0; c < channels; ++c)
+            bypassHistory.read (c, buffer.getWritePointer (c, start), n, latency);
+        bypassHistory.advance (n);
+    }
+
+    for (int c = channels; c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, total);
 }
 
 void Template01AudioProcessor::releaseResources()
 {
 }
 
-void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
     parameterManager.update();
+
+    float* const left = buffer.getWritePointer (0);
+    float* const right = getTotalNumInputChannels() == 2 ? buffer.getWritePointer (1) : nullptr;
+    const int numSamples = buffer.getNumSamples();
+
+    if (numSamples <= 0)
+        return;
+
+    recordInputForBypass (buffer);
+
+    if (getTotalNumOutputChannels() == 2)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            double l = left[i];
+            double r = right[i];
+
+            const double g = inputGainSmoother.getNextValue (inputGain);
+            l = l * g;
+            r = r * g;
+
+            bassEnhancer.process (l, r);
+
+            const double h = outputGainSmoother.getNextValue (outputGain);
+            l = l * h;
+            r = h * r;
+
+            valueTracker.process (meterValue (bassEnhancer.wetLevel[0]), meterValue (bassEnhancer.wetLevel[1]));
+
+            left[i] = static_cast<float> (l);
+            right[i] = static_cast<float> (r);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            double l = left[i];
+
+            const double g = inputGainSmoother.getNextValue (inputGain);
+            l = l * g;
+            double r = g * 0.0;
+
+            bassEnhancer.process (l, r);
+
+            const double h = outputGainSmoother.getNextValue (outputGain);
+            l = h * l;
+
+            valueTracker.process (meterValue (bassEnhancer.wetLevel[0]), meterValue (bassEnhancer.wetLevel[1]));
+
+            left[i] = static_cast<float> (l);
+        }
+    }
 }
 
 double Template01AudioProcessor::getTailLengthSeconds() const
@@ -112,12 +248,22 @@ void Template01AudioProcessor::changeProgramName (int, const juce::String&)
 {
 }
 
-void Template01AudioProcessor::getStateInformation (juce::MemoryBlock&)
+void Template01AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // copyState() first writes every parameter's current value into the tree,
+    // so a change made just before the save is not lost.
+    const auto state = parameterManager.treeState.copyState();
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
 }
 
-void Template01AudioProcessor::setStateInformation (const void*, int)
+void Template01AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (stateTreeType))
+        return;
+
+    parameterManager.treeState.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
 bool Template01AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -134,8 +280,82 @@ bool Template01AudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
     return output == input;
 }
 
-void Template01AudioProcessor::onParameterChanged (juce::String)
+void Template01AudioProcessor::onParameterChanged (juce::String parameterID)
 {
+    auto* raw = parameterManager.treeState.getRawParameterValue (parameterID);
+    if (raw == nullptr)
+        return;
+
+    const double v = raw->load();
+    auto& be = bassEnhancer;
+    namespace Id = ParameterIds;
+
+    if (parameterID == Id::input)
+    {
+        inputGain = std::pow (10.0, v / 20.0);
+    }
+    else if (parameterID == Id::output)
+    {
+        outputGain = std::pow (10.0, v / 20.0);
+    }
+    else if (parameterID == Id::boost)
+    {
+        const double b = v / 100.0;
+        be.boostGain = std::pow (10.0, (36.0 * b) / 20.0) * b;
+    }
+    else if (parameterID == Id::frequency)
+    {
+        be.bandLowPass.setFrequency (v);
+        be.bandHighPass.setFrequency (v);
+        be.frequency = v;
+        be.toneLowPass.setFrequency (std::pow (2.0, 2.0 * be.tone + 1.0) * v);
+    }
+    else if (parameterID == Id::drive)
+    {
+        const double x = ((v / 100.0) * (v / 100.0)) * 0.5;
+        be.driveAmount = x;
+        be.slewLeft.setTimes (x, 5.0 * x);
+        be.slewRight.setTimes (x, 5.0 * x);
+    }
+    else if (parameterID == Id::tone)
+    {
+        be.tone = v / 100.0;
+        be.toneLowPass.setFrequency (std::pow (2.0, 2.0 * be.tone + 1.0) * be.frequency);
+    }
+    else if (parameterID == Id::position)
+    {
+        be.positionMs = v + be.positionOffsetMs;
+        if (be.positionActive)
+            be.wetDelay.delayMs = std::trunc (be.positionMs);
+    }
+    else if (parameterID == Id::positionActive)
+    {
+        be.positionActive = v != 0.0;
+        if (be.positionActive)
+        {
+            be.dryDelay.delayMs = std::trunc (be.positionOffsetMs);
+            be.wetDelay.delayMs = std::trunc (be.positionMs);
+        }
+        else
+        {
+            be.dryDelay.delayMs = 0.0;
+            be.wetDelay.delayMs = 0.0;
+        }
+        updateLatency (positionLatencySamples());
+    }
+    else if (parameterID == Id::style)
+    {
+        be.bandLowPass.setSlope (static_cast<int> (v));
+        be.bandHighPass.setSlope (static_cast<int> (v));
+    }
+    else if (parameterID == Id::link)
+    {
+        be.link = v != 0.0 ? 1.0 : 0.0;
+    }
+    else if (parameterID == Id::solo)
+    {
+        be.solo = v != 0.0 ? 1.0 : 0.0;
+    }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

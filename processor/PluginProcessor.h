@@ -1,6 +1,10 @@
 #pragma once
 
 #include "ParameterManager.h"
+#include "dsp/BassEnhancer.h"
+#include "dsp/LatencyDelay.h"
+#include "dsp/Smoother.h"
+#include "dsp/ValueTracker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -19,6 +23,11 @@ public:
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    // Bypassed output stays in time with the reported latency: the input,
+    // delayed by exactly that many samples.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -41,11 +50,32 @@ public:
 
     void onParameterChanged (juce::String parameterID) override;
 
+    // The meter value of one channel's wet level: 0 at or below the meter
+    // floor, 1 at full scale and above, linear in dB between.
+    double meterValue (double level) const noexcept
+    {
+        const double dB = bassEnhancer.meterFloorGain > level ? bassEnhancer.meterFloorDb : 20.0 * std::log10 (level);
+        return std::min (dB, 0.0) / 48.0 + 1.0;
+    }
+
     ParameterManager parameterManager;
     juce::String stateTreeType;
+    BassEnhancer bassEnhancer;
+    double inputGain = 1.0;
+    Smoother inputGainSmoother { BassEnhancer::gainGlideMs, 1.0 };
+    double outputGain = 1.0;
+    Smoother outputGainSmoother { BassEnhancer::gainGlideMs, 1.0 };
+    ValueTracker valueTracker;
 
 private:
     void registerParameters();
+    void updateLatency (int samples);
+    int positionLatencySamples() const;
+    void recordInputForBypass (const juce::AudioBuffer<float>& buffer);
+    int bypassLatency() const;
+
+    // The input of recent blocks, for in-time bypass.
+    LatencyDelay bypassHistory;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Template01AudioProcessor)
 };

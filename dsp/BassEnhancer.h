@@ -1,0 +1,88 @@
+#pragma once
+
+#include "AttackReleaseSmoother.h"
+#include "DelayInSamples.h"
+#include "FilterCascaded.h"
+#include "Smoother.h"
+
+#include <array>
+#include <cmath>
+
+// The enhancement: isolates the band below `frequency`, optionally folds it to
+// mono, reshapes it with an asymmetric slew and an attenuation of its negative
+// half-waves, removes the band again with a high-pass, limits the harmonics
+// with a tone low-pass, scales the result and adds it to the full-range
+// signal, with the two paths shiftable in time against each other.
+class BassEnhancer
+{
+public:
+    static constexpr double gainGlideMs = 20.0;
+
+    BassEnhancer();
+
+    void initialize (double sampleRate);
+
+    void process (double& left, double& right) noexcept
+    {
+        double dryL = left, dryR = right;
+        double wetL = left, wetR = right;
+
+        bandLowPass.process (wetL, wetR);
+
+        const double k = linkSmoother.getNextValue (link != 0.0 ? 1.0 : 0.0);
+        const double m = ((wetL + wetR) * 0.5) * k;
+        wetL = wetL * (1.0 - k) + m;
+        wetR = (1.0 - k) * wetR + m;
+
+        wetL = slewLeft.process (wetL);
+        wetR = slewRight.process (wetR);
+
+        if (wetL < 0.0)
+            wetL = wetL * (1.0 - driveAmount);
+        if (wetR < 0.0)
+            wetR = wetR * (1.0 - driveAmount);
+
+        bandHighPass.process (wetL, wetR);
+        toneLowPass.process (wetL, wetR);
+
+        const double g = boostSmoother.getNextValue (boostGain);
+        wetL = wetL * g;
+        wetR = wetR * g;
+
+        wetLevel[0] = std::abs (wetL);
+        wetLevel[1] = std::abs (wetR);
+
+        const double d = drySmoother.getNextValue (solo == 0.0 ? 1.0 : 0.0);
+        dryL = dryL * d;
+        dryR = dryR * d;
+
+        dryDelay.process (dryL, dryR);
+        wetDelay.process (wetL, wetR);
+
+        left = wetL + dryL;
+        right = wetR + dryR;
+    }
+
+    double boostGain = 1.0;
+    double link = 1.0;
+    double solo = 0.0;
+    double driveAmount = 0.0;
+    double tone = 1.0;
+    double frequency = 400.0;
+    bool positionActive = false;
+    double positionMs = 50.0;
+    AttackReleaseSmoother slewLeft;
+    AttackReleaseSmoother slewRight;
+    FilterCascaded bandLowPass;
+    FilterCascaded bandHighPass;
+    FilterCascaded toneLowPass;
+    Smoother boostSmoother { gainGlideMs, 1.0 };
+    Smoother linkSmoother { gainGlideMs, 1.0 };
+    Smoother drySmoother { gainGlideMs, 1.0 };
+    std::array<double, 2> wetLevel { 0.0, 0.0 };
+    double meterFloorDb = -48.0;
+    double meterFloorGain = 0.003981071705534973;
+    DelayInSamples dryDelay;
+    DelayInSamples wetDelay;
+    double positionOffsetMs = 50.0;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Flush.h"
+
+#include <cmath>
+
+// Glide law shared by the one-pole smoothers: the per-sample step factor for a
+// time in ms, so that exp(logConstant) of a step remains after that time.
+inline double glideCoefficient (double timeMs, double sampleRate, double logConstant) noexcept
+{
+    if (timeMs == 0.0)
+        return 1.0;
+
+    return 1.0 - std::exp (logConstant / ((timeMs * 0.001) * sampleRate));
+}
+
+// Glides a value towards a target with one time constant.
+class Smoother
+{
+public:
+    static constexpr double onePercentLeft = -4.605;
+
+    Smoother() = default;
+
+    Smoother (double initialTimeMs, double initialValue, double initialLogConstant = onePercentLeft)
+        : timeMs (initialTimeMs), current (initialValue), logConstant (initialLogConstant)
+    {
+        updateCoefficient();
+    }
+
+    virtual ~Smoother() = default;
+    Smoother (const Smoother&) = default;
+    Smoother& operator= (const Smoother&) = default;
+
+    void setTime (double ms)
+    {
+        timeMs = ms;
+        updateCoefficient();
+    }
+
+    void setSampleRate (double hz)
+    {
+        sampleRate = hz;
+        updateCoefficient();
+    }
+
+    void setCurrentValue (double v) { current = v; }
+
+    double getNextValue (double target) noexcept
+    {
+        if (target == current)
+            return current;
+
+        current = Flush::tiny ((target - current) * coefficient + current);
+        return current;
+    }
+
+    double sampleRate = 44100.0;
+    double timeMs = 500.0;
+    double coefficient = 1.0;
+    double current = 0.0;
+    double logConstant = onePercentLeft;
+
+private:
+    void updateCoefficient() { coefficient = glideCoefficient (timeMs, sampleRate, logConstant); }
+};
