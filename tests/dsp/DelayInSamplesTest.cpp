@@ -1,0 +1,132 @@
+#include "dsp/DelayInSamples.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+// Runs the delay until its time has settled, on silence.
+void settle (DelayInSamples& d, int samples)
+{
+    for (int i = 0; i < samples; ++i)
+    {
+        double l = 0.0, r = 0.0;
+        d.process (l, r);
+    }
+}
+
+TEST (DelayInSamples, BufferHoldsTwoHundredMilliseconds)
+{
+    struct Case
+    {
+        double sampleRate;
+        int length;
+    };
+
+    for (const auto& c : { Case { 44100.0, 8820 }, Case { 48000.0, 9600 }, Case { 96000.0, 19200 } })
+    {
+        DelayInSamples d;
+        d.initialize (c.sampleRate);
+        EXPECT_EQ (d.bufferLength, c.length) << c.sampleRate;
+    }
+}
+
+TEST (DelayInSamples, ZeroDelayPassesSampleForSample)
+{
+    DelayInSamples d;
+    d.initialize (44100.0);
+    for (int i = 0; i < 1000; ++i)
+    {
+        const double x = std::sin (i * 0.1), y = std::cos (i * 0.37);
+        double l = x, r = y;
+        d.process (l, r);
+        ASSERT_EQ (l, x) << i;
+        ASSERT_EQ (r, y) << i;
+    }
+    EXPECT_EQ (d.fraction, 0.0);
+}
+
+TEST (DelayInSamples, FiftyMillisecondsDelaysBy2205Samples)
+{
+    DelayInSamples d;
+    d.initialize (44100.0);
+    d.delayMs = 50.0;
+    settle (d, 44100 * 20);
+
+    EXPECT_EQ (static_cast<int> (d.delaySamples), 2204);
+    EXPECT_NEAR (d.fraction, 1.0, 1e-8);
+
+    std::vector<double> out;
+    for (int i = 0; i < 3000; ++i)
+    {
+        double l = i == 100 ? 1.0 : 0.0, r = i == 200 ? -1.0 : 0.0;
+        d.process (l, r);
+        out.push_back (l - r);
+    }
+    EXPECT_NEAR (out[100 + 2205], 1.0, 1e-8);
+    EXPECT_NEAR (out[200 + 2205], 1.0, 1e-8);
+    EXPECT_NEAR (out[100 + 2204], 0.0, 1e-8);
+}
+
+TEST (DelayInSamples, TimeChangeGlidesSixtyThreePercentInItsTime)
+{
+    DelayInSamples d;
+    d.initialize (44100.0);
+    d.delayMs = 50.0;
+    settle (d, 11025); // 250 ms
+
+    const double covered = d.delaySmoother.current;
+    EXPECT_NEAR (covered, 31.6, 0.1);
+    EXPECT_NEAR (d.delaySamples, covered * 0.001 * 44100.0, 1e-9);
+
+    settle (d, 11025);
+    EXPECT_GT (d.delaySmoother.current, covered);
+    EXPECT_LT (d.delaySmoother.current, 50.0);
+}
+
+TEST (DelayInSamples, SecondInitializeClearsTheHistory)
+{
+    DelayInSamples d;
+    d.initialize (44100.0);
+    d.delayMs = 10.0;
+    settle (d, 44100 * 10);
+
+    for (int i = 0; i < 1000; ++i)
+    {
+        double l = 1.0, r = 1.0;
+        d.process (l, r);
+    }
+
+    d.initialize (44100.0);
+    for (int i = 0; i < 441; ++i)
+    {
+        double l = 0.5, r = 0.5;
+        d.process (l, r);
+        // The settled time sits a hair below 441 samples, so the sample 440
+        // steps old carries a weight of about 1e-9.
+        ASSERT_NEAR (l, 0.0, 1e-8) << "sample " << i << " read old history";
+    }
+}
+
+TEST (DelayInSamples, InterpolatesBetweenNeighbours)
+{
+    DelayInSamples d;
+    d.initialize (1000.0); // one sample per ms
+    d.delayMs = 2.5;
+    d.delaySmoother.setCurrentValue (2.5); // settled at once
+    d.initialize (1000.0);
+
+    std::vector<double> out;
+    for (int i = 0; i < 10; ++i)
+    {
+        double l = i == 0 ? 1.0 : 0.0, r = 0.0;
+        d.process (l, r);
+        out.push_back (l);
+    }
+    EXPECT_DOUBLE_EQ (out[2], 0.5);
+    EXPECT_DOUBLE_EQ (out[3], 0.5);
+    EXPECT_EQ (out[1], 0.0);
+    EXPECT_EQ (out[4], 0.0);
+}
+} // namespace
