@@ -22,6 +22,11 @@ public:
 
     void initialize (double sampleRate);
 
+    // The same as process() on every pair of an interleaved block. `dry` is
+    // scratch room for as many pairs; `wetLevels` receives the wet level of
+    // every pair (left, right, ...), as wetLevel holds it after process().
+    void processBlock (double* pairs, double* dry, double* wetLevels, int numPairs) noexcept;
+
     void process (double& left, double& right) noexcept
     {
         double dryL = left, dryR = right;

@@ -20,47 +20,23 @@ public:
 
     void process (double& left, double& right) noexcept
     {
-        int r;
+        Cursor c (*this);
+        c.step (left, right, bufferLeft.get(), bufferRight.get());
+        c.storeTo (*this);
+    }
 
-        if (delayMs != delaySmoother.current)
-        {
-            const double current = delaySmoother.getNextValue (delayMs);
-            delaySamples = (current * 0.001) * sampleRate;
-            const int d = static_cast<int> (delaySamples);
-            r = writeIndex - d;
-            if (r < 0)
-            {
-                r += bufferLength;
-                readIndex = r;
-            }
-            fraction = delaySamples - d;
-        }
-        else
-        {
-            r = readIndex;
-        }
-
-        const int p = r > 0 ? r : bufferLength;
+    // The same as process() on every pair of an interleaved block, with the
+    // read and write positions held in registers across the block.
+    void processBlock (double* pairs, int numPairs) noexcept
+    {
+        Cursor c (*this);
         double* const bufL = bufferLeft.get();
         double* const bufR = bufferRight.get();
 
-        const bool belowOneSample = r == writeIndex;
-        const double newerL = belowOneSample ? left : bufL[r];
-        const double newerR = belowOneSample ? right : bufR[r];
-        const double olderL = bufL[p - 1];
-        const double olderR = bufR[p - 1];
+        for (int i = 0; i < numPairs; ++i)
+            c.step (pairs[2 * i], pairs[2 * i + 1], bufL, bufR);
 
-        const double outL = olderL * fraction + newerL * (1.0 - fraction);
-        const double outR = fraction * olderR + (1.0 - fraction) * newerR;
-
-        bufL[writeIndex] = left;
-        bufR[writeIndex] = right;
-
-        writeIndex = writeIndex + 1 == bufferLength ? 0 : writeIndex + 1;
-        readIndex = r + 1 == bufferLength ? 0 : r + 1;
-
-        left = outL;
-        right = outR;
+        c.storeTo (*this);
     }
 
     double sampleRate = 44100.0;
@@ -73,4 +49,85 @@ public:
     int writeIndex = 0;
     int readIndex = 0;
     Smoother delaySmoother;
+
+private:
+    // The state that changes per sample, copied out of the object so that
+    // writes to the buffers cannot alias it.
+    struct Cursor
+    {
+        explicit Cursor (const DelayInSamples& d) noexcept
+            : target (d.delayMs), current (d.delaySmoother.current), coefficient (d.delaySmoother.coefficient),
+              rate (d.sampleRate), delaySamples (d.delaySamples), fraction (d.fraction),
+              length (d.bufferLength), writeIndex (d.writeIndex), readIndex (d.readIndex)
+        {
+        }
+
+        void step (double& left, double& right, double* bufL, double* bufR) noexcept
+        {
+            int r;
+
+            if (target != current && ! settled)
+            {
+                const double next = Smoother::step (current, target, coefficient);
+                // A step that leaves the time as it is repeats forever, and
+                // the positions computed from it then advance exactly as on
+                // the path below.
+                settled = next == current;
+                current = next;
+                delaySamples = (current * 0.001) * rate;
+                const int d = static_cast<int> (delaySamples);
+                r = writeIndex - d;
+                if (r < 0)
+                {
+                    r += length;
+                    readIndex = r;
+                }
+                fraction = delaySamples - d;
+            }
+            else
+            {
+                r = readIndex;
+            }
+
+            const int p = r > 0 ? r : length;
+
+            const bool belowOneSample = r == writeIndex;
+            const double newerL = belowOneSample ? left : bufL[r];
+            const double newerR = belowOneSample ? right : bufR[r];
+            const double olderL = bufL[p - 1];
+            const double olderR = bufR[p - 1];
+
+            const double outL = olderL * fraction + newerL * (1.0 - fraction);
+            const double outR = fraction * olderR + (1.0 - fraction) * newerR;
+
+            bufL[writeIndex] = left;
+            bufR[writeIndex] = right;
+
+            writeIndex = writeIndex + 1 == length ? 0 : writeIndex + 1;
+            readIndex = r + 1 == length ? 0 : r + 1;
+
+            left = outL;
+            right = outR;
+        }
+
+        void storeTo (DelayInSamples& d) const noexcept
+        {
+            d.delaySmoother.current = current;
+            d.delaySamples = delaySamples;
+            d.fraction = fraction;
+            d.writeIndex = writeIndex;
+            d.readIndex = readIndex;
+        }
+
+        const double target;
+        double current;
+        const double coefficient;
+        const double rate;
+        double delaySamples;
+        double fraction;
+        const int length;
+        int writeIndex;
+        int readIndex;
+        bool settled = false;
+    };
 };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <xmmintrin.h>
+
 namespace Flush
 {
 // A subnormal literal just below the smallest normal double. Every filter,
@@ -13,5 +15,14 @@ inline double tiny (double value) noexcept
 {
     const double magnitude = std::abs (value);
     return (magnitude > 0.0 && magnitude < threshold) ? 0.0 : value;
+}
+// True while the processor flushes subnormal results and operands to zero
+// (FTZ and DAZ, as the audio callback sets them). Then no value can lie
+// between 0 and the threshold, the rule above never applies, and a block
+// path may leave it out without changing a single result.
+inline bool byHardware() noexcept
+{
+    constexpr unsigned int ftzAndDaz = 0x8040;
+    return (_mm_getcsr() & ftzAndDaz) == ftzAndDaz;
 }
 } // namespace Flush

@@ -48,12 +48,47 @@ public:
 
     double getNextValue (double target) noexcept
     {
-        if (target == current)
-            return current;
-
-        current = Flush::tiny ((target - current) * coefficient + current);
+        current = step (current, target, coefficient);
         return current;
     }
+
+    // One glide step from `from` towards `target`; a target equal to the
+    // value changes nothing and performs no arithmetic.
+    static double step (double from, double target, double stepFactor) noexcept
+    {
+        if (target == from)
+            return from;
+
+        return Flush::tiny ((target - from) * stepFactor + from);
+    }
+
+    // A smoother's moving part, copied into locals for a block loop. Once a
+    // step leaves the value as it is, every later step does too (same value,
+    // target and factor), so from then on the arithmetic is skipped; the
+    // values returned are exactly those of getNextValue().
+    struct Glide
+    {
+        Glide (const Smoother& s, double glideTarget) noexcept
+            : current (s.current), coefficient (s.coefficient), target (glideTarget)
+        {
+        }
+
+        double next() noexcept
+        {
+            if (settled)
+                return current;
+
+            const double stepped = step (current, target, coefficient);
+            settled = stepped == current;
+            current = stepped;
+            return current;
+        }
+
+        double current;
+        double coefficient;
+        double target;
+        bool settled = false;
+    };
 
     double sampleRate = 44100.0;
     double timeMs = 500.0;

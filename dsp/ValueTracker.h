@@ -22,6 +22,29 @@ public:
         levels[1].store (followers[1].process (right), std::memory_order_seq_cst);
     }
 
+    // The same as process() on every pair of meter values of an interleaved
+    // block (left, right, ...). The followers step through every pair; the
+    // levels are published once, after the last one: a reader sees the same
+    // level as after the per-pair calls, with two atomic stores per block
+    // instead of two per sample.
+    void processBlock (const double* meterPairs, int numPairs) noexcept
+    {
+        if (numPairs <= 0)
+            return;
+
+        AttackReleaseSmoother leftFollower = followers[0], rightFollower = followers[1];
+        for (int i = 0; i < numPairs; ++i)
+        {
+            leftFollower.process (meterPairs[2 * i]);
+            rightFollower.process (meterPairs[2 * i + 1]);
+        }
+        followers[0].current = leftFollower.current;
+        followers[1].current = rightFollower.current;
+
+        levels[0].store (leftFollower.current, std::memory_order_seq_cst);
+        levels[1].store (rightFollower.current, std::memory_order_seq_cst);
+    }
+
     float getNormalizedValue (int channel) override;
 
     void setSampleRate (double hz);

@@ -150,49 +150,79 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     recordInputForBypass (buffer);
 
-    if (getTotalNumOutputChannels() == 2)
+    const bool stereo = getTotalNumOutputChannels() == 2;
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+        processChunk (left + start, right != nullptr ? right + start : nullptr, stereo, std::min (chunkSize, numSamples - start));
+}
+
+void Template01AudioProcessor::processChunk (float* left, float* right, bool stereo, int numSamples) noexcept
+{
+    double* const pairs = chunkPairs.data();
+    double* const levels = chunkLevels.data();
+
+    // Input gain. In the mono layout the enhancer's right input is 0.
     {
-        for (int i = 0; i < numSamples; ++i)
+        Smoother::Glide gain (inputGainSmoother, inputGain);
+
+        if (stereo)
         {
-            double l = left[i];
-            double r = right[i];
-
-            const double g = inputGainSmoother.getNextValue (inputGain);
-            l = l * g;
-            r = r * g;
-
-            bassEnhancer.process (l, r);
-
-            const double h = outputGainSmoother.getNextValue (outputGain);
-            l = l * h;
-            r = h * r;
-
-            valueTracker.process (meterValue (bassEnhancer.wetLevel[0]), meterValue (bassEnhancer.wetLevel[1]));
-
-            left[i] = static_cast<float> (l);
-            right[i] = static_cast<float> (r);
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double g = gain.next();
+                pairs[2 * i] = static_cast<double> (left[i]) * g;
+                pairs[2 * i + 1] = static_cast<double> (right[i]) * g;
+            }
         }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double g = gain.next();
+                pairs[2 * i] = static_cast<double> (left[i]) * g;
+                pairs[2 * i + 1] = g * 0.0;
+            }
+        }
+
+        inputGainSmoother.current = gain.current;
     }
-    else
+
+    bassEnhancer.processBlock (pairs, chunkDry.data(), levels, numSamples);
+
+    // Output gain, back to float.
     {
-        for (int i = 0; i < numSamples; ++i)
+        Smoother::Glide gain (outputGainSmoother, outputGain);
+
+        if (stereo)
         {
-            double l = left[i];
-
-            const double g = inputGainSmoother.getNextValue (inputGain);
-            l = l * g;
-            double r = g * 0.0;
-
-            bassEnhancer.process (l, r);
-
-            const double h = outputGainSmoother.getNextValue (outputGain);
-            l = h * l;
-
-            valueTracker.process (meterValue (bassEnhancer.wetLevel[0]), meterValue (bassEnhancer.wetLevel[1]));
-
-            left[i] = static_cast<float> (l);
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double h = gain.next();
+                left[i] = static_cast<float> (pairs[2 * i] * h);
+                right[i] = static_cast<float> (h * pairs[2 * i + 1]);
+            }
         }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double h = gain.next();
+                left[i] = static_cast<float> (h * pairs[2 * i]);
+            }
+        }
+
+        outputGainSmoother.current = gain.current;
     }
+
+    // Meter values of the wet path: the level in dB first (the logarithm
+    // only where it matters), then the mapping, which then runs without
+    // waiting on the calls.
+    for (int i = 0; i < 2 * numSamples; ++i)
+        levels[i] = meterDb (levels[i]);
+    for (int i = 0; i < 2 * numSamples; ++i)
+        levels[i] = meterValueFromDb (levels[i]);
+
+    valueTracker.processBlock (levels, numSamples);
 }
 
 double Template01AudioProcessor::getTailLengthSeconds() const

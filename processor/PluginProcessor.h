@@ -8,6 +8,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+
 // The object a host instantiates for every insert of the plug-in.
 class Template01AudioProcessor : public juce::AudioProcessor,
                                  public ParameterManager::CallbackListener
@@ -52,11 +54,19 @@ public:
 
     // The meter value of one channel's wet level: 0 at or below the meter
     // floor, 1 at full scale and above, linear in dB between.
-    double meterValue (double level) const noexcept
+    double meterValue (double level) const noexcept { return meterValueFromDb (meterDb (level)); }
+
+    // The level in dB, clamped to the floor. At or above full scale the
+    // mapping gives 1 whatever log10 says, so 0 dB stands in for it there.
+    double meterDb (double level) const noexcept
     {
-        const double dB = bassEnhancer.meterFloorGain > level ? bassEnhancer.meterFloorDb : 20.0 * std::log10 (level);
-        return std::min (dB, 0.0) / 48.0 + 1.0;
+        if (level >= 1.0)
+            return 0.0;
+
+        return bassEnhancer.meterFloorGain > level ? bassEnhancer.meterFloorDb : 20.0 * std::log10 (level);
     }
+
+    static double meterValueFromDb (double dB) noexcept { return std::min (dB, 0.0) / 48.0 + 1.0; }
 
     ParameterManager parameterManager;
     juce::String stateTreeType;
@@ -74,8 +84,17 @@ private:
     void recordInputForBypass (const juce::AudioBuffer<float>& buffer);
     int bypassLatency() const;
 
+    void processChunk (float* left, float* right, bool stereo, int numSamples) noexcept;
+
     // The input of recent blocks, for in-time bypass.
     LatencyDelay bypassHistory;
+
+    // Working room of the block path: the chain runs stage by stage over
+    // chunks of this many samples, both channels interleaved.
+    static constexpr int chunkSize = 256;
+    alignas (16) std::array<double, 2 * chunkSize> chunkPairs {};
+    alignas (16) std::array<double, 2 * chunkSize> chunkDry {};
+    alignas (16) std::array<double, 2 * chunkSize> chunkLevels {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Template01AudioProcessor)
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Flush.h"
+
+#include <emmintrin.h>
+
+// A left and right double in one SSE2 register, for the block paths where
+// both channels go through the same operations. Every operation is the
+// IEEE double operation of the scalar code, lane by lane, so results are
+// bit-identical to processing each channel on its own.
+namespace StereoPair
+{
+using Pair = __m128d;
+
+inline Pair load (const double* p) noexcept { return _mm_load_pd (p); }
+inline void store (double* p, Pair v) noexcept { _mm_store_pd (p, v); }
+inline Pair make (double left, double right) noexcept { return _mm_set_pd (right, left); }
+inline Pair broadcast (double v) noexcept { return _mm_set1_pd (v); }
+inline double left (Pair v) noexcept { return _mm_cvtsd_f64 (v); }
+inline double right (Pair v) noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
+
+inline Pair mul (Pair a, Pair b) noexcept { return _mm_mul_pd (a, b); }
+inline Pair add (Pair a, Pair b) noexcept { return _mm_add_pd (a, b); }
+inline Pair sub (Pair a, Pair b) noexcept { return _mm_sub_pd (a, b); }
+
+inline Pair abs (Pair v) noexcept { return _mm_andnot_pd (_mm_set1_pd (-0.0), v); }
+
+// Lane-wise select: mask ? a : b.
+inline Pair select (Pair mask, Pair a, Pair b) noexcept
+{
+    return _mm_or_pd (_mm_and_pd (mask, a), _mm_andnot_pd (mask, b));
+}
+
+// The flush rule, lane by lane: 0 < |v| < threshold becomes 0.
+inline Pair flush (Pair v) noexcept
+{
+    const Pair magnitude = abs (v);
+    const Pair tiny = _mm_and_pd (_mm_cmplt_pd (magnitude, _mm_set1_pd (Flush::threshold)),
+                                  _mm_cmpgt_pd (magnitude, _mm_setzero_pd()));
+    return _mm_andnot_pd (tiny, v);
+}
+} // namespace StereoPair

@@ -1,0 +1,149 @@
+// The optimised processBlock against the plain transcription in
+// tests/reference: the same samples, bit for bit, over long runs with
+// parameter changes between blocks, in mono and stereo, at three rates.
+
+#include "processor/PluginProcessor.h"
+#include "reference/ReferenceChain.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+namespace
+{
+const char* const parameterIds[] = { "INPUT_ID", "OUTPUT_ID", "BOOST_ID", "FREQUENCY_ID", "DRIVE_ID", "TONE_ID",
+                                     "POSITION_ID", "POSITION_ACTIVE_ID", "STYLE_ID", "LINK_ID", "SOLO_ID" };
+
+struct Scenario
+{
+    double sampleRate;
+    bool stereo;
+};
+
+class ChainExactness : public testing::TestWithParam<Scenario>
+{
+protected:
+    // Sets a parameter as a host would and returns the value the tree holds.
+    float set (const char* id, float plain)
+    {
+        auto* p = processor.parameterManager.treeState.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+        return processor.parameterManager.treeState.getRawParameterValue (id)->load();
+    }
+
+    float value (const char* id) { return processor.parameterManager.treeState.getRawParameterValue (id)->load(); }
+
+    Template01AudioProcessor processor;
+    Reference::Chain reference;
+};
+
+TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
+{
+    const auto [sampleRate, stereo] = GetParam();
+    const int channels = stereo ? 2 : 1;
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (stereo ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
+    layout.outputBuses.add (layout.inputBuses[0]);
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+    processor.setRateAndBufferSizeDetails (sampleRate, 512);
+
+    // Start from settings away from the defaults, applied at the first
+    // preparation as a restored session would be.
+    set ("BOOST_ID", 60.0f);
+    set ("DRIVE_ID", 80.0f);
+    set ("POSITION_ACTIVE_ID", 1.0f);
+    set ("POSITION_ID", -20.0f);
+    set ("LINK_ID", 1.0f);
+
+    processor.prepareToPlay (sampleRate, 512);
+    for (const char* id : parameterIds)
+        reference.set (id, value (id));
+    reference.prepare (sampleRate);
+    ASSERT_EQ (processor.getLatencySamples(), reference.latency);
+
+    std::mt19937 random (1234u + (unsigned) sampleRate + (unsigned) stereo);
+    const int blockSizes[] = { 512, 1, 17, 256, 700, 0, 333, 1024, 64 };
+    const auto seconds = 6.0;
+    long long position = 0;
+    int blockIndex = 0;
+    juce::MidiBuffer midi;
+
+    while (position < (long long) (seconds * sampleRate))
+    {
+        const int n = blockSizes[blockIndex % (int) std::size (blockSizes)];
+
+        // Every third block, a few parameter changes, delivered by the
+        // plug-in once per ID in order of first change.
+        if (blockIndex % 3 == 2)
+        {
+            std::vector<std::string> order;
+            for (int c = 0; c < 3; ++c)
+            {
+                const char* id = parameterIds[random() % std::size (parameterIds)];
+                auto* p = processor.parameterManager.treeState.getParameter (id);
+                const float plain = p->convertFrom0to1 (std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
+                set (id, plain);
+                if (std::find (order.begin(), order.end(), id) == order.end())
+                    order.emplace_back (id);
+            }
+            for (const auto& id : order)
+                reference.set (id, value (id.c_str()));
+        }
+
+        juce::AudioBuffer<float> buffer (channels, n);
+        std::vector<float> expectedLeft ((size_t) n), expectedRight ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            const double t = (double) (position + i) / sampleRate;
+            const float l = (float) (0.6 * std::sin (2.0 * 3.141592653589793 * 55.0 * t) + 0.2 * std::sin (2.0 * 3.141592653589793 * 1234.0 * t)
+                                     + 0.05 * std::uniform_real_distribution<double> (-1.0, 1.0) (random));
+            const float r = (float) (0.5 * std::sin (2.0 * 3.141592653589793 * 82.41 * t + 0.3));
+            buffer.setSample (0, i, l);
+            expectedLeft[(size_t) i] = l;
+            if (stereo)
+            {
+                buffer.setSample (1, i, r);
+                expectedRight[(size_t) i] = r;
+            }
+        }
+
+        processor.processBlock (buffer, midi);
+        {
+            const juce::ScopedNoDenormals noDenormals;
+            reference.process (expectedLeft.data(), stereo ? expectedRight.data() : nullptr, n);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_EQ (std::memcmp (buffer.getReadPointer (0) + i, &expectedLeft[(size_t) i], sizeof (float)), 0)
+                << "left, block " << blockIndex << " sample " << i << ": " << buffer.getSample (0, i) << " vs "
+                << expectedLeft[(size_t) i];
+            if (stereo)
+                ASSERT_EQ (std::memcmp (buffer.getReadPointer (1) + i, &expectedRight[(size_t) i], sizeof (float)), 0)
+                    << "right, block " << blockIndex << " sample " << i << ": " << buffer.getSample (1, i) << " vs "
+                    << expectedRight[(size_t) i];
+        }
+
+        if (n > 0)
+        {
+            ASSERT_EQ (processor.valueTracker.getNormalizedValue (0), (float) reference.meterLevel[0]) << blockIndex;
+            ASSERT_EQ (processor.valueTracker.getNormalizedValue (1), (float) reference.meterLevel[1]) << blockIndex;
+        }
+        ASSERT_EQ (processor.getLatencySamples(), reference.latency) << blockIndex;
+
+        position += n;
+        ++blockIndex;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndLayouts, ChainExactness,
+                          testing::Values (Scenario { 44100.0, true }, Scenario { 48000.0, true },
+                                           Scenario { 96000.0, true }, Scenario { 44100.0, false },
+                                           Scenario { 48000.0, false }, Scenario { 96000.0, false }),
+                          [] (const auto& info) {
+                              return std::string (info.param.stereo ? "Stereo" : "Mono")
+                                     + std::to_string ((int) info.param.sampleRate);
+                          });
+} // namespace
