@@ -2,6 +2,7 @@
 // setting at a non-trivial value.
 
 #include "processor/PluginProcessor.h"
+#include "reference/ReferenceChain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,8 +63,38 @@ void BM_ProcessBlock (benchmark::State& state)
     }
 
     state.SetItemsProcessed (state.iterations() * blockSize);
-    const double nsPerSample = 1.0;
-    (void) nsPerSample;
+    state.counters["ns_per_stereo_sample"] =
+        benchmark::Counter ((double) state.iterations() * blockSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x_realtime_48k"] =
+        benchmark::Counter ((double) state.iterations() * blockSize / sampleRate, benchmark::Counter::kIsRate);
+}
+// The same settings through the plain per-sample transcription of the chain
+// that the exactness test compares against: the straight scalar form.
+void BM_StraightScalarChain (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Template01AudioProcessor p;
+    configure (p);
+    Reference::Chain chain;
+    for (const char* id : { "INPUT_ID", "OUTPUT_ID", "BOOST_ID", "FREQUENCY_ID", "DRIVE_ID", "TONE_ID", "POSITION_ID",
+                            "POSITION_ACTIVE_ID", "STYLE_ID", "LINK_ID", "SOLO_ID" })
+        chain.set (id, p.parameterManager.treeState.getRawParameterValue (id)->load());
+    chain.prepare (sampleRate);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    int blockIndex = 0;
+    const juce::ScopedNoDenormals noDenormals;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fill (buffer, blockIndex++ % 64);
+        state.ResumeTiming();
+        chain.process (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
     state.counters["ns_per_stereo_sample"] =
         benchmark::Counter ((double) state.iterations() * blockSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x_realtime_48k"] =
@@ -72,3 +103,4 @@ void BM_ProcessBlock (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_ProcessBlock)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_StraightScalarChain)->Unit (benchmark::kMicrosecond);

@@ -217,8 +217,15 @@ void Template01AudioProcessor::processChunk (float* left, float* right, bool ste
     // Meter values of the wet path: the level in dB first (the logarithm
     // only where it matters), then the mapping, which then runs without
     // waiting on the calls.
-    for (int i = 0; i < 2 * numSamples; ++i)
-        levels[i] = meterDb (levels[i]);
+    // With link on both channels usually carry the same level; the left
+    // channel's logarithm then serves the right one too.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double leftLevel = levels[2 * i], rightLevel = levels[2 * i + 1];
+        const double leftDb = meterDb (leftLevel);
+        levels[2 * i] = leftDb;
+        levels[2 * i + 1] = rightLevel == leftLevel ? leftDb : meterDb (rightLevel);
+    }
     for (int i = 0; i < 2 * numSamples; ++i)
         levels[i] = meterValueFromDb (levels[i]);
 
