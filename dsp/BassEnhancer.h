@@ -42,10 +42,8 @@ public:
         wetL = slewLeft.process (wetL);
         wetR = slewRight.process (wetR);
 
-        if (wetL < 0.0)
-            wetL = wetL * (1.0 - driveAmount);
-        if (wetR < 0.0)
-            wetR = wetR * (1.0 - driveAmount);
+        wetL = attenuateNegative (wetL, driveAmount);
+        wetR = attenuateNegative (wetR, driveAmount);
 
         bandHighPass.process (wetL, wetR);
         toneLowPass.process (wetL, wetR);
@@ -66,6 +64,12 @@ public:
 
         left = wetL + dryL;
         right = wetR + dryR;
+    }
+
+    // Negative half-waves are scaled by (1 - amount); 0 and above pass.
+    static double attenuateNegative (double sample, double amount) noexcept
+    {
+        return sample < 0.0 ? sample * (1.0 - amount) : sample;
     }
 
     double boostGain = 1.0;

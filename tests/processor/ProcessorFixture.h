@@ -1,0 +1,66 @@
+#pragma once
+
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+// A processor prepared as a host would prepare it, with helpers to set
+// parameters in their own units and to run signals through processBlock.
+class ProcessorFixture
+{
+public:
+    explicit ProcessorFixture (bool stereo = true) : channels (stereo ? 2 : 1)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (stereo ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
+        layout.outputBuses.add (layout.inputBuses[0]);
+        processor.setBusesLayout (layout);
+    }
+
+    void set (const char* id, float plain)
+    {
+        auto* p = processor.parameterManager.treeState.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+    }
+
+    void prepare (double rate, int block = 512)
+    {
+        sampleRate = rate;
+        processor.setRateAndBufferSizeDetails (rate, block);
+        processor.prepareToPlay (rate, block);
+    }
+
+    // Runs `seconds` of the signal (one function per channel, of the sample
+    // index) in blocks and returns the output, channel by channel.
+    std::vector<std::vector<float>> run (double seconds, const std::function<float (int channel, long long i)>& signal,
+                                         int block = 512)
+    {
+        const auto total = (long long) (seconds * sampleRate);
+        std::vector<std::vector<float>> out ((size_t) channels);
+        juce::AudioBuffer<float> buffer (channels, block);
+        juce::MidiBuffer midi;
+
+        for (long long start = 0; start < total; start += block)
+        {
+            const int n = (int) std::min<long long> (block, total - start);
+            buffer.setSize (channels, n, false, false, true);
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < n; ++i)
+                    buffer.setSample (c, i, signal (c, position + i));
+            processor.processBlock (buffer, midi);
+            for (int c = 0; c < channels; ++c)
+                out[(size_t) c].insert (out[(size_t) c].end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + n);
+            position += n;
+        }
+
+        return out;
+    }
+
+    Template01AudioProcessor processor;
+    const int channels;
+    double sampleRate = 44100.0;
+    long long position = 0;
+};

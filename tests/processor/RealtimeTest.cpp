@@ -1,0 +1,164 @@
+// processBlock on the audio thread: no allocation, no blocking lock. The
+// C allocator and pthread_mutex_lock are interposed in this test program and
+// counted while the calling thread is inside processBlock.
+
+#include "ProcessorFixture.h"
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdlib>
+
+extern "C" void* __libc_malloc (size_t);
+extern "C" void* __libc_calloc (size_t, size_t);
+extern "C" void* __libc_realloc (void*, size_t);
+extern "C" void __libc_free (void*);
+extern "C" void* __libc_memalign (size_t, size_t);
+
+namespace
+{
+thread_local bool counting = false;
+std::atomic<int> allocations { 0 }, frees { 0 }, locks { 0 };
+
+void noteAllocation()
+{
+    if (counting)
+        ++allocations;
+}
+} // namespace
+
+extern "C"
+{
+void* malloc (size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+void* calloc (size_t n, size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (n, size);
+}
+
+void* realloc (void* p, size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (p, size);
+}
+
+void* memalign (size_t alignment, size_t size)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** out, size_t alignment, size_t size)
+{
+    noteAllocation();
+    *out = __libc_memalign (alignment, size);
+    return *out != nullptr ? 0 : ENOMEM;
+}
+
+void* aligned_alloc (size_t alignment, size_t size)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+void free (void* p)
+{
+    if (counting && p != nullptr)
+        ++frees;
+    __libc_free (p);
+}
+
+int pthread_mutex_lock (pthread_mutex_t* m)
+{
+    using Lock = int (*) (pthread_mutex_t*);
+    static const Lock next = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+    if (counting)
+        ++locks;
+    return next (m);
+}
+}
+
+namespace
+{
+struct Counted
+{
+    Counted() { counting = true; }
+    ~Counted() { counting = false; }
+};
+
+class Realtime : public testing::TestWithParam<bool>
+{
+protected:
+    void process (ProcessorFixture& f, int samples)
+    {
+        juce::AudioBuffer<float> buffer (f.channels, samples);
+        for (int c = 0; c < f.channels; ++c)
+            for (int i = 0; i < samples; ++i)
+                buffer.setSample (c, i, 0.3f * std::sin ((float) i * 0.05f + (float) c));
+        juce::MidiBuffer midi;
+
+        const Counted counted;
+        f.processor.processBlock (buffer, midi);
+    }
+
+    void processBypassed (ProcessorFixture& f, int samples)
+    {
+        juce::AudioBuffer<float> buffer (f.channels, samples);
+        buffer.clear();
+        juce::MidiBuffer midi;
+
+        const Counted counted;
+        f.processor.processBlockBypassed (buffer, midi);
+    }
+};
+
+TEST_P (Realtime, ProcessBlockNeitherAllocatesNorLocks)
+{
+    ProcessorFixture f (GetParam());
+    f.prepare (48000.0, 512);
+
+    // The hooks see what the libraries do: operator new, a JUCE string and a
+    // JUCE lock are counted.
+    {
+        const juce::CriticalSection section;
+        const Counted counted;
+        delete new int (3);
+        const juce::String text = juce::String ("counted ") + juce::String (42);
+        const juce::ScopedLock lock (section);
+    }
+    ASSERT_GE (allocations.load(), 2);
+    ASSERT_EQ (locks.load(), 1);
+    allocations = 0;
+    frees = 0;
+    locks = 0;
+
+    const char* ids[] = { "BOOST_ID", "FREQUENCY_ID", "DRIVE_ID", "TONE_ID", "STYLE_ID", "LINK_ID", "SOLO_ID", "INPUT_ID" };
+    for (int block = 0; block < 60; ++block)
+    {
+        // Changes between blocks, delivered inside the next processBlock,
+        // including switching the position (and so the latency).
+        f.set (ids[block % (int) std::size (ids)], (float) (block * 7 % 100));
+        if (block % 10 == 4)
+            f.set ("POSITION_ACTIVE_ID", (float) ((block / 10) % 2 == 0));
+        if (block % 10 == 6)
+            f.set ("POSITION_ID", (float) (block % 50));
+
+        process (f, block % 7 == 3 ? 0 : (block % 5 == 1 ? 1500 : 512));
+        if (block % 9 == 8)
+            processBypassed (f, 256);
+    }
+
+    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (frees.load(), 0);
+    EXPECT_EQ (locks.load(), 0) << "a blocking lock was taken on the audio thread";
+}
+
+INSTANTIATE_TEST_SUITE_P (Layouts, Realtime, testing::Values (true, false),
+                          [] (const auto& info) { return std::string (info.param ? "Stereo" : "Mono"); });
+} // namespace
