@@ -300,7 +300,21 @@ void Template01AudioProcessor::setStateInformation (const void* data, int sizeIn
     if (xml == nullptr || ! xml->hasTagName (stateTreeType))
         return;
 
-    parameterManager.treeState.replaceState (juce::ValueTree::fromXml (*xml));
+    auto& tree = parameterManager.treeState;
+    tree.replaceState (juce::ValueTree::fromXml (*xml));
+
+    // The tree has set every parameter from its child (or to its default) and
+    // through its range; JUCE 7.0.5 writes back only the values that changed,
+    // so write them all, and every child carries the value in effect.
+    for (auto* parameter : getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            auto child = tree.state.getChildWithProperty ("id", ranged->paramID);
+            if (child.isValid())
+                child.setProperty ("value", static_cast<double> (tree.getRawParameterValue (ranged->paramID)->load()), nullptr);
+        }
+    }
 }
 
 bool Template01AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,0 +1,342 @@
+// Saving and restoring the plug-in's settings: the blob's bytes, round trips,
+// and every kind of bad input.
+
+#include "ProcessorFixture.h"
+
+#include "processor/EditorScale.h"
+
+#include <cstring>
+#include <thread>
+
+namespace
+{
+const char* const idsInTreeOrder[] = { "BOOST_ID", "DRIVE_ID", "FREQUENCY_ID", "INPUT_ID", "LINK_ID", "OUTPUT_ID",
+                                       "POSITION_ACTIVE_ID", "POSITION_ID", "SOLO_ID", "STYLE_ID", "TONE_ID" };
+
+juce::MemoryBlock save (Template01AudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+juce::String xmlText (const juce::MemoryBlock& blob)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
+}
+
+juce::MemoryBlock frame (const juce::String& xml)
+{
+    juce::MemoryBlock blob;
+    juce::MemoryOutputStream out (blob, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) xml.getNumBytesAsUTF8());
+    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.writeByte (0);
+    out.flush();
+    return blob;
+}
+
+float value (Template01AudioProcessor& p, const char* id)
+{
+    return p.parameterManager.treeState.getRawParameterValue (id)->load();
+}
+
+void set (Template01AudioProcessor& p, const char* id, float plain)
+{
+    auto* param = p.parameterManager.treeState.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (plain));
+}
+
+// Every parameter value and the whole state tree, for comparing before and
+// after a restore.
+struct Snapshot
+{
+    explicit Snapshot (Template01AudioProcessor& p)
+    {
+        for (const char* id : idsInTreeOrder)
+            values.push_back (value (p, id));
+        tree = p.parameterManager.treeState.state.toXmlString();
+    }
+
+    bool operator== (const Snapshot& other) const { return values == other.values && tree == other.tree; }
+
+    std::vector<float> values;
+    juce::String tree;
+};
+
+class RecordingProcessor : public Template01AudioProcessor
+{
+public:
+    void onParameterChanged (juce::String parameterID) override
+    {
+        delivered.add (parameterID);
+        Template01AudioProcessor::onParameterChanged (parameterID);
+    }
+
+    juce::StringArray delivered;
+};
+
+TEST (State, BlobRightAfterConstruction)
+{
+    Template01AudioProcessor p;
+    const auto blob = save (p);
+    const auto* bytes = static_cast<const unsigned char*> (blob.getData());
+
+    ASSERT_GT (blob.getSize(), 9u);
+    EXPECT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
+    const auto n = (std::uint32_t) bytes[4] | (std::uint32_t) bytes[5] << 8 | (std::uint32_t) bytes[6] << 16
+                   | (std::uint32_t) bytes[7] << 24;
+    EXPECT_EQ (n, blob.getSize() - 9) << "little-endian length of the text";
+    EXPECT_EQ (bytes[blob.getSize() - 1], 0);
+
+    juce::String expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Hushdeep_1>";
+    const char* defaults[] = { "0.0", "50.0", "170.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "1.0", "50.0" };
+    for (int i = 0; i < 11; ++i)
+        expected << "<PARAM id=\"" << idsInTreeOrder[i] << "\" value=\"" << defaults[i] << "\"/>";
+    expected << "</Hushdeep_1>";
+
+    EXPECT_EQ (xmlText (blob), expected);
+    EXPECT_EQ (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>").length(), 38);
+}
+
+TEST (State, SaveReplacesThePreviousContentOfTheBlock)
+{
+    Template01AudioProcessor p;
+    juce::MemoryBlock block (5000, true);
+    p.getStateInformation (block);
+    EXPECT_EQ (block, save (p));
+}
+
+TEST (State, RoundTripIntoANewInstance)
+{
+    Template01AudioProcessor a;
+    set (a, "FREQUENCY_ID", 95.0f);
+    set (a, "STYLE_ID", 3.0f);
+    set (a, "INPUT_ID", -4.5f);
+    set (a, "POSITION_ACTIVE_ID", 1.0f);
+    a.parameterManager.treeState.state.setProperty ("scale_fac_id", 1.75, nullptr);
+    const auto blob = save (a);
+
+    RecordingProcessor b;
+    b.prepareToPlay (44100.0, 512);
+    b.delivered.clear();
+    b.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    for (const char* id : idsInTreeOrder)
+        EXPECT_EQ (value (b, id), value (a, id)) << id;
+    EXPECT_EQ (EditorScale::read (b.parameterManager.treeState.state), 1.75);
+    EXPECT_EQ (save (b), blob) << "save, restore, save gives the same bytes";
+
+    juce::AudioBuffer<float> buffer (2, 16);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    b.processBlock (buffer, midi);
+    const juce::StringArray changed { "FREQUENCY_ID", "INPUT_ID", "POSITION_ACTIVE_ID", "STYLE_ID" };
+    EXPECT_EQ (b.delivered, changed) << "only the parameters whose value changed reach the chain";
+    EXPECT_EQ (b.getLatencySamples(), 2205);
+}
+
+TEST (State, ChangeJustBeforeTheSaveIsKept)
+{
+    Template01AudioProcessor p;
+    set (p, "DRIVE_ID", 12.0f);
+    const auto blob = save (p);
+    EXPECT_TRUE (xmlText (blob).contains ("<PARAM id=\"DRIVE_ID\" value=\"12.0\"/>")) << xmlText (blob);
+}
+
+// Blobs that must be ignored, leaving every value and the tree as they were.
+TEST (State, RejectedBlobsChangeNothing)
+{
+    const juce::String good = xmlText (save (*std::make_unique<Template01AudioProcessor>()));
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock blob;
+    };
+
+    auto withLength = [] (juce::MemoryBlock blob, std::int32_t n) {
+        std::memcpy (static_cast<char*> (blob.getData()) + 4, &n, 4);
+        return blob;
+    };
+    auto bytes = [] (const char* data, size_t size) { return juce::MemoryBlock (data, size); };
+    auto truncated = frame (good.substring (0, good.indexOf ("<PARAM id=\"TONE_ID\"") + 12));
+    auto wrongMagic = frame (good);
+    static_cast<char*> (wrongMagic.getData())[3] = '?';
+
+    const Case cases[] = {
+        { "empty", juce::MemoryBlock() },
+        { "8 bytes", bytes ("VC2!\x05\0\0\0", 8) },
+        { "4 bytes", bytes ("VC2!", 4) },
+        { "wrong magic", wrongMagic },
+        { "length zero", withLength (frame (good), 0) },
+        { "length negative", withLength (frame (good), -5) },
+        { "length most negative", withLength (frame (good), std::numeric_limits<std::int32_t>::min()) },
+        { "text cut inside an element", truncated },
+        { "not XML", frame ("this is not xml") },
+        { "empty text", withLength (bytes ("VC2!\0\0\0\0\0\0\0", 11), 2) },
+        { "only a declaration", frame ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") },
+        { "other root tag", frame (good.replace ("Hushdeep_1", "Hushdeep_2")) },
+        { "unbalanced tags", frame ("<Hushdeep_1><PARAM id=\"DRIVE_ID\" value=\"10\"></Hushdeep_1>") },
+        { "binary noise", bytes ("VC2!\x10\0\0\0\xff\xfe\x80\x81<\x01>\0\x7f\xc3\x28\x01\x02", 24) },
+    };
+
+    for (const auto& c : cases)
+    {
+        Template01AudioProcessor p;
+        set (p, "DRIVE_ID", 77.0f);
+        set (p, "STYLE_ID", 0.0f);
+        save (p); // writes the values into the tree
+        const Snapshot before (p);
+
+        p.setStateInformation (c.blob.getData(), (int) c.blob.getSize());
+
+        EXPECT_TRUE (Snapshot (p) == before) << c.what;
+        EXPECT_EQ (value (p, "DRIVE_ID"), 77.0f) << c.what;
+    }
+}
+
+TEST (State, AcceptedBlobsAreRestoredAsTheyCome)
+{
+    const juce::String good = xmlText (save (*std::make_unique<Template01AudioProcessor>()));
+    const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+
+    struct Case
+    {
+        const char* what;
+        juce::String xml;
+        std::vector<std::pair<const char*, float>> expected;
+        const char* savedAgainContains;
+    };
+
+    const Case cases[] = {
+        { "tag in capitals", good.replace ("Hushdeep_1", "HUSHDEEP_1").replace ("value=\"50.0\"/><PARAM id=\"FREQUENCY_ID\"", "value=\"20.0\"/><PARAM id=\"FREQUENCY_ID\""),
+          { { "DRIVE_ID", 20.0f } }, "<HUSHDEEP_1>" },
+        { "no declaration", "<Hushdeep_1><PARAM id=\"TONE_ID\" value=\"33\"/></Hushdeep_1>", { { "TONE_ID", 33.0f } }, "TONE_ID" },
+        { "Style child missing", head + "<Hushdeep_1><PARAM id=\"DRIVE_ID\" value=\"10\"/><PARAM id=\"FREQUENCY_ID\" value=\"200\"/></Hushdeep_1>",
+          { { "DRIVE_ID", 10.0f }, { "FREQUENCY_ID", 200.0f }, { "STYLE_ID", 1.0f }, { "TONE_ID", 50.0f } },
+          "<PARAM id=\"STYLE_ID\" value=\"1.0\"/>" },
+        { "child without value", head + "<Hushdeep_1><PARAM id=\"FREQUENCY_ID\"/><PARAM id=\"MIX\" value=\"3\"/></Hushdeep_1>",
+          { { "FREQUENCY_ID", 170.0f } }, "<PARAM id=\"FREQUENCY_ID\" value=\"170.0\"/>" },
+        { "out of range and between steps",
+          head + "<Hushdeep_1><PARAM id=\"FREQUENCY_ID\" value=\"5000\"/><PARAM id=\"INPUT_ID\" value=\"-3.14159\"/>"
+                 "<PARAM id=\"STYLE_ID\" value=\"-7\"/><PARAM id=\"DRIVE_ID\" value=\"42.6\"/></Hushdeep_1>",
+          { { "FREQUENCY_ID", 320.0f }, { "INPUT_ID", -3.1f }, { "STYLE_ID", 0.0f }, { "DRIVE_ID", 43.0f } },
+          "<PARAM id=\"FREQUENCY_ID\" value=\"320.0\"/>" },
+        { "unknown children and attributes kept",
+          head + "<Hushdeep_1 colour=\"red\" scale_fac_id=\"2.0\"><PARAM id=\"LINK_ID\" value=\"1\" note=\"x\"/>"
+                 "<PARAM id=\"NOT_A_PARAM\" value=\"9\"/><EXTRA a=\"b\"/></Hushdeep_1>",
+          { { "LINK_ID", 1.0f } }, "<PARAM id=\"NOT_A_PARAM\" value=\"9\"/><EXTRA a=\"b\"/>" },
+        { "length larger than the data", good.replace ("value=\"170.0\"", "value=\"99\""), { { "FREQUENCY_ID", 99.0f } }, "99" },
+    };
+
+    for (const auto& c : cases)
+    {
+        Template01AudioProcessor p;
+        set (p, "TONE_ID", 10.0f);
+        auto blob = frame (c.xml);
+        if (juce::String (c.what) == "length larger than the data")
+        {
+            const std::int32_t huge = 1 << 30;
+            std::memcpy (static_cast<char*> (blob.getData()) + 4, &huge, 4);
+        }
+
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        for (const auto& [id, expected] : c.expected)
+            EXPECT_NEAR (value (p, id), expected, 1e-5) << c.what << ": " << id;
+        const auto again = xmlText (save (p));
+        EXPECT_TRUE (again.contains (c.savedAgainContains)) << c.what << ":\n" << again.toStdString();
+        EXPECT_FALSE (again.contains ("\"/><PARAM id=\"TONE_ID\"/>")) << "every child carries its value";
+    }
+}
+
+TEST (State, UnknownRootAttributesAndScaleSurvive)
+{
+    Template01AudioProcessor p;
+    const auto blob = frame ("<Hushdeep_1 scale_fac_id=\"1e9\" colour=\"red\"/>");
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (p.parameterManager.treeState.state["scale_fac_id"].toString(), "1e9") << "kept as loaded";
+    EXPECT_EQ (EditorScale::read (p.parameterManager.treeState.state), 3.0) << "read clamped";
+    EXPECT_TRUE (xmlText (save (p)).contains ("colour=\"red\""));
+}
+
+TEST (EditorScale, ReadsAnyStoredValueIntoOneToThree)
+{
+    struct Case
+    {
+        const char* what;
+        juce::var stored;
+        double expected;
+    };
+
+    const Case cases[] = {
+        { "2.0", 2.0, 2.0 },
+        { "text 2.5", "2.5", 2.5 },
+        { "text with blanks", " 1.25 ", 1.25 },
+        { "1e9", 1e9, 3.0 },
+        { "text 1e9", "1e9", 3.0 },
+        { "negative", -4.0, 1.0 },
+        { "0.5", 0.5, 1.0 },
+        { "NaN", std::nan (""), 1.0 },
+        { "text nan", "nan", 1.0 },
+        { "infinity", std::numeric_limits<double>::infinity(), 3.0 },
+        { "minus infinity", -std::numeric_limits<double>::infinity(), 1.0 },
+        { "not a number", "abc", 1.0 },
+        { "number then text", "2.0abc", 1.0 },
+        { "empty text", "", 1.0 },
+        { "integer 2", 2, 2.0 },
+        { "3", 3.0, 3.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::ValueTree state ("Hushdeep_1");
+        state.setProperty (EditorScale::propertyName, c.stored, nullptr);
+        EXPECT_EQ (EditorScale::read (state), c.expected) << c.what;
+    }
+
+    EXPECT_EQ (EditorScale::read (juce::ValueTree ("Hushdeep_1")), 1.0) << "absent";
+}
+
+// A host restoring presets on one thread while another processes: no torn
+// values, and under ThreadSanitizer no data race.
+TEST (StateConcurrency, RestoreWhileProcessing)
+{
+    Template01AudioProcessor source;
+    set (source, "DRIVE_ID", 10.0f);
+    set (source, "FREQUENCY_ID", 60.0f);
+    const auto first = save (source);
+    set (source, "DRIVE_ID", 90.0f);
+    set (source, "FREQUENCY_ID", 300.0f);
+    const auto second = save (source);
+
+    ProcessorFixture f;
+    f.prepare (48000.0, 256);
+
+    std::atomic<bool> done { false };
+    std::thread restorer ([&] {
+        for (int i = 0; i < 300; ++i)
+        {
+            const auto& blob = i % 2 == 0 ? first : second;
+            f.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        }
+        done = true;
+    });
+
+    int blocks = 0, torn = 0;
+    while (! done || blocks < 10)
+    {
+        f.run (256.0 / 48000.0, [] (int c, long long i) { return 0.25f * std::sin ((float) i * 0.01f + (float) c); }, 256);
+        const float drive = value (f.processor, "DRIVE_ID"), frequency = value (f.processor, "FREQUENCY_ID");
+        if ((drive != 10.0f && drive != 90.0f && drive != 50.0f) || (frequency != 60.0f && frequency != 300.0f && frequency != 170.0f))
+            ++torn;
+        ++blocks;
+    }
+    restorer.join();
+
+    EXPECT_EQ (torn, 0);
+    EXPECT_EQ (value (f.processor, "DRIVE_ID"), 90.0f);
+}
+} // namespace
