@@ -7,6 +7,8 @@
 #include "dsp/FilterCascaded.h"
 #include "dsp/Smoother.h"
 
+#include "BenchCounters.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -40,9 +42,7 @@ void runStereo (benchmark::State& state, Processor& p)
         }
         benchmark::DoNotOptimize (sink);
     }
-    state.SetItemsProcessed (state.iterations() * blockSize);
-    state.counters["ns_per_stereo_sample"] =
-        benchmark::Counter ((double) state.iterations() * blockSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportPerSample (state, blockSize);
 }
 
 void BM_Filter (benchmark::State& state)
@@ -55,21 +55,33 @@ void BM_Filter (benchmark::State& state)
     runStereo (state, f);
 }
 
-void BM_FilterCascaded (benchmark::State& state)
+FilterCascaded makeCascade()
 {
     FilterCascaded f;
     f.setResponse (FilterCascaded::Response::LowPass);
     f.setSlope (2);
     f.setFrequency (120.0);
     f.initialize (sampleRate);
+    return f;
+}
+
+DelayInSamples makeDelay()
+{
+    DelayInSamples d;
+    d.delayMs = 50.0;
+    d.initialize (sampleRate);
+    return d;
+}
+
+void BM_FilterCascaded (benchmark::State& state)
+{
+    auto f = makeCascade();
     runStereo (state, f);
 }
 
 void BM_DelayInSamples (benchmark::State& state)
 {
-    DelayInSamples d;
-    d.delayMs = 50.0;
-    d.initialize (sampleRate);
+    auto d = makeDelay();
     runStereo (state, d);
 }
 
@@ -86,9 +98,7 @@ void BM_Smoother (benchmark::State& state)
             sink += s.getNextValue (target);
         benchmark::DoNotOptimize (sink);
     }
-    state.SetItemsProcessed (state.iterations() * blockSize);
-    state.counters["ns_per_stereo_sample"] =
-        benchmark::Counter ((double) state.iterations() * blockSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportPerSample (state, blockSize);
 }
 } // namespace
 
@@ -116,26 +126,18 @@ void runStereoBlock (benchmark::State& state, Processor& p)
         sink += pairs[0] + pairs[2 * blockSize - 1];
         benchmark::DoNotOptimize (sink);
     }
-    state.SetItemsProcessed (state.iterations() * blockSize);
-    state.counters["ns_per_stereo_sample"] =
-        benchmark::Counter ((double) state.iterations() * blockSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportPerSample (state, blockSize);
 }
 
 void BM_FilterCascadedBlock (benchmark::State& state)
 {
-    FilterCascaded f;
-    f.setResponse (FilterCascaded::Response::LowPass);
-    f.setSlope (2);
-    f.setFrequency (120.0);
-    f.initialize (sampleRate);
+    auto f = makeCascade();
     runStereoBlock (state, f);
 }
 
 void BM_DelayInSamplesBlock (benchmark::State& state)
 {
-    DelayInSamples d;
-    d.delayMs = 50.0;
-    d.initialize (sampleRate);
+    auto d = makeDelay();
     runStereoBlock (state, d);
 }
 } // namespace

@@ -4,6 +4,8 @@
 #include "processor/PluginProcessor.h"
 #include "reference/ReferenceChain.h"
 
+#include "BenchCounters.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -62,11 +64,7 @@ void BM_ProcessBlock (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.SetItemsProcessed (state.iterations() * blockSize);
-    state.counters["ns_per_stereo_sample"] =
-        benchmark::Counter ((double) state.iterations() * blockSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["x_realtime_48k"] =
-        benchmark::Counter ((double) state.iterations() * blockSize / sampleRate, benchmark::Counter::kIsRate);
+    reportPerSample (state, blockSize, sampleRate);
 }
 // The same settings through the plain per-sample transcription of the chain
 // that the exactness test compares against: the straight scalar form.
@@ -94,11 +92,7 @@ void BM_StraightScalarChain (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.SetItemsProcessed (state.iterations() * blockSize);
-    state.counters["ns_per_stereo_sample"] =
-        benchmark::Counter ((double) state.iterations() * blockSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["x_realtime_48k"] =
-        benchmark::Counter ((double) state.iterations() * blockSize / sampleRate, benchmark::Counter::kIsRate);
+    reportPerSample (state, blockSize, sampleRate);
 }
 } // namespace
 

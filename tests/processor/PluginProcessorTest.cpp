@@ -1,21 +1,9 @@
-#include "processor/PluginProcessor.h"
+#include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class RecordingProcessor : public Template01AudioProcessor
-{
-public:
-    void onParameterChanged (juce::String parameterID) override
-    {
-        delivered.add (parameterID);
-        Template01AudioProcessor::onParameterChanged (parameterID);
-    }
-
-    juce::StringArray delivered;
-};
-
 TEST (PluginProcessor, FirstPrepareDeliversAllParametersInRegistrationOrder)
 {
     RecordingProcessor p;

@@ -7,6 +7,19 @@
 #include <functional>
 #include <vector>
 
+// A processor that records every parameter ID delivered to the chain.
+class RecordingProcessor : public Template01AudioProcessor
+{
+public:
+    void onParameterChanged (juce::String parameterID) override
+    {
+        delivered.add (parameterID);
+        Template01AudioProcessor::onParameterChanged (parameterID);
+    }
+
+    juce::StringArray delivered;
+};
+
 // A processor prepared as a host would prepare it, with helpers to set
 // parameters in their own units and to run signals through processBlock.
 class ProcessorFixture

@@ -65,18 +65,6 @@ struct Snapshot
     juce::String tree;
 };
 
-class RecordingProcessor : public Template01AudioProcessor
-{
-public:
-    void onParameterChanged (juce::String parameterID) override
-    {
-        delivered.add (parameterID);
-        Template01AudioProcessor::onParameterChanged (parameterID);
-    }
-
-    juce::StringArray delivered;
-};
-
 TEST (State, BlobRightAfterConstruction)
 {
     Template01AudioProcessor p;
