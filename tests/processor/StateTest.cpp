@@ -148,26 +148,27 @@ TEST (State, RejectedBlobsChangeNothing)
         std::memcpy (static_cast<char*> (blob.getData()) + 4, &n, 4);
         return blob;
     };
-    auto bytes = [] (const char* data, size_t size) { return juce::MemoryBlock (data, size); };
+    // A blob of the bytes of a literal, without its terminating zero.
+    const auto bytes = [] (const auto& literal) { return juce::MemoryBlock (literal, sizeof (literal) - 1); };
     auto truncated = frame (good.substring (0, good.indexOf ("<PARAM id=\"TONE_ID\"") + 12));
     auto wrongMagic = frame (good);
     static_cast<char*> (wrongMagic.getData())[3] = '?';
 
     const Case cases[] = {
         { "empty", juce::MemoryBlock() },
-        { "8 bytes", bytes ("VC2!\x05\0\0\0", 8) },
-        { "4 bytes", bytes ("VC2!", 4) },
+        { "8 bytes", bytes ("VC2!\x05\0\0\0") },
+        { "4 bytes", bytes ("VC2!") },
         { "wrong magic", wrongMagic },
         { "length zero", withLength (frame (good), 0) },
         { "length negative", withLength (frame (good), -5) },
         { "length most negative", withLength (frame (good), std::numeric_limits<std::int32_t>::min()) },
         { "text cut inside an element", truncated },
         { "not XML", frame ("this is not xml") },
-        { "empty text", withLength (bytes ("VC2!\0\0\0\0\0\0\0", 11), 2) },
+        { "empty text", withLength (bytes ("VC2!\0\0\0\0\0\0\0"), 2) },
         { "only a declaration", frame ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") },
         { "other root tag", frame (good.replace ("Hushdeep_1", "Hushdeep_2")) },
         { "unbalanced tags", frame ("<Hushdeep_1><PARAM id=\"DRIVE_ID\" value=\"10\"></Hushdeep_1>") },
-        { "binary noise", bytes ("VC2!\x10\0\0\0\xff\xfe\x80\x81<\x01>\0\x7f\xc3\x28\x01\x02", 24) },
+        { "binary noise", bytes ("VC2!\x10\0\0\0\xff\xfe\x80\x81<\x01>\0\x7f\xc3\x28\x01\x02") },
     };
 
     for (const auto& c : cases)

@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include "processor/ParameterIds.h"
+
 namespace PluginHost
 {
 juce::File defaultBundle (const juce::String& buildTreeBundle)
@@ -48,12 +50,13 @@ juce::String describeParameters (juce::AudioPluginInstance& instance)
     for (int i = 0; i < parameters.size(); ++i)
     {
         auto* p = parameters[i];
-        juce::String id;
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
-            id = hosted->getParameterID();
+        auto id = parameterIdOf (*p);
+        if (id.isEmpty())
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+                id = "#" + hosted->getParameterID();
 
         const auto unit = p->getLabel();
-        text << juce::String (i).paddedLeft (' ', 2) << "  id " << id.paddedRight (' ', 11) << "  "
+        text << juce::String (i).paddedLeft (' ', 2) << "  " << id.paddedRight (' ', 19) << " "
              << p->getName (64).quoted().paddedRight (' ', 19)
              << " unit " << unit.quoted().paddedRight (' ', 6)
              << " range " << p->getText (0.0f, 32) << " .. " << p->getText (1.0f, 32)
@@ -63,6 +66,64 @@ juce::String describeParameters (juce::AudioPluginInstance& instance)
     }
 
     return text;
+}
+
+namespace
+{
+const char* const knownIds[] = { ParameterIds::input,     ParameterIds::output,         ParameterIds::boost,
+                                 ParameterIds::frequency, ParameterIds::drive,          ParameterIds::tone,
+                                 ParameterIds::position,  ParameterIds::positionActive, ParameterIds::style,
+                                 ParameterIds::link,      ParameterIds::solo };
+} // namespace
+
+juce::String hostIdForParameterId (const juce::String& parameterId)
+{
+    const auto hash = static_cast<std::uint32_t> (parameterId.hashCode()) & 0x7fffffffu;
+    return juce::String (hash);
+}
+
+juce::String parameterIdOf (juce::AudioProcessorParameter& parameter)
+{
+    auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter);
+    if (hosted == nullptr)
+        return {};
+
+    for (const char* id : knownIds)
+        if (hosted->getParameterID() == hostIdForParameterId (id))
+            return id;
+
+    return {};
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& idOrName)
+{
+    for (auto* p : instance.getParameters())
+        if (p->getName (256).equalsIgnoreCase (idOrName) || parameterIdOf (*p).equalsIgnoreCase (idOrName))
+            return p;
+
+    return nullptr;
+}
+
+juce::StringArray valueTexts (juce::AudioProcessorParameter& parameter)
+{
+    juce::StringArray texts;
+    constexpr int probes = 400;
+
+    for (int i = 0; i <= probes; ++i)
+    {
+        const auto text = parameter.getText ((float) i / (float) probes, 64);
+        const bool numeric = text.retainCharacters ("0123456789.-+e").length() == text.length();
+        if (text.isEmpty() || numeric)
+            return {};
+        texts.addIfNotAlreadyThere (text);
+    }
+
+    return texts;
+}
+
+void handleHostMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
 juce::String describePlugin (const juce::PluginDescription& d)

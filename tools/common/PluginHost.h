@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 // Loads a VST3 bundle through JUCE's VST3 host layer, as a DAW would.
 // Must be used on the thread that owns JUCE's message manager.
@@ -25,4 +26,22 @@ Loaded load (const juce::File& bundle, double sampleRate, int blockSize);
 juce::String describeParameters (juce::AudioPluginInstance& instance);
 
 juce::String describePlugin (const juce::PluginDescription& description);
+
+// The VST3 parameter ID that JUCE's wrapper gives a parameter with this string
+// ID (its hash, top bit cleared), as the host sees it.
+juce::String hostIdForParameterId (const juce::String& parameterId);
+
+// The plug-in's string ID of a hosted parameter, when it is one of the known
+// IDs; empty otherwise (the framework's bypass parameter, say).
+juce::String parameterIdOf (juce::AudioProcessorParameter& parameter);
+
+// A parameter by string ID or display name, compared ignoring case.
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& idOrName);
+
+// The distinct value texts of a parameter that shows words rather than
+// numbers ("off", "on"; "6db" ... "48db"); empty for a numeric parameter.
+juce::StringArray valueTexts (juce::AudioProcessorParameter& parameter);
+
+// Lets the host handle what the plug-in posted to it (latency changes, say).
+void handleHostMessages (int milliseconds = 20);
 } // namespace PluginHost

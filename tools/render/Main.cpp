@@ -1,0 +1,27 @@
+// halvern-render: renders audio files through the Halvern VST3 plug-in,
+// loaded through JUCE's VST3 host layer as a DAW loads it.
+
+#include "RenderOptions.h"
+#include "Renderer.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    juce::String error;
+    const auto options = RenderOptions::parse (args, error);
+    if (! options)
+    {
+        std::cerr << "halvern-render: " << error << "\n";
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    return runRender (*options);
+}

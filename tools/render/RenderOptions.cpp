@@ -1,0 +1,144 @@
+#include "RenderOptions.h"
+
+juce::String RenderOptions::usage()
+{
+    return R"(usage: halvern-render IN OUT [options]
+       halvern-render --list-params [--plugin PATH]
+
+Renders the audio file IN through the Halvern VST3 plug-in into OUT, loading
+the plug-in the way a DAW does. WAV, AIFF and FLAC, mono or stereo, at the
+file's own sample rate. OUT has the length of IN: the plug-in's latency is
+compensated unless --no-latency-compensation is given.
+
+options:
+  --set NAME=VALUE        set a parameter before the first block; NAME is its ID or
+                          name (any case), VALUE a number in the parameter's units
+                          or one of its value texts; repeat for several, applied in
+                          order. e.g. --set Mix=40 --set FREQUENCY_ID=90 --set Style=48db
+  --plugin PATH           the Halvern.vst3 bundle to load (default: the build tree's,
+                          else ~/.vst3/Halvern.vst3). e.g. --plugin ~/.vst3/Halvern.vst3
+  --preset FILE           restore the plug-in's state from FILE first (--set still
+                          applies after it). e.g. --preset warm.halvern
+  --save-preset FILE      save the plug-in's state, after --preset and --set, to FILE.
+                          e.g. --save-preset warm.halvern
+  --block N               block size in samples, 1 to 65536 (default 512). e.g. --block 256
+  --no-latency-compensation
+                          keep the plug-in's latency in OUT (leading delay, tail cut)
+  --bits 16|24|32f        sample format of OUT (default: IN's where OUT's format has
+                          it, else 24; FLAC has no 32f). e.g. --bits 24
+  --force                 overwrite OUT if it exists
+  --quiet                 no progress bar and no summary
+  --list-params           list the parameters: ID, name, unit, range, default, current
+  --help                  this text
+
+example:
+  halvern-render bass.wav bass-enhanced.wav --set Mix=45 --set Drive=60 --set Frequency=90
+)";
+}
+
+std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args, juce::String& error)
+{
+    RenderOptions o;
+    juce::StringArray positional;
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+    auto needValue = [&] (int& i, const juce::String& option) -> std::optional<juce::String> {
+        if (i + 1 >= args.size())
+        {
+            error = option + " needs a value (see --help)";
+            return std::nullopt;
+        }
+        return args[++i];
+    };
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--list-params")
+            o.listParams = true;
+        else if (a == "--force")
+            o.force = true;
+        else if (a == "--quiet")
+            o.quiet = true;
+        else if (a == "--no-latency-compensation")
+            o.compensateLatency = false;
+        else if (a == "--set" || a == "--plugin" || a == "--preset" || a == "--save-preset" || a == "--block" || a == "--bits")
+        {
+            const auto v = needValue (i, a);
+            if (! v)
+                return std::nullopt;
+
+            if (a == "--set")
+            {
+                const int eq = v->indexOfChar ('=');
+                if (eq <= 0)
+                {
+                    error = "--set takes NAME=VALUE, not \"" + *v + "\"";
+                    return std::nullopt;
+                }
+                o.settings.emplace_back (v->substring (0, eq).trim(), v->substring (eq + 1).trim());
+            }
+            else if (a == "--plugin")
+                o.plugin = cwd.getChildFile (*v);
+            else if (a == "--preset")
+                o.preset = cwd.getChildFile (*v);
+            else if (a == "--save-preset")
+                o.savePreset = cwd.getChildFile (*v);
+            else if (a == "--block")
+            {
+                const auto digits = v->retainCharacters ("0123456789");
+                const int n = v->getIntValue();
+                if (digits != *v || n < 1 || n > 65536)
+                {
+                    error = "--block takes a whole number from 1 to 65536, not \"" + *v + "\"";
+                    return std::nullopt;
+                }
+                o.blockSize = n;
+            }
+            else
+            {
+                if (*v != "16" && *v != "24" && *v != "32f")
+                {
+                    error = "--bits takes 16, 24 or 32f, not \"" + *v + "\"";
+                    return std::nullopt;
+                }
+                o.bits = *v;
+            }
+        }
+        else if (a.startsWith ("--"))
+        {
+            error = "unknown option " + a + " (see --help)";
+            return std::nullopt;
+        }
+        else
+            positional.add (a);
+    }
+
+    if (o.help)
+        return o;
+
+    if (o.listParams)
+    {
+        if (! positional.isEmpty())
+        {
+            error = "--list-params takes no files";
+            return std::nullopt;
+        }
+        return o;
+    }
+
+    if (positional.size() != 2)
+    {
+        error = positional.isEmpty() ? "no input and output file given (see --help)"
+                                     : (positional.size() == 1 ? "no output file given (see --help)"
+                                                               : "more than two files given: " + positional.joinIntoString (" "));
+        return std::nullopt;
+    }
+
+    o.input = cwd.getChildFile (positional[0]);
+    o.output = cwd.getChildFile (positional[1]);
+    return o;
+}
