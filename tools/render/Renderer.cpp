@@ -334,12 +334,7 @@ int render (const RenderOptions& o)
         progress.update ((double) std::min (written, length) / sampleRate, elapsed());
     }
 
-    if (! writer->flush())
-    {
-        progress.finish();
-        std::cerr << "halvern-render: writing failed; nothing written\n";
-        return 1;
-    }
+    // Closing the writer completes the file (FLAC writes its header then).
     writer.reset();
     progress.finish();
 
