@@ -300,8 +300,17 @@ void Template01AudioProcessor::setStateInformation (const void* data, int sizeIn
     if (xml == nullptr || ! xml->hasTagName (stateTreeType))
         return;
 
+    auto restored = juce::ValueTree::fromXml (*xml);
+
+    // A value that reads as NaN ("nan" in a damaged or hand-made state) would
+    // pass the range unclamped and put NaN into the signal path; such a child
+    // counts as one without a value, and its parameter takes its default.
+    for (auto child : restored)
+        if (child.hasProperty ("value") && std::isnan (static_cast<double> (child.getProperty ("value"))))
+            child.removeProperty ("value", nullptr);
+
     auto& tree = parameterManager.treeState;
-    tree.replaceState (juce::ValueTree::fromXml (*xml));
+    tree.replaceState (restored);
 
     // The tree has set every parameter from its child (or to its default) and
     // through its range; JUCE 7.0.5 writes back only the values that changed,

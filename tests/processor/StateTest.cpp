@@ -218,6 +218,9 @@ TEST (State, AcceptedBlobsAreRestoredAsTheyCome)
                  "<PARAM id=\"NOT_A_PARAM\" value=\"9\"/><EXTRA a=\"b\"/></Hushdeep_1>",
           { { "LINK_ID", 1.0f } }, "<PARAM id=\"NOT_A_PARAM\" value=\"9\"/><EXTRA a=\"b\"/>" },
         { "length larger than the data", good.replace ("value=\"170.0\"", "value=\"99\""), { { "FREQUENCY_ID", 99.0f } }, "99" },
+        { "value that reads as NaN takes the default",
+          head + "<Hushdeep_1><PARAM id=\"TONE_ID\" value=\"nan\"/><PARAM id=\"DRIVE_ID\" value=\"inf\"/></Hushdeep_1>",
+          { { "TONE_ID", 50.0f }, { "DRIVE_ID", 100.0f } }, "<PARAM id=\"TONE_ID\" value=\"50.0\"/>" },
     };
 
     for (const auto& c : cases)
