@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 Template01AudioProcessor::Template01AudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -294,9 +295,40 @@ void Template01AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
+std::unique_ptr<juce::XmlElement> Template01AudioProcessor::parseStateBlob (const void* data, int sizeInBytes)
+{
+    // The layout of copyXmlToBinary: magic, length, UTF-8 text, zero byte.
+    if (data == nullptr || sizeInBytes <= 8)
+        return nullptr;
+
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    const auto readInt = [bytes] (int offset) {
+        return (std::uint32_t) bytes[offset] | (std::uint32_t) bytes[offset + 1] << 8
+               | (std::uint32_t) bytes[offset + 2] << 16 | (std::uint32_t) bytes[offset + 3] << 24;
+    };
+
+    if (readInt (0) != 0x21324356) // "VC2!"
+        return nullptr;
+
+    const auto length = static_cast<std::int32_t> (readInt (4));
+    if (length <= 0)
+        return nullptr;
+
+    const auto* text = reinterpret_cast<const char*> (bytes + 8);
+    const auto available = static_cast<int> (strnlen (text, (size_t) std::min (length, sizeInBytes - 8)));
+
+    // JUCE's UTF-8 reader trusts its input and reads past the end of a
+    // malformed sequence; a saved state is always valid UTF-8, so anything
+    // else is refused before it is parsed.
+    if (! juce::CharPointer_UTF8::isValidString (text, available))
+        return nullptr;
+
+    return juce::parseXML (juce::String::fromUTF8 (text, available));
+}
+
 void Template01AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = parseStateBlob (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (stateTreeType))
         return;
 

@@ -48,6 +48,9 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // The XML of a saved state blob, or nothing when the blob is not one.
+    static std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes);
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void onParameterChanged (juce::String parameterID) override;

@@ -151,6 +151,17 @@ TEST (State, RejectedBlobsChangeNothing)
     // A blob of the bytes of a literal, without its terminating zero.
     const auto bytes = [] (const auto& literal) { return juce::MemoryBlock (literal, sizeof (literal) - 1); };
     auto truncated = frame (good.substring (0, good.indexOf ("<PARAM id=\"TONE_ID\"") + 12));
+    // Bytes that are no UTF-8 in an attribute value, and a lead byte without
+    // its continuation at the very end of the text.
+    auto invalidUtf8 = frame (good);
+    {
+        auto* text = static_cast<unsigned char*> (invalidUtf8.getData());
+        const auto at = (size_t) good.indexOf ("TONE_ID") + 8;
+        for (size_t i = 0; i < 12; ++i)
+            text[at + i] = i % 3 == 0 ? 0xff : 0xb2;
+    }
+    auto cutSequence = frame (good + "x");
+    static_cast<unsigned char*> (cutSequence.getData())[cutSequence.getSize() - 2] = 0xe2;
     auto wrongMagic = frame (good);
     static_cast<char*> (wrongMagic.getData())[3] = '?';
 
@@ -168,6 +179,8 @@ TEST (State, RejectedBlobsChangeNothing)
         { "only a declaration", frame ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") },
         { "other root tag", frame (good.replace ("Hushdeep_1", "Hushdeep_2")) },
         { "unbalanced tags", frame ("<Hushdeep_1><PARAM id=\"DRIVE_ID\" value=\"10\"></Hushdeep_1>") },
+        { "invalid UTF-8 inside the text", invalidUtf8 },
+        { "UTF-8 sequence cut at the end", cutSequence },
         { "binary noise", bytes ("VC2!\x10\0\0\0\xff\xfe\x80\x81<\x01>\0\x7f\xc3\x28\x01\x02") },
     };
 
