@@ -295,6 +295,74 @@ void Template01AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
+namespace
+{
+// True when the text uses only the XML that JUCE writes into a saved state:
+// no comments, CDATA or document types ("<!"), and no entity references but
+// the five predefined ones and numeric character references. JUCE's parser
+// mishandles other entity and markup forms in malformed input and can read
+// past the end of the text, so a state that needs them is refused.
+bool usesOnlyStateXml (const char* text, int length)
+{
+    const auto startsWith = [&] (int at, const char* word) {
+        const auto n = (int) std::strlen (word);
+        return at + n <= length && std::memcmp (text + at, word, (size_t) n) == 0;
+    };
+
+    for (int i = 0; i < length; ++i)
+    {
+        if (text[i] == '<' && i + 1 < length && text[i + 1] == '!')
+            return false;
+
+        if (text[i] != '&')
+            continue;
+
+        bool known = false;
+        for (const char* entity : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
+            known = known || startsWith (i, entity);
+        if (known)
+            continue;
+
+        // &#digits; or &#xhex; for a character other than 0.
+        int j = i + 1;
+        if (j >= length || text[j] != '#')
+            return false;
+        const bool hex = j + 1 < length && (text[j + 1] == 'x' || text[j + 1] == 'X');
+        j += hex ? 2 : 1;
+        long value = 0;
+        int digits = 0;
+        for (; j < length && text[j] != ';'; ++j, ++digits)
+        {
+            const int d = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[j]);
+            if (d < 0 || (! hex && d > 9) || digits >= 7)
+                return false;
+            value = value * (hex ? 16 : 10) + d;
+        }
+        if (j >= length || digits == 0 || value == 0 || value > 0x10FFFF)
+            return false;
+        i = j;
+    }
+
+    return true;
+}
+// XML allows each attribute name once per element; JUCE's parser keeps
+// repeats, and the tree built from them then holds one property twice, so
+// the value in effect and the value saved next time could differ.
+bool repeatsAnAttribute (const juce::XmlElement& element)
+{
+    juce::StringArray names;
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (! names.addIfNotAlreadyThere (element.getAttributeName (i)))
+            return true;
+
+    for (const auto* child : element.getChildIterator())
+        if (repeatsAnAttribute (*child))
+            return true;
+
+    return false;
+}
+} // namespace
+
 std::unique_ptr<juce::XmlElement> Template01AudioProcessor::parseStateBlob (const void* data, int sizeInBytes)
 {
     // The layout of copyXmlToBinary: magic, length, UTF-8 text, zero byte.
@@ -317,13 +385,17 @@ std::unique_ptr<juce::XmlElement> Template01AudioProcessor::parseStateBlob (cons
     const auto* text = reinterpret_cast<const char*> (bytes + 8);
     const auto available = static_cast<int> (strnlen (text, (size_t) std::min (length, sizeInBytes - 8)));
 
-    // JUCE's UTF-8 reader trusts its input and reads past the end of a
-    // malformed sequence; a saved state is always valid UTF-8, so anything
-    // else is refused before it is parsed.
-    if (! juce::CharPointer_UTF8::isValidString (text, available))
+    // JUCE's UTF-8 reader and XML parser trust their input and can read past
+    // the end of malformed text. A saved state is always valid UTF-8 in the
+    // plain XML that JUCE writes, so anything else is refused unparsed.
+    if (! juce::CharPointer_UTF8::isValidString (text, available) || ! usesOnlyStateXml (text, available))
         return nullptr;
 
-    return juce::parseXML (juce::String::fromUTF8 (text, available));
+    auto xml = juce::parseXML (juce::String::fromUTF8 (text, available));
+    if (xml == nullptr || repeatsAnAttribute (*xml))
+        return nullptr;
+
+    return xml;
 }
 
 void Template01AudioProcessor::setStateInformation (const void* data, int sizeInBytes)

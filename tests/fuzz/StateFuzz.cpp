@@ -34,10 +34,16 @@ std::vector<float> values (Template01AudioProcessor& p)
 }
 } // namespace
 
+// JUCE is set up once and left running: libFuzzer leaves through exit(),
+// after JUCE's own shutdown list is gone, so no shutdown is attempted.
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    juce::initialiseJuce_GUI();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
-
     if (size > (std::size_t) std::numeric_limits<int>::max())
         return 0;
 

@@ -181,6 +181,12 @@ TEST (State, RejectedBlobsChangeNothing)
         { "unbalanced tags", frame ("<Hushdeep_1><PARAM id=\"DRIVE_ID\" value=\"10\"></Hushdeep_1>") },
         { "invalid UTF-8 inside the text", invalidUtf8 },
         { "UTF-8 sequence cut at the end", cutSequence },
+        { "comment", frame (good.replace ("<PARAM id=\"TONE_ID\"", "<!-- x --><PARAM id=\"TONE_ID\"")) },
+        { "document type", frame ("<!DOCTYPE x [<!ENTITY e \"<PARAM/>\">]>" + good.fromFirstOccurrenceOf ("?> ", false, false)) },
+        { "unknown entity", frame (good.replace ("value=\"50.0\"", "value=\"&bogus;50\"")) },
+        { "unterminated entity", frame (good.replace ("value=\"50.0\"", "value=\"&#x35\"")) },
+        { "character reference 0", frame (good.replace ("value=\"50.0\"", "value=\"&#0;\"")) },
+        { "repeated attribute", frame (good.replace ("<PARAM id=\"INPUT_ID\" value=\"0.0\"", "<PARAM id=\"INPUT_ID\" value=\"7\" value=\"9\"")) },
         { "binary noise", bytes ("VC2!\x10\0\0\0\xff\xfe\x80\x81<\x01>\0\x7f\xc3\x28\x01\x02") },
     };
 
@@ -231,6 +237,9 @@ TEST (State, AcceptedBlobsAreRestoredAsTheyCome)
                  "<PARAM id=\"NOT_A_PARAM\" value=\"9\"/><EXTRA a=\"b\"/></Hushdeep_1>",
           { { "LINK_ID", 1.0f } }, "<PARAM id=\"NOT_A_PARAM\" value=\"9\"/><EXTRA a=\"b\"/>" },
         { "length larger than the data", good.replace ("value=\"170.0\"", "value=\"99\""), { { "FREQUENCY_ID", 99.0f } }, "99" },
+        { "escaped attribute text", head + "<Hushdeep_1 note=\"&lt;a &amp; b&gt; &quot;q&quot; &apos;s&apos; &#65;&#x42;\">"
+                                            "<PARAM id=\"TONE_ID\" value=\"&#52;2\"/></Hushdeep_1>",
+          { { "TONE_ID", 42.0f } }, "note=\"&lt;a &amp; b&gt; &quot;q&quot; 's' AB\"" },
         { "value that reads as NaN takes the default",
           head + "<Hushdeep_1><PARAM id=\"TONE_ID\" value=\"nan\"/><PARAM id=\"DRIVE_ID\" value=\"inf\"/></Hushdeep_1>",
           { { "TONE_ID", 50.0f }, { "DRIVE_ID", 100.0f } }, "<PARAM id=\"TONE_ID\" value=\"50.0\"/>" },

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# A longer run of the state fuzzer than the test suite's 100 000 inputs:
+#   scripts/fuzz.sh [SECONDS]        (default 600)
+# New interesting inputs collect in build-fuzz/fuzz-corpus; a crash is saved
+# as build-fuzz/crash-* and can be replayed with
+#   build-fuzz/tests/fuzz/halvern_state_fuzz build-fuzz/crash-...
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${HALVERN_BUILD_DIR:-$root/build}-fuzz"
+seconds="${1:-600}"
+
+"$root/scripts/install-deps.sh" clang libclang-rt-14-dev
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    -DHALVERN_BUILD_BENCHMARKS=OFF -DHALVERN_SANITIZE=address -DHALVERN_FUZZ=ON -DHALVERN_BUILD_HOST=OFF -DHALVERN_BUILD_TESTS=OFF
+cmake --build "$build" --parallel "$(nproc)" --target halvern_state_fuzz
+
+mkdir -p "$build/fuzz-corpus"
+cd "$build"
+exec "$build/tests/fuzz/halvern_state_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+    fuzz-corpus "$root/tests/fuzz/seeds"
