@@ -1,0 +1,55 @@
+#include "ValueEntry.h"
+
+namespace ValueEntry
+{
+void setUp (juce::TextEditor& editor, juce::Component& owner, juce::TextEditor::Listener& listener)
+{
+    editor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentWhite);
+    editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentWhite);
+    editor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
+    editor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    editor.setColour (juce::TextEditor::highlightColourId, juce::Colour::fromString ("FFFFFF").withAlpha ((juce::uint8) 0x73));
+    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour::fromString ("FF3B032D"));
+    editor.setJustification (juce::Justification::centred);
+    editor.setInputRestrictions (6, "-.0987654321");
+    editor.setMultiLine (false, true);
+    editor.setReadOnly (false);
+    editor.setWantsKeyboardFocus (true);
+    editor.setSelectAllWhenFocused (true);
+    editor.setBounds (0, 0, 50, 50);
+
+    owner.addAndMakeVisible (editor);
+    editor.setVisible (false);
+    editor.addListener (&listener);
+}
+
+void open (juce::TextEditor& editor, const juce::String& text)
+{
+    editor.setVisible (true);
+    editor.setText (text, false);
+    editor.grabKeyboardFocus();
+}
+
+void commit (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID, juce::TextEditor& editor)
+{
+    auto* parameter = treeState.getParameter (parameterID);
+    const auto range = treeState.getParameterRange (parameterID);
+    const float typed = editor.getText().getFloatValue();
+    parameter->setValueNotifyingHost (range.convertTo0to1 (typed));
+    editor.setVisible (false);
+}
+
+double defaultValue (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID)
+{
+    const auto* parameter = treeState.getParameter (parameterID);
+    const auto range = treeState.getParameterRange (parameterID);
+    return range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getDefaultValue()));
+}
+
+juce::CaretComponent* createWhiteCaret (juce::Component* keyFocusOwner)
+{
+    auto* caret = new juce::CaretComponent (keyFocusOwner);
+    caret->setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
+    return caret;
+}
+} // namespace ValueEntry
