@@ -66,10 +66,7 @@ TarnRotaryControl::TarnRotaryControl (juce::AudioProcessorValueTreeState& state,
     : juce::Slider (juce::String()), treeState (state), parameterID (id), attachment (state, id, *this)
 {
     setLookAndFeel (&look);
-    setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    setWantsKeyboardFocus (true);
-    setDoubleClickReturnValue (true, ValueEntry::defaultValue (treeState, parameterID), juce::ModifierKeys::altModifier);
+    ValueEntry::setUpSlider (*this, juce::Slider::RotaryVerticalDrag, treeState, parameterID);
     ValueEntry::setUp (valueEditor, *this, *this);
     inverted = false;
 }
@@ -81,13 +78,7 @@ TarnRotaryControl::~TarnRotaryControl()
 
 void TarnRotaryControl::mouseDoubleClick (const juce::MouseEvent& event)
 {
-    if (! isEnabled())
-        return;
-
-    if (valueEditor.getBounds().contains (event.getPosition()))
-        ValueEntry::open (valueEditor, juce::String (getValue(), look.decimalPlaces));
-    else
-        juce::Slider::mouseDoubleClick (event);
+    ValueEntry::doubleClick (*this, valueEditor, event, valueEditor.getBounds(), juce::String (getValue(), look.decimalPlaces));
 }
 
 void TarnRotaryControl::resized()
@@ -101,13 +92,12 @@ void TarnRotaryControl::resized()
 
 double TarnRotaryControl::proportionOfLengthToValue (double proportion)
 {
-    return juce::Slider::proportionOfLengthToValue (inverted ? 1.0 - proportion : proportion);
+    return juce::Slider::proportionOfLengthToValue (ValueEntry::mirrored (proportion, inverted));
 }
 
 double TarnRotaryControl::valueToProportionOfLength (double value)
 {
-    const double p = juce::Slider::valueToProportionOfLength (value);
-    return inverted ? 1.0 - p : p;
+    return ValueEntry::mirrored (juce::Slider::valueToProportionOfLength (value), inverted);
 }
 
 void TarnRotaryControl::textEditorReturnKeyPressed (juce::TextEditor&)

@@ -46,6 +46,32 @@ double defaultValue (juce::AudioProcessorValueTreeState& treeState, const juce::
     return range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getDefaultValue()));
 }
 
+void setUpSlider (juce::Slider& slider, juce::Slider::SliderStyle style, juce::AudioProcessorValueTreeState& treeState,
+                  const juce::String& parameterID)
+{
+    slider.setSliderStyle (style);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setWantsKeyboardFocus (true);
+    slider.setDoubleClickReturnValue (true, defaultValue (treeState, parameterID), juce::ModifierKeys::altModifier);
+}
+
+void doubleClick (juce::Slider& slider, juce::TextEditor& editor, const juce::MouseEvent& event,
+                  juce::Rectangle<int> entryArea, const juce::String& text)
+{
+    if (! slider.isEnabled())
+        return;
+
+    if (entryArea.contains (event.getPosition()))
+    {
+        editor.setBounds (entryArea);
+        open (editor, text);
+    }
+    else
+    {
+        slider.juce::Slider::mouseDoubleClick (event);
+    }
+}
+
 juce::CaretComponent* createWhiteCaret (juce::Component* keyFocusOwner)
 {
     auto* caret = new juce::CaretComponent (keyFocusOwner);

@@ -23,6 +23,20 @@ void commit (juce::AudioProcessorValueTreeState& treeState, const juce::String& 
 // The parameter's default in its own units: what a double-click restores.
 double defaultValue (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID);
 
+// The slider settings the three controls share: the style, no text box,
+// keyboard focus, and the parameter's default on double-click or Alt-click.
+void setUpSlider (juce::Slider& slider, juce::Slider::SliderStyle style, juce::AudioProcessorValueTreeState& treeState,
+                  const juce::String& parameterID);
+
+// The shared double-click: nothing on a disabled control; inside `entryArea`
+// the editor opens with `text`; elsewhere the slider's own double-click,
+// which restores the default as one change gesture.
+void doubleClick (juce::Slider& slider, juce::TextEditor& editor, const juce::MouseEvent& event,
+                  juce::Rectangle<int> entryArea, const juce::String& text);
+
+// A proportion along the control, mirrored when `inverted`.
+inline double mirrored (double proportion, bool inverted) { return inverted ? 1.0 - proportion : proportion; }
+
 // The caret of the editor: the framework's, in white.
 juce::CaretComponent* createWhiteCaret (juce::Component* keyFocusOwner);
 } // namespace ValueEntry

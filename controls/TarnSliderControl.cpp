@@ -1,0 +1,95 @@
+#include "TarnSliderControl.h"
+
+#include "ValueEntry.h"
+
+namespace
+{
+const juce::Colour textColour = juce::Colour::fromString ("FFE8E9EB");
+} // namespace
+
+juce::CaretComponent* TarnSliderControl::TarnLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return ValueEntry::createWhiteCaret (keyFocusOwner);
+}
+
+juce::Rectangle<int> TarnSliderControl::TarnLookAndFeel::thumbArea (int centreX, int centreY, int width) const
+{
+    return juce::Rectangle<int> (centreX - width / 2, centreY - thumbSize / 2, width, thumbSize).reduced (1);
+}
+
+void TarnSliderControl::TarnLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
+                                                            float sliderPos, float, float, juce::Slider::SliderStyle,
+                                                            juce::Slider& slider)
+{
+    const int centreX = (int) ((float) x + (float) width / 2.0f);
+    const int middleY = (int) ((float) y + (float) height / 2.0f);
+    const int thumbY = (int) sliderPos;
+
+    juce::Path line;
+    line.startNewSubPath ((float) centreX, (float) middleY);
+    line.lineTo ((float) centreX, (float) thumbY);
+    g.setColour (valueLineColour);
+    g.strokePath (line, juce::PathStrokeType ((float) valueLineThickness, juce::PathStrokeType::curved,
+                                              juce::PathStrokeType::rounded));
+
+    const auto thumb = thumbArea (centreX, thumbY, width);
+    g.setColour (thumbColour);
+    g.fillRoundedRectangle (thumb.toFloat(), (float) (thumbSize / 2));
+
+    g.setFont (valueFont);
+    g.setColour (textColour);
+    g.drawText (juce::String (slider.getValue(), 1),
+                juce::Rectangle<int> (centreX - width / 2 + 1, thumbY - thumbSize / 2 + 2, juce::jmax (0, width - 2),
+                                      juce::jmax (0, thumbSize - 3)),
+                juce::Justification::centred, false);
+}
+
+int TarnSliderControl::TarnLookAndFeel::getSliderThumbRadius (juce::Slider&)
+{
+    return thumbSize / 2;
+}
+
+TarnSliderControl::TarnSliderControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    : juce::Slider (juce::String()), treeState (state), parameterID (id), attachment (state, id, *this)
+{
+    setLookAndFeel (&look);
+    ValueEntry::setUpSlider (*this, juce::Slider::LinearVertical, treeState, parameterID);
+    setSliderSnapsToMousePosition (false);
+    ValueEntry::setUp (valueEditor, *this, *this);
+}
+
+TarnSliderControl::~TarnSliderControl()
+{
+    setLookAndFeel (nullptr);
+}
+
+int TarnSliderControl::thumbCentreY()
+{
+    return (int) getPositionOfValue (getValue());
+}
+
+void TarnSliderControl::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    const int w = getWidth();
+    const int fontHeight = (int) valueEditor.getFont().getHeight();
+    const juce::Rectangle<int> entryArea (w / 2 - (w - 8) / 2, thumbCentreY() - fontHeight / 2, w - 8, fontHeight);
+    ValueEntry::doubleClick (*this, valueEditor, event, entryArea, juce::String (getValue(), 1));
+}
+
+void TarnSliderControl::resized()
+{
+    juce::Slider::resized();
+
+    const int fontHeight = (int) valueEditor.getFont().getHeight();
+    valueEditor.setBounds (0, thumbCentreY() - fontHeight / 2, getWidth(), fontHeight);
+}
+
+void TarnSliderControl::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    ValueEntry::commit (treeState, parameterID, valueEditor);
+}
+
+void TarnSliderControl::textEditorFocusLost (juce::TextEditor&)
+{
+    ValueEntry::commit (treeState, parameterID, valueEditor);
+}
