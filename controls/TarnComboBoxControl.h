@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The drop-down list of a stepped parameter whose value is the index of the
+// chosen item: a light plate with the item's text and a small downward
+// triangle, and a popup in the same palette with centred, unticked items.
+class TarnComboBoxControl : public juce::ComboBox
+{
+public:
+    class TarnLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        ~TarnLookAndFeel() override = default;
+
+        void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
+        void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                                const juce::Colour* textColour) override;
+        juce::Font getPopupMenuFont() override;
+        void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                           int buttonW, int buttonH, juce::ComboBox& box) override;
+        juce::Font getComboBoxFont (juce::ComboBox& box) override;
+        void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
+
+        // The arrow's three corners for a box of this size.
+        static juce::Path arrow (int width, int height);
+
+        juce::Font font;
+    };
+
+    TarnComboBoxControl (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID);
+    ~TarnComboBoxControl() override;
+
+    juce::AudioProcessorValueTreeState& treeState;
+    juce::String parameterID;
+    juce::AudioProcessorValueTreeState::ComboBoxAttachment attachment;
+    TarnLookAndFeel look;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnComboBoxControl)
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// An on/off dot at the right edge of its area; the whole area is clickable
+// and the label, if any, is part of the artwork behind it.
+class TarnToggleDotControl : public juce::ToggleButton
+{
+public:
+    class TarnLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        ~TarnLookAndFeel() override = default;
+
+        void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
+                               bool shouldDrawButtonAsDown) override;
+    };
+
+    TarnToggleDotControl (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID);
+    ~TarnToggleDotControl() override;
+
+    juce::AudioProcessorValueTreeState& treeState;
+    juce::String parameterID;
+    juce::AudioProcessorValueTreeState::ButtonAttachment attachment;
+    TarnLookAndFeel look;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnToggleDotControl)
+};
