@@ -2,8 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Two-row level meter with peak hold. Its drawing and timer are added with the
-// editor; the source interface is what the level tracker implements.
+#include <array>
+
+// The two-row level meter with peak hold: 49 ticks for 0 to 48 dB above the
+// floor, channel 0 hanging from the top edge and channel 1 standing on the
+// bottom edge, the figures between them. It repaints itself fifty times a
+// second and polls its source at every paint; a click clears the peaks.
 class TarnMeterControl : public juce::Component, public juce::Timer
 {
 public:
@@ -16,7 +20,31 @@ public:
         virtual float getNormalizedValue (int channel) = 0;
     };
 
-    ~TarnMeterControl() override = default;
+    static constexpr int numTicks = 49;
 
-    void timerCallback() override {}
+    explicit TarnMeterControl (ValueSetter& source);
+    ~TarnMeterControl() override;
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // The tick index a normalised level lights up to: level × 48, rounded
+    // to the nearest integer with halves to even.
+    static int tickIndex (float normalisedLevel);
+
+    juce::Font font;
+    juce::Colour unlitColour;
+    juce::Colour litColour;
+    juce::Colour peakColour;
+    juce::Colour majorLabelColour;
+    juce::Colour minorLabelColour;
+    std::array<int, 2> peakIndex { 0, 0 };
+
+private:
+    ValueSetter& source;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnMeterControl)
 };
