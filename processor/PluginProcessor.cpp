@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 #include "ParameterIds.h"
 #include "ParameterTexts.h"
 
@@ -255,7 +257,7 @@ bool Template01AudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* Template01AudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new Template01AudioProcessorEditor (*this);
 }
 
 bool Template01AudioProcessor::hasEditor() const

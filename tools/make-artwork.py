@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates resources/bgFull.svg, the background artwork of the editor:
 420 x 436 base pixels, filled shapes only, every word outlined from the
-embedded font's own glyphs at its baseline and start x.
+embedded regular font's own glyphs at its baseline and start x.
 
 Needs Debian's python3-fonttools (run with /usr/bin/python3)."""
 
@@ -15,7 +15,11 @@ from fontTools.ttLib import TTFont
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 PLUM = "#3b032d"
-ASCENDER_PX = 10.0  # baseline to ascender of the lettering
+# Baseline to ascender of the lettering. Manrope runs wider than the face the
+# layout was drawn for: at 10 px "position" would reach under the position
+# switch's dot at x 232, so the words are set a little smaller, in the
+# regular cut, and "position" ends 3 px before the dot.
+ASCENDER_PX = 9.0
 
 
 class Lettering:
@@ -96,7 +100,7 @@ def build(font_path):
 
 def main():
     out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "resources" / "bgFull.svg"
-    out.write_text(build(ROOT / "resources" / "medium.ttf"), encoding="utf-8")
+    out.write_text(build(ROOT / "resources" / "book.ttf"), encoding="utf-8")
     print(f"wrote {out} ({out.stat().st_size} bytes)")
 
 

@@ -199,6 +199,11 @@ TEST_F (Artwork, LogoIsTenDotsInItsArea)
     }
 }
 
+TEST_F (Artwork, PositionWordEndsBeforeTheSwitchDot)
+{
+    EXPECT_LT (boundsOf ("word-position").getRight(), 232.0f) << "the dot of the position switch starts at x 232";
+}
+
 TEST_F (Artwork, WordsSitAtTheirBaselinesAndStart)
 {
     struct Word
@@ -225,9 +230,9 @@ TEST_F (Artwork, WordsSitAtTheirBaselinesAndStart)
         else
             EXPECT_GT (b.getBottom(), w.baseline + 2.0f) << "its descenders go below the baseline";
         if (w.ascends)
-            EXPECT_NEAR (w.baseline - b.getY(), 10.0, 0.6) << "about 10 px from baseline to ascender";
+            EXPECT_NEAR (w.baseline - b.getY(), 9.0, 0.6) << "about 9 px from baseline to ascender";
         else
-            EXPECT_LT (w.baseline - b.getY(), 10.6f);
+            EXPECT_LT (w.baseline - b.getY(), 9.6f);
     }
 }
 } // namespace

@@ -1,6 +1,6 @@
 // halvern-controls: draws each custom control, bound to a real parameter
 // tree, with the colours and fonts of the interface, into one reference
-// PNG per control for review.
+// PNG per control for review, and the whole main panel into editor.png.
 //
 //   halvern-controls OUTDIR
 
@@ -10,6 +10,7 @@
 #include "controls/TarnSliderControl.h"
 #include "controls/TarnToggleButtonControl.h"
 #include "controls/TarnToggleDotControl.h"
+#include "editor/HalvernEditorComponent.h"
 #include "processor/PluginProcessor.h"
 
 #include <BinaryData.h>
@@ -130,7 +131,12 @@ int main (int argc, char** argv)
                     && write (folder, "dot", 80, 34, [&] (juce::Graphics& g) { at (g, dot, 10, 10); })
                     && write (folder, "choice", 158, 63, [&] (juce::Graphics& g) { at (g, style, 10, 10); });
 
-    if (! ok)
+    // The whole panel as the editor shows it at 1x, with the meter fed once.
+    processor.valueTracker.process (0.8, 0.55);
+    HalvernEditorComponent panel (processor);
+    const bool panelOk = write (folder, "editor", 420, 436, [&] (juce::Graphics& g) { panel.paintEntireComponent (g, false); });
+
+    if (! ok || ! panelOk)
     {
         std::cerr << "halvern-controls: cannot write into " << folder.getFullPathName() << "\n";
         return 1;

@@ -1,0 +1,182 @@
+#include "HalvernEditorComponent.h"
+
+#include "processor/ParameterIds.h"
+#include "processor/PluginProcessor.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+const juce::Colour panelColour (0xFFE8E9EB);
+
+juce::Font fontFrom (const char* data, int size)
+{
+    return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
+}
+
+template <typename Knob>
+void configureKnob (Knob& knob, const juce::Font& font, float height, const char* suffix, juce::Colour track,
+                    juce::Colour value, int ringThickness)
+{
+    knob.look.valueFont = font.withHeight (height);
+    knob.valueEditor.setFont (font.withHeight (height));
+    knob.setTextValueSuffix (suffix);
+    knob.look.arcBackgroundColour = track;
+    knob.look.arcValueColour = value;
+    knob.look.ringThickness = ringThickness;
+    knob.look.decimalPlaces = 0;
+}
+
+void configureSlider (TarnSliderControl& slider, const juce::Font& font, juce::Colour line, juce::Colour thumb)
+{
+    slider.look.valueFont = font.withHeight (16.0f);
+    slider.valueEditor.setFont (font.withHeight (16.0f));
+    slider.look.valueLineColour = line;
+    slider.look.thumbColour = thumb;
+    slider.valueEditor.setColour (juce::TextEditor::backgroundColourId, thumb);
+    slider.look.valueLineThickness = 12;
+    slider.look.thumbSize = 27;
+}
+
+void configureLabel (juce::Label& label, const juce::Font& font, const juce::String& text)
+{
+    label.setFont (font.withHeight (15.0f));
+    label.setColour (juce::Label::textColourId, panelColour);
+    label.setText (text, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centred);
+    label.setInterceptsMouseClicks (false, false);
+}
+} // namespace
+
+HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& processor)
+    : audioProcessor (processor),
+      inputSlider (processor.parameterManager.treeState, ParameterIds::input),
+      outputSlider (processor.parameterManager.treeState, ParameterIds::output),
+      boostKnob (processor.parameterManager.treeState, ParameterIds::boost),
+      frequencyKnob (processor.parameterManager.treeState, ParameterIds::frequency),
+      driveKnob (processor.parameterManager.treeState, ParameterIds::drive),
+      toneKnob (processor.parameterManager.treeState, ParameterIds::tone),
+      positionKnob (processor.parameterManager.treeState, ParameterIds::position),
+      positionActiveDot (processor.parameterManager.treeState, ParameterIds::positionActive),
+      styleBox (processor.parameterManager.treeState, ParameterIds::style),
+      linkButton (processor.parameterManager.treeState, ParameterIds::link),
+      soloButton (processor.parameterManager.treeState, ParameterIds::solo),
+      levelMeter (processor.valueTracker)
+{
+    setWantsKeyboardFocus (true);
+
+    if (const auto svg = juce::XmlDocument (juce::String::fromUTF8 (BinaryData::bgFull_svg, BinaryData::bgFull_svgSize))
+                             .getDocumentElement())
+        background = juce::Drawable::createFromSVG (*svg);
+    if (background != nullptr)
+        addBuffered (*background);
+
+    const auto small = fontFrom (BinaryData::small_ttf, BinaryData::small_ttfSize);
+    const auto medium = fontFrom (BinaryData::medium_ttf, BinaryData::medium_ttfSize);
+    const auto large = fontFrom (BinaryData::large_ttf, BinaryData::large_ttfSize);
+    const auto book = fontFrom (BinaryData::book_ttf, BinaryData::book_ttfSize);
+    const auto light = fontFrom (BinaryData::light_ttf, BinaryData::light_ttfSize);
+    const auto lightBlue = juce::Colour::fromString ("FF8CAFD9");
+    const auto blue = juce::Colour::fromString ("FF3377C7");
+
+    configureSlider (inputSlider, book, lightBlue, blue);
+    addBuffered (inputSlider);
+    configureSlider (outputSlider, book, lightBlue, blue);
+    addBuffered (outputSlider);
+
+    configureKnob (boostKnob, large, 24.0f, " %", lightBlue, blue, 24);
+    addBuffered (boostKnob);
+    configureKnob (frequencyKnob, medium, 20.0f, " hz", lightBlue, blue, 21);
+    addBuffered (frequencyKnob);
+    configureKnob (driveKnob, small, 19.0f, " %", lightBlue, blue, 21);
+    driveKnob.look.side = 0;
+    driveKnob.inverted = false;
+    addBuffered (driveKnob);
+    configureKnob (toneKnob, small, 19.0f, " %", lightBlue, blue, 21);
+    toneKnob.look.side = 1;
+    toneKnob.inverted = false;
+    addBuffered (toneKnob);
+    configureKnob (positionKnob, small, 19.0f, " ms", lightBlue, blue, 19);
+    positionKnob.look.bipolar = true;
+    addBuffered (positionKnob);
+    addBuffered (positionActiveDot);
+    applyPositionSwitch();
+
+    styleBox.look.font = light.withHeight (19.0f);
+    styleBox.addItem ("6db", 1);
+    styleBox.addItem ("12db", 2);
+    styleBox.addItem ("24db", 3);
+    styleBox.addItem ("48db", 4);
+    const float style = processor.parameterManager.treeState.getRawParameterValue (ParameterIds::style)->load();
+    styleBox.setSelectedId ((int) (style + 1.0f), juce::sendNotificationAsync);
+    addBuffered (styleBox);
+
+    linkButton.look.font = light.withHeight (19.0f);
+    linkButton.setButtonText ("link");
+    addBuffered (linkButton);
+    soloButton.look.font = light.withHeight (19.0f);
+    soloButton.setButtonText ("solo");
+    addBuffered (soloButton);
+
+    levelMeter.font = book.withHeight (15.0f);
+    levelMeter.litColour = lightBlue;
+    addBuffered (levelMeter);
+
+    configureLabel (percentLabel, light, "%");
+    addBuffered (percentLabel);
+    configureLabel (separatorLabel, light, "|");
+    addBuffered (separatorLabel);
+
+    setSize (baseWidth, baseHeight);
+    startTimer (20);
+}
+
+HalvernEditorComponent::~HalvernEditorComponent() = default;
+
+void HalvernEditorComponent::addBuffered (juce::Component& child)
+{
+    child.setBufferedToImage (true);
+    addAndMakeVisible (child);
+}
+
+void HalvernEditorComponent::paint (juce::Graphics& g)
+{
+    g.setColour (panelColour);
+    g.fillRect (0, 0, getWidth(), getHeight());
+}
+
+void HalvernEditorComponent::resized()
+{
+    const int w = getWidth(), h = getHeight(), x = getX(), y = getY(), third = w / 3;
+
+    if (background != nullptr)
+        background->setBounds (0, 0, w, h);
+    inputSlider.setBounds (18, 66, 41, 227);
+    outputSlider.setBounds (363, 67, 41, 227);
+    boostKnob.setBounds (160, 59, 100, 100);
+    frequencyKnob.setBounds (75, 153, 94, 94);
+    driveKnob.setBounds (248, 153, 47, 94);
+    toneKnob.setBounds (295, 153, 47, 94);
+    percentLabel.setBounds (248, 192, 94, 55);
+    separatorLabel.setBounds (248, 153, 94, 94);
+    positionKnob.setBounds (176, 244, 68, 68);
+    positionActiveDot.setBounds (180, 307, 60, 14);
+    linkButton.setBounds (0, 329, third, 43);
+    styleBox.setBounds (third + 1, 329, third - 2, 43);
+    soloButton.setBounds (x + w - third, 329, third, 43);
+    levelMeter.setBounds (0, y + h - 64, w, 64);
+}
+
+void HalvernEditorComponent::applyPositionSwitch()
+{
+    const float active = audioProcessor.parameterManager.treeState.getRawParameterValue (ParameterIds::positionActive)->load();
+    const bool enabled = active > 0.5f;
+    positionKnob.setEnabled (enabled);
+    positionKnob.look.valueTextAlpha = enabled ? 1.0f : 0.65f;
+    positionKnob.repaint();
+}
+
+void HalvernEditorComponent::timerCallback()
+{
+    applyPositionSwitch();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "TarnMeterControl.h"
+#include "controls/TarnComboBoxControl.h"
+#include "controls/TarnRotaryControl.h"
+#include "controls/TarnRotaryControlSplit.h"
+#include "controls/TarnSliderControl.h"
+#include "controls/TarnToggleButtonControl.h"
+#include "controls/TarnToggleDotControl.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class Template01AudioProcessor;
+
+// The whole interface at its base size of 420 × 436: the artwork and every
+// control on it, configured and placed. The editor window scales it.
+class HalvernEditorComponent : public juce::Component, public juce::Timer
+{
+public:
+    static constexpr int baseWidth = 420;
+    static constexpr int baseHeight = 436;
+
+    explicit HalvernEditorComponent (Template01AudioProcessor& processor);
+    ~HalvernEditorComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Follows the position switch: the position knob is enabled, and its
+    // value drawn at full strength, only while position is active.
+    void timerCallback() override;
+
+    Template01AudioProcessor& audioProcessor;
+    std::unique_ptr<juce::Drawable> background;
+    TarnSliderControl inputSlider;
+    TarnSliderControl outputSlider;
+    TarnRotaryControl boostKnob;
+    TarnRotaryControl frequencyKnob;
+    TarnRotaryControlSplit driveKnob;
+    TarnRotaryControlSplit toneKnob;
+    TarnRotaryControl positionKnob;
+    TarnToggleDotControl positionActiveDot;
+    TarnComboBoxControl styleBox;
+    TarnToggleButtonControl linkButton;
+    TarnToggleButtonControl soloButton;
+    TarnMeterControl levelMeter;
+    juce::Label percentLabel;
+    juce::Label separatorLabel;
+
+private:
+    void applyPositionSwitch();
+    void addBuffered (juce::Component& child);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvernEditorComponent)
+};

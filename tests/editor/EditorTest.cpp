@@ -1,0 +1,206 @@
+// The main panel's layout and configuration, and the editor window's scaling.
+
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void setPlain (Template01AudioProcessor& p, const char* id, float plain)
+{
+    auto* param = p.parameterManager.treeState.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (plain));
+}
+
+TEST (MainPanel, EveryChildAtItsPlace)
+{
+    Template01AudioProcessor processor;
+    HalvernEditorComponent panel (processor);
+    ASSERT_NE (panel.background, nullptr);
+
+    struct Case
+    {
+        const char* name;
+        juce::Component* child;
+        juce::Rectangle<int> bounds;
+    };
+
+    const Case cases[] = {
+        { "background", panel.background.get(), { 0, 0, 420, 436 } },
+        { "input", &panel.inputSlider, { 18, 66, 41, 227 } },
+        { "output", &panel.outputSlider, { 363, 67, 41, 227 } },
+        { "boost", &panel.boostKnob, { 160, 59, 100, 100 } },
+        { "frequency", &panel.frequencyKnob, { 75, 153, 94, 94 } },
+        { "drive", &panel.driveKnob, { 248, 153, 47, 94 } },
+        { "tone", &panel.toneKnob, { 295, 153, 47, 94 } },
+        { "percent", &panel.percentLabel, { 248, 192, 94, 55 } },
+        { "separator", &panel.separatorLabel, { 248, 153, 94, 94 } },
+        { "position", &panel.positionKnob, { 176, 244, 68, 68 } },
+        { "position active", &panel.positionActiveDot, { 180, 307, 60, 14 } },
+        { "link", &panel.linkButton, { 0, 329, 140, 43 } },
+        { "style", &panel.styleBox, { 141, 329, 138, 43 } },
+        { "solo", &panel.soloButton, { 280, 329, 140, 43 } },
+        { "meter", &panel.levelMeter, { 0, 372, 420, 64 } },
+    };
+
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 420, 436));
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (c.child->getBounds(), c.bounds) << c.name;
+        EXPECT_TRUE (c.child->isVisible()) << c.name;
+        EXPECT_EQ (c.child->getParentComponent(), &panel) << c.name;
+    }
+    EXPECT_EQ (panel.getChildComponent (0), panel.background.get()) << "the artwork lies beneath everything";
+    EXPECT_GT (panel.getIndexOfChildComponent (&panel.percentLabel), panel.getIndexOfChildComponent (&panel.toneKnob));
+}
+
+TEST (MainPanel, ControlsAreConfigured)
+{
+    Template01AudioProcessor processor;
+    HalvernEditorComponent panel (processor);
+
+    EXPECT_EQ (panel.boostKnob.look.ringThickness, 24);
+    EXPECT_EQ (panel.boostKnob.getTextValueSuffix(), " %");
+    EXPECT_EQ (panel.boostKnob.look.valueFont.getHeight(), 24.0f);
+    EXPECT_EQ (panel.boostKnob.valueEditor.getFont().getHeight(), 24.0f);
+    EXPECT_EQ (panel.frequencyKnob.getTextValueSuffix(), " hz");
+    EXPECT_EQ (panel.frequencyKnob.look.ringThickness, 21);
+    EXPECT_EQ (panel.toneKnob.look.side, 1);
+    EXPECT_EQ (panel.driveKnob.look.side, 0);
+    EXPECT_TRUE (panel.positionKnob.look.bipolar);
+    EXPECT_EQ (panel.positionKnob.look.ringThickness, 19);
+    EXPECT_EQ (panel.inputSlider.look.thumbSize, 27);
+    EXPECT_EQ (panel.inputSlider.look.valueLineThickness, 12);
+    EXPECT_EQ (panel.inputSlider.valueEditor.findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xFF3377C7));
+    EXPECT_EQ (panel.levelMeter.litColour, juce::Colour (0xFF8CAFD9));
+    EXPECT_EQ (panel.linkButton.getButtonText(), "link");
+    EXPECT_EQ (panel.soloButton.getButtonText(), "solo");
+    EXPECT_EQ (panel.percentLabel.getText(), "%");
+    EXPECT_EQ (panel.separatorLabel.getText(), "|");
+    EXPECT_EQ (panel.styleBox.getNumItems(), 4);
+    EXPECT_EQ (panel.styleBox.getItemText (3), "48db");
+}
+
+TEST (MainPanel, StyleBoxSelectsThePlainValuePlusOne)
+{
+    for (const auto& [style, id] : { std::pair { 0.0f, 1 }, std::pair { 3.0f, 4 }, std::pair { 1.0f, 2 } })
+    {
+        Template01AudioProcessor processor;
+        setPlain (processor, "STYLE_ID", style);
+        HalvernEditorComponent panel (processor);
+        EXPECT_EQ (panel.styleBox.getSelectedId(), id) << style;
+    }
+}
+
+TEST (MainPanel, PositionKnobFollowsItsSwitch)
+{
+    Template01AudioProcessor processor;
+    HalvernEditorComponent panel (processor);
+    EXPECT_FALSE (panel.positionKnob.isEnabled());
+    EXPECT_EQ (panel.positionKnob.look.valueTextAlpha, 0.65f);
+    EXPECT_TRUE (panel.isTimerRunning());
+    EXPECT_EQ (panel.getTimerInterval(), 20);
+
+    setPlain (processor, "POSITION_ACTIVE_ID", 1.0f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    EXPECT_TRUE (panel.positionKnob.isEnabled()) << "within a timer period or two";
+    EXPECT_EQ (panel.positionKnob.look.valueTextAlpha, 1.0f);
+}
+
+TEST (MainPanel, ClicksOnTheLabelsReachTheKnobs)
+{
+    Template01AudioProcessor processor;
+    HalvernEditorComponent panel (processor);
+    panel.setVisible (true);
+    EXPECT_EQ (panel.getComponentAt (260, 220), &panel.driveKnob);
+    EXPECT_EQ (panel.getComponentAt (330, 220), &panel.toneKnob);
+    EXPECT_EQ (panel.getComponentAt (295, 200), &panel.toneKnob) << "on the separator's seam";
+}
+
+class EditorWindow : public testing::Test
+{
+protected:
+    std::unique_ptr<Template01AudioProcessorEditor> open()
+    {
+        return std::make_unique<Template01AudioProcessorEditor> (processor);
+    }
+
+    juce::var stored() { return processor.parameterManager.treeState.state.getProperty ("scale_fac_id"); }
+
+    Template01AudioProcessor processor;
+};
+
+TEST_F (EditorWindow, FirstOpeningIsTheBaseSize)
+{
+    EXPECT_TRUE (stored().isVoid());
+    auto editor = open();
+    EXPECT_EQ (editor->getWidth(), 420);
+    EXPECT_EQ (editor->getHeight(), 436);
+    EXPECT_EQ ((double) stored(), 1.0);
+    EXPECT_EQ (editor->resizeCorner.getBounds(), juce::Rectangle<int> (409, 425, 10, 10));
+    EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 420, 436));
+    EXPECT_TRUE (editor->isResizable());
+}
+
+TEST_F (EditorWindow, ReopensAtTheStoredScale)
+{
+    processor.parameterManager.treeState.state.setProperty ("scale_fac_id", 2.0, nullptr);
+    auto editor = open();
+    EXPECT_EQ (editor->getWidth(), 840);
+    EXPECT_EQ (editor->getHeight(), 872);
+    EXPECT_EQ (editor->mainPanel.getTransform(), juce::AffineTransform::scale (2.0f));
+    EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 420, 436)) << "the panel keeps its base bounds";
+
+    processor.parameterManager.treeState.state.setProperty ("scale_fac_id", 1.5, nullptr);
+    editor = open();
+    EXPECT_EQ (editor->getWidth(), 630);
+    EXPECT_EQ (editor->getHeight(), 654);
+}
+
+TEST_F (EditorWindow, ScaleFollowsTheHeightWithinOneToThree)
+{
+    auto editor = open();
+    struct Case
+    {
+        int width, height;
+        double scale;
+    };
+    for (const auto& c : { Case { 1260, 1308, 3.0 }, Case { 300, 300, 1.0 }, Case { 2000, 2000, 3.0 }, Case { 630, 654, 1.5 } })
+    {
+        editor->setBounds (0, 0, c.width, c.height); // as a host would, past the constrainer
+        EXPECT_NEAR ((double) stored(), c.scale, 1e-6) << c.height;
+        EXPECT_EQ (editor->mainPanel.getTransform(), juce::AffineTransform::scale ((float) c.scale)) << c.height;
+    }
+    editor->setBounds (0, 0, 1260, 1308);
+    EXPECT_EQ (editor->resizeCorner.getBounds(), juce::Rectangle<int> (1228, 1276, 31, 31));
+
+    auto* constrainer = editor->getConstrainer();
+    EXPECT_EQ (constrainer->getMinimumWidth(), 420);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 436);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 1260);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 1308);
+    EXPECT_NEAR (constrainer->getFixedAspectRatio(), 0.9633027, 1e-7);
+}
+
+TEST_F (EditorWindow, NoStoredScaleOpensAWindowOutsideOneToThree)
+{
+    for (const juce::var& bad : { juce::var (1e9), juce::var (-2.0), juce::var ("nan"), juce::var ("abc"), juce::var (0.2) })
+    {
+        processor.parameterManager.treeState.state.setProperty ("scale_fac_id", bad, nullptr);
+        auto editor = open();
+        EXPECT_GE (editor->getWidth(), 420) << bad.toString();
+        EXPECT_LE (editor->getWidth(), 1260) << bad.toString();
+        EXPECT_GE (editor->getHeight(), 436) << bad.toString();
+        EXPECT_LE (editor->getHeight(), 1308) << bad.toString();
+        EXPECT_GE ((double) stored(), 1.0);
+        EXPECT_LE ((double) stored(), 3.0);
+    }
+}
+
+TEST_F (EditorWindow, TheProcessorCreatesIt)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    EXPECT_NE (dynamic_cast<Template01AudioProcessorEditor*> (editor.get()), nullptr);
+}
+} // namespace
