@@ -84,20 +84,26 @@ int Template01AudioProcessor::bypassLatency() const
     return juce::jlimit (0, bypassHistory.getCapacity() - 1, getLatencySamples());
 }
 
-void Template01AudioProcessor::recordInputForBypass (const juce::AudioBuffer<float>& buffer)
+void Template01AudioProcessor::runBypassHistory (juce::AudioBuffer<float>& buffer, bool playDelayed)
 {
     if (! bypassHistory.isPrepared())
         return;
 
+    // The history takes the block in pieces that leave the delayed samples
+    // still to be read intact.
+    const int latency = bypassLatency();
     const int channels = std::min (2, buffer.getNumChannels());
     const int total = buffer.getNumSamples();
-    const int chunk = bypassHistory.getCapacity() - bypassLatency();
+    const int chunk = bypassHistory.getCapacity() - latency;
 
     for (int start = 0; start < total; start += chunk)
     {
         const int n = std::min (chunk, total - start);
         for (int c = 0; c < channels; ++c)
             bypassHistory.push (c, buffer.getReadPointer (c, start), n);
+        if (playDelayed)
+            for (int c = 0; c < channels; ++c)
+                bypassHistory.read (c, buffer.getWritePointer (c, start), n, latency);
         bypassHistory.advance (n);
     }
 }
@@ -111,27 +117,12 @@ void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
     parameterManager.update();
 
     const int total = buffer.getNumSamples();
-    if (total <= 0)
+    if (total <= 0 || ! bypassHistory.isPrepared())
         return;
 
-    if (! bypassHistory.isPrepared())
-        return;
+    runBypassHistory (buffer, true);
 
-    const int latency = bypassLatency();
-    const int channels = std::min (2, buffer.getNumChannels());
-    const int chunk = bypassHistory.getCapacity() - latency;
-
-    for (int start = 0; start < total; start += chunk)
-    {
-        const int n = std::min (chunk, total - start);
-        for (int c = 0; c < channels; ++c)
-            bypassHistory.push (c, buffer.getReadPointer (c, start), n);
-        for (int c = 0; c < channels; ++c)
-            bypassHistory.read (c, buffer.getWritePointer (c, start), n, latency);
-        bypassHistory.advance (n);
-    }
-
-    for (int c = channels; c < buffer.getNumChannels(); ++c)
+    for (int c = std::min (2, buffer.getNumChannels()); c < buffer.getNumChannels(); ++c)
         buffer.clear (c, 0, total);
 }
 
@@ -151,7 +142,7 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     if (numSamples <= 0)
         return;
 
-    recordInputForBypass (buffer);
+    runBypassHistory (buffer, false);
 
     const bool stereo = getTotalNumOutputChannels() == 2;
 

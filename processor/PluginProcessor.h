@@ -84,7 +84,9 @@ private:
     void registerParameters();
     void updateLatency (int samples);
     int positionLatencySamples() const;
-    void recordInputForBypass (const juce::AudioBuffer<float>& buffer);
+    // Records the block's input into the bypass history and, when
+    // `playDelayed`, replaces it with the input delayed by the latency.
+    void runBypassHistory (juce::AudioBuffer<float>& buffer, bool playDelayed);
     int bypassLatency() const;
 
     void processChunk (float* left, float* right, bool stereo, int numSamples) noexcept;
