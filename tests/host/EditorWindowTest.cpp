@@ -1,0 +1,205 @@
+// The built bundle's editor in a real window: halvern-editor-host opens it
+// through JUCE's VST3 host layer on a private Xvfb display and reads it back
+// from the screen.
+
+#include "common/XvfbServer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+struct Result
+{
+    int exitCode = -1;
+    juce::String output;
+
+    // The "WxH" a step line reports, e.g. step "resized".
+    juce::Point<int> size (const juce::String& step) const
+    {
+        for (const auto& line : juce::StringArray::fromLines (output))
+            if (line.startsWith (step + " "))
+            {
+                const auto wh = line.fromLastOccurrenceOf (" ", false, false);
+                return {wh.upToFirstOccurrenceOf ("x", false, false).getIntValue (),
+                        wh.fromFirstOccurrenceOf ("x", false, false).getIntValue ()};
+            }
+        return {};
+    }
+};
+
+const juce::Colour artworkGround (232, 233, 235);
+const juce::Colour knobDisc (0x3b, 0x03, 0x2d);
+const juce::Colour thumbBlue (51, 119, 199);
+
+bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
+{
+    return std::abs (a.getRed () - b.getRed ()) <= tolerance && std::abs (a.getGreen () - b.getGreen ()) <= tolerance &&
+           std::abs (a.getBlue () - b.getBlue ()) <= tolerance;
+}
+
+juce::String describe (juce::Colour c)
+{
+    return "(" + juce::String (c.getRed ()) + ", " + juce::String (c.getGreen ()) + ", " + juce::String (c.getBlue ()) +
+           ")";
+}
+} // namespace
+
+class EditorWindow : public testing::Test
+{
+protected:
+    static void SetUpTestSuite () { display () = std::make_unique<XvfbServer> (); }
+    static void TearDownTestSuite () { display ().reset (); }
+
+    static std::unique_ptr<XvfbServer>& display ()
+    {
+        static std::unique_ptr<XvfbServer> server;
+        return server;
+    }
+
+    void SetUp () override
+    {
+        ASSERT_TRUE (display () != nullptr && display ()->running ()) << "Xvfb could not be started";
+        folder = juce::File::createTempFile ("halvern-editor-test");
+        ASSERT_TRUE (folder.createDirectory ());
+    }
+
+    void TearDown () override { folder.deleteRecursively (); }
+
+    static Result run (juce::StringArray args)
+    {
+        args.insert (0, HALVERN_EDITOR_HOST);
+        args.addArray ({"--plugin", HALVERN_BUILD_BUNDLE});
+        juce::ChildProcess process;
+        if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return {-1, "could not start"};
+        const auto text = process.readAllProcessOutput ();
+        process.waitForProcessToFinish (120000);
+        return {(int) process.getExitCode (), text};
+    }
+
+    juce::Image screenshot (const juce::String& name, juce::StringArray args, juce::Point<int> expectedSize)
+    {
+        const auto file = folder.getChildFile (name);
+        args.addArray ({"--screenshot", file.getFullPathName ()});
+        const auto result = run (args);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_EQ (result.size ("screenshot"), expectedSize) << result.output;
+        return juce::ImageFileFormat::loadFrom (file);
+    }
+
+    // Landmarks of the panel at a scale: the artwork's ground, the mix knob's
+    // disc, the input slider's thumb and the meter's black strip.
+    static void expectPanel (const juce::Image& image, int scale)
+    {
+        ASSERT_TRUE (image.isValid ());
+        const struct
+        {
+            int x, y;
+            juce::Colour colour;
+            const char* what;
+        } landmarks[] = {
+            {100, 100, artworkGround, "artwork ground"},        {210, 109, knobDisc, "mix knob disc"},
+            {120, 200, knobDisc, "frequency knob disc"},        {38, 180, thumbBlue, "input slider thumb"},
+            {5, 400, juce::Colours::black, "meter background"},
+        };
+        for (const auto& l : landmarks)
+        {
+            const auto c = image.getPixelAt (l.x * scale, l.y * scale);
+            EXPECT_TRUE (near (c, l.colour))
+                << l.what << " at scale " << scale << ": " << describe (c) << ", expected " << describe (l.colour);
+        }
+    }
+
+    juce::File folder;
+};
+
+TEST_F (EditorWindow, OpensAtBaseSizeAndShowsThePanelOnScreen)
+{
+    const auto image = screenshot ("editor.png", {}, {420, 436});
+    expectPanel (image, 1);
+}
+
+TEST_F (EditorWindow, HostResizeToDoubleShowsThePanelScaledNotStretched)
+{
+    const auto single = screenshot ("editor.png", {}, {420, 436});
+    const auto twice = screenshot ("editor@2x.png", {"--size", "840x872"}, {840, 872});
+    expectPanel (twice, 2);
+    ASSERT_TRUE (single.isValid () && twice.isValid ());
+
+    // Averaged 2x2 down, the 2x picture is the 1x one, apart from the edges
+    // of lettering and rings drawn at twice the resolution.
+    double difference = 0.0;
+    for (int y = 0; y < 436; ++y)
+        for (int x = 0; x < 420; ++x)
+        {
+            int sum[3] = {};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx)
+                {
+                    const auto c = twice.getPixelAt (2 * x + dx, 2 * y + dy);
+                    sum[0] += c.getRed ();
+                    sum[1] += c.getGreen ();
+                    sum[2] += c.getBlue ();
+                }
+            const auto c = single.getPixelAt (x, y);
+            difference += std::abs (sum[0] / 4.0 - c.getRed ()) + std::abs (sum[1] / 4.0 - c.getGreen ()) +
+                          std::abs (sum[2] / 4.0 - c.getBlue ());
+        }
+    EXPECT_LT (difference / (420.0 * 436.0 * 3.0), 2.0);
+}
+
+TEST_F (EditorWindow, HostSizesKeepTheAspectAndTheLimits)
+{
+    const struct
+    {
+        const char* requested;
+        juce::Point<int> expected;
+    } cases[] = {
+        {"840x872", {840, 872}},     {"630x654", {630, 654}},     {"200x200", {420, 436}},
+        {"5000x5000", {1260, 1308}}, {"1260x1308", {1260, 1308}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = run ({"--size", c.requested});
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_EQ (result.size ("opened"), juce::Point<int> (420, 436)) << result.output;
+        EXPECT_EQ (result.size ("resized"), c.expected) << c.requested << "\n" << result.output;
+    }
+
+    // A size off the aspect ratio comes back on it.
+    const auto result = run ({"--size", "900x700"});
+    const auto size = result.size ("resized");
+    EXPECT_NEAR (size.x * 436.0 / 420.0, size.y, 1.0) << result.output;
+    EXPECT_TRUE (size.x >= 420 && size.x <= 1260) << result.output;
+}
+
+TEST_F (EditorWindow, ScaleSurvivesReopeningAndASessionReload)
+{
+    const auto result = run ({"--size", "840x872", "--reopen"});
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_EQ (result.size ("reopened"), juce::Point<int> (840, 872)) << result.output;
+    EXPECT_EQ (result.size ("restored"), juce::Point<int> (840, 872)) << result.output;
+}
+
+// Run under AddressSanitizer in the sanitizer build, where a use after free
+// or a leak in opening and closing makes the program fail.
+TEST_F (EditorWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
+{
+    const auto result = run ({"--audio", "--cycles", "50"});
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("cycles 50")) << result.output;
+    EXPECT_GT (result.output.fromFirstOccurrenceOf ("audio blocks ", false, false).getIntValue (), 10) << result.output;
+}
+
+TEST_F (EditorWindow, BadArgumentsAreRefused)
+{
+    for (const auto* bad : {"--size", "--cycles", "--frobnicate"})
+    {
+        const auto result = run ({bad, "x"});
+        EXPECT_EQ (result.exitCode, 2) << bad << "\n" << result.output;
+    }
+}

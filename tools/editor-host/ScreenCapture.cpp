@@ -1,0 +1,84 @@
+#include "ScreenCapture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+namespace ScreenCapture
+{
+namespace
+{
+struct DisplayCloser
+{
+    void operator() (Display* d) const { XCloseDisplay (d); }
+};
+
+struct ImageDestroyer
+{
+    void operator() (XImage* i) const { XDestroyImage (i); }
+};
+
+// The position of a mask's lowest set bit and its width, for turning an X
+// pixel into 8-bit components whatever the visual's layout.
+struct Channel
+{
+    explicit Channel (unsigned long mask)
+    {
+        if (mask == 0)
+            return;
+        while ((mask & 1) == 0)
+        {
+            mask >>= 1;
+            ++shift;
+        }
+        maximum = mask;
+    }
+
+    juce::uint8 from (unsigned long pixel) const
+    {
+        return maximum == 0 ? 0 : (juce::uint8) (((pixel >> shift) & maximum) * 255 / maximum);
+    }
+
+    int shift = 0;
+    unsigned long maximum = 0;
+};
+} // namespace
+
+juce::Image grabWindow (void* nativeWindowHandle)
+{
+    const std::unique_ptr<Display, DisplayCloser> display (XOpenDisplay (nullptr));
+    if (display == nullptr || nativeWindowHandle == nullptr)
+        return {};
+
+    const auto window = (Window) (juce::pointer_sized_uint) nativeWindowHandle;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes (display.get (), window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return {};
+
+    // Read from the root window, so child windows (the plug-in's own view is
+    // one) and anything on top appear exactly as on screen.
+    const auto root = DefaultRootWindow (display.get ());
+    int x = 0, y = 0;
+    Window child{};
+    XTranslateCoordinates (display.get (), window, root, 0, 0, &x, &y, &child);
+
+    const std::unique_ptr<XImage, ImageDestroyer> pixels (XGetImage (
+        display.get (), root, x, y, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap));
+    if (pixels == nullptr)
+        return {};
+
+    const Channel red (pixels->red_mask), green (pixels->green_mask), blue (pixels->blue_mask);
+    juce::Image image (juce::Image::RGB, attributes.width, attributes.height, false);
+    const juce::Image::BitmapData out (image, juce::Image::BitmapData::writeOnly);
+
+    for (int row = 0; row < attributes.height; ++row)
+        for (int column = 0; column < attributes.width; ++column)
+        {
+            const auto p = XGetPixel (pixels.get (), column, row);
+            out.setPixelColour (column, row, juce::Colour (red.from (p), green.from (p), blue.from (p)));
+        }
+
+    return image;
+}
+} // namespace ScreenCapture

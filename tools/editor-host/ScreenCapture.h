@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// What the X server shows inside a top-level window, read from the screen
+// through a connection of its own, so the picture is the one a user sees and
+// not a repaint by the program that owns the window.
+namespace ScreenCapture
+{
+// An invalid image when there is no display or the window is not mapped.
+juce::Image grabWindow (void* nativeWindowHandle);
+} // namespace ScreenCapture
