@@ -48,7 +48,7 @@ juce::String describe (juce::Colour c)
 }
 } // namespace
 
-class EditorWindow : public testing::Test
+class EditorInHostWindow : public testing::Test
 {
 protected:
     static void SetUpTestSuite () { display () = std::make_unique<XvfbServer> (); }
@@ -117,13 +117,13 @@ protected:
     juce::File folder;
 };
 
-TEST_F (EditorWindow, OpensAtBaseSizeAndShowsThePanelOnScreen)
+TEST_F (EditorInHostWindow, OpensAtBaseSizeAndShowsThePanelOnScreen)
 {
     const auto image = screenshot ("editor.png", {}, {420, 436});
     expectPanel (image, 1);
 }
 
-TEST_F (EditorWindow, HostResizeToDoubleShowsThePanelScaledNotStretched)
+TEST_F (EditorInHostWindow, HostResizeToDoubleShowsThePanelScaledNotStretched)
 {
     const auto single = screenshot ("editor.png", {}, {420, 436});
     const auto twice = screenshot ("editor@2x.png", {"--size", "840x872"}, {840, 872});
@@ -152,7 +152,7 @@ TEST_F (EditorWindow, HostResizeToDoubleShowsThePanelScaledNotStretched)
     EXPECT_LT (difference / (420.0 * 436.0 * 3.0), 2.0);
 }
 
-TEST_F (EditorWindow, HostSizesKeepTheAspectAndTheLimits)
+TEST_F (EditorInHostWindow, HostSizesKeepTheAspectAndTheLimits)
 {
     const struct
     {
@@ -177,7 +177,7 @@ TEST_F (EditorWindow, HostSizesKeepTheAspectAndTheLimits)
     EXPECT_TRUE (size.x >= 420 && size.x <= 1260) << result.output;
 }
 
-TEST_F (EditorWindow, ScaleSurvivesReopeningAndASessionReload)
+TEST_F (EditorInHostWindow, ScaleSurvivesReopeningAndASessionReload)
 {
     const auto result = run ({"--size", "840x872", "--reopen"});
     EXPECT_EQ (result.exitCode, 0) << result.output;
@@ -187,7 +187,7 @@ TEST_F (EditorWindow, ScaleSurvivesReopeningAndASessionReload)
 
 // Run under AddressSanitizer in the sanitizer build, where a use after free
 // or a leak in opening and closing makes the program fail.
-TEST_F (EditorWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
+TEST_F (EditorInHostWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
 {
     const auto result = run ({"--audio", "--cycles", "50"});
     EXPECT_EQ (result.exitCode, 0) << result.output;
@@ -195,7 +195,7 @@ TEST_F (EditorWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
     EXPECT_GT (result.output.fromFirstOccurrenceOf ("audio blocks ", false, false).getIntValue (), 10) << result.output;
 }
 
-TEST_F (EditorWindow, BadArgumentsAreRefused)
+TEST_F (EditorInHostWindow, BadArgumentsAreRefused)
 {
     for (const auto* bad : {"--size", "--cycles", "--frobnicate"})
     {
