@@ -14,10 +14,15 @@ endfunction()
 # JUCE modules are interface libraries that add their sources to whoever links
 # them, so they are linked privately. Consumers of the library get its include
 # paths and definitions through the generator expressions below, and its
-# compiled modules through the archive.
+# compiled modules through the archive. The plug-in's format switches
+# (JucePlugin_Build_*, and the app switch made from them) stay behind: each
+# format wrapper sets its own, and one exported from the shared code would
+# switch every format's wrapper code on in every bundle.
 function(halvern_export_usage target)
-    target_compile_definitions(${target} INTERFACE
-        $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    set(definitions $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    set(definitions $<FILTER:${definitions},EXCLUDE,^JucePlugin_Build_>)
+    set(definitions $<FILTER:${definitions},EXCLUDE,^JUCE_STANDALONE_APPLICATION=>)
+    target_compile_definitions(${target} INTERFACE ${definitions})
     target_include_directories(${target} INTERFACE
         $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     set_target_properties(${target} PROPERTIES

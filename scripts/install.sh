@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Halvern in Release, installs the VST3 bundle into ~/.vst3, prints
-# what a VST3 host sees of the installed bundle, and renders a short demo bass
-# line through it into demo/.
+# Builds Halvern in Release, installs the VST3 bundle into ~/.vst3, the LV2
+# bundle into ~/.lv2 and the standalone app into ~/.local/bin, prints what a
+# VST3 host sees of the installed bundle, and renders a short demo bass line
+# through it into demo/.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,16 +12,24 @@ build="${HALVERN_BUILD_DIR:-$root/build}"
 
 jobs="$(nproc)"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --parallel "$jobs" --target Halvern_VST3 halvern-inspect halvern-render halvern-demo-bass
+cmake --build "$build" --parallel "$jobs" --target Halvern_VST3 Halvern_LV2 Halvern_Standalone halvern-inspect halvern-render halvern-demo-bass
 
-bundle="$build/Halvern_artefacts/Release/VST3/Halvern.vst3"
+# Replaces an installed copy as a whole, so a host never sees half of one.
+install_copy() {
+    local from="$1" to="$2"
+    mkdir -p "$(dirname "$to")"
+    rm -rf "$to.new"
+    cp -R "$from" "$to.new"
+    rm -rf "$to"
+    mv "$to.new" "$to"
+    echo "Installed $to"
+}
+
+artefacts="$build/Halvern_artefacts/Release"
 target="$HOME/.vst3/Halvern.vst3"
-mkdir -p "$HOME/.vst3"
-rm -rf "$target.new"
-cp -R "$bundle" "$target.new"
-rm -rf "$target"
-mv "$target.new" "$target"
-echo "Installed $target"
+install_copy "$artefacts/VST3/Halvern.vst3" "$target"
+install_copy "$artefacts/LV2/Halvern.lv2" "$HOME/.lv2/Halvern.lv2"
+install_copy "$artefacts/Standalone/Halvern" "$HOME/.local/bin/halvern"
 echo
 
 "$build/halvern-inspect_artefacts/Release/halvern-inspect" --plugin "$target"

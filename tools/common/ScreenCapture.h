@@ -9,4 +9,8 @@ namespace ScreenCapture
 {
 // An invalid image when there is no display or the window is not mapped.
 juce::Image grabWindow (void* nativeWindowHandle);
+
+// The first mapped top-level window with this title, waiting up to
+// timeoutMs for it to appear; nullptr when none does.
+void* findWindowNamed (const juce::String& title, int timeoutMs);
 } // namespace ScreenCapture

@@ -81,4 +81,49 @@ juce::Image grabWindow (void* nativeWindowHandle)
 
     return image;
 }
+
+void* findWindowNamed (const juce::String& title, int timeoutMs)
+{
+    const std::unique_ptr<Display, DisplayCloser> display (XOpenDisplay (nullptr));
+    if (display == nullptr)
+        return nullptr;
+
+    const auto deadline = juce::Time::getMillisecondCounter () + (juce::uint32) juce::jmax (0, timeoutMs);
+    const auto root = DefaultRootWindow (display.get ());
+
+    for (;;)
+    {
+        Window rootReturn{}, parent{};
+        Window* children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+
+        if (XQueryTree (display.get (), root, &rootReturn, &parent, &children, &count) != 0)
+        {
+            for (unsigned int i = 0; i < count && found == 0; ++i)
+            {
+                // JUCE writes the title as UTF8_STRING, which XFetchName
+                // refuses; the property's bytes are read as they are.
+                XTextProperty name{};
+                XWindowAttributes attributes{};
+                if (XGetWMName (display.get (), children[i], &name) != 0 && name.value != nullptr)
+                {
+                    const auto text = juce::String::fromUTF8 ((const char*) name.value, (int) name.nitems);
+                    if (text == title && XGetWindowAttributes (display.get (), children[i], &attributes) != 0 &&
+                        attributes.map_state == IsViewable)
+                        found = children[i];
+                    XFree (name.value);
+                }
+            }
+            if (children != nullptr)
+                XFree (children);
+        }
+
+        if (found != 0)
+            return (void*) (juce::pointer_sized_uint) found;
+        if (juce::Time::getMillisecondCounter () >= deadline)
+            return nullptr;
+        juce::Thread::sleep (50);
+    }
+}
 } // namespace ScreenCapture
