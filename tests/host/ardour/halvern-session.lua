@@ -1,0 +1,120 @@
+-- Drives a headless Ardour session (ardour7-lua, dummy audio backend) with
+-- Halvern on two stereo tracks, one VST3 and one LV2, each fed by the test
+-- tone processor.
+--
+--   HALVERN_PHASE=create  makes the session, sets the parameters, exports and
+--                         saves;
+--   HALVERN_PHASE=reload  loads the saved session and exports again.
+--
+-- HALVERN_SESSION_DIR is the session folder, HALVERN_EXPORT_DIR where the
+-- exports go (VST3.wav, LV2.wav: each track alone, 3 s, 32-bit float).
+-- Prints "param KIND ID VALUE" and "latency KIND PLUGIN TRACK" lines.
+
+local phase = os.getenv ("HALVERN_PHASE")
+local folder = os.getenv ("HALVERN_SESSION_DIR")
+local exportFolder = os.getenv ("HALVERN_EXPORT_DIR")
+local rate = 48000
+local presetId = "a6a4b3c2-1d0e-4f5a-9b8c-7d6e5f4a3b2c"
+
+local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
+assert (backend, "no dummy backend")
+backend:set_device_name ("Silence")
+backend:set_sample_rate (rate)
+assert (AudioEngine:start (false) == 0, "the audio engine did not start")
+
+local s
+if phase == "create" then
+	s = create_session (folder, "halvern", rate)
+else
+	s = load_session (folder, "halvern")
+end
+assert (s, "no session")
+
+local kinds = {
+	{ name = "VST3", type = ARDOUR.PluginType.VST3, id = "Halvern" },
+	{ name = "LV2", type = ARDOUR.PluginType.LV2, id = "urn:tarn-audio:halvern" },
+}
+
+-- ID, VST3 control name and normalised value, LV2 plain value.
+local settings = {
+	{ "INPUT_ID", "Input gain", 0.46875, -3 },
+	{ "BOOST_ID", "Mix", 0.45, 45 },
+	{ "FREQUENCY_ID", "Frequency", 70 / 300, 90 },
+	{ "DRIVE_ID", "Drive", 0.65, 65 },
+	{ "TONE_ID", "Tone", 0.55, 55 },
+	{ "POSITION_ID", "Position", 0.6, 10 },
+	{ "POSITION_ACTIVE_ID", "Position active", 1, 1 },
+	{ "STYLE_ID", "Style", 2 / 3, 2 },
+	{ "LINK_ID", "Link", 1, 1 },
+}
+
+local function halvernOn (track)
+	for i = 0, 8 do
+		local p = track:nth_plugin (i)
+		if p:isnil () then break end
+		if p:display_name () == "Halvern" then return p end
+	end
+	return nil
+end
+
+local function control (plugin, kind, setting)
+	local name = kind.name == "VST3" and setting[2] or ("property-urn:tarn-audio:halvern:" .. setting[1])
+	local a = plugin:to_automatable ()
+	for param in a:all_automatable_params ():iter () do
+		local c = a:automation_control (param, false)
+		if c:name () == name then return c end
+	end
+	error ("no control " .. name .. " on the " .. kind.name .. " plug-in")
+end
+
+if phase == "create" then
+	for _, kind in ipairs (kinds) do
+		local track = s:new_audio_track (2, 2, nil, 1, kind.name, ARDOUR.PresentationInfo.max_order,
+		                                 ARDOUR.TrackMode.Normal, true):front ()
+		local tone = ARDOUR.LuaAPI.new_luaproc (s, "Halvern test tone")
+		assert (not tone:isnil (), "the test tone processor is missing")
+		track:add_processor_by_index (tone, 0, nil, true)
+		local plugin = ARDOUR.LuaAPI.new_plugin (s, kind.id, kind.type, "")
+		assert (not plugin:isnil (), "Ardour does not know the " .. kind.name .. " plug-in")
+		track:add_processor_by_index (plugin, 1, nil, true)
+		for _, setting in ipairs (settings) do
+			control (plugin, kind, setting):set_value (kind.name == "VST3" and setting[3] or setting[4],
+			                                           PBD.GroupControlDisposition.NoGroup)
+		end
+	end
+end
+
+-- Silence (the transport is stopped) until every smoother has settled and the
+-- plug-ins' latency has reached Ardour.
+ARDOUR.LuaAPI.usleep (3000000)
+
+for _, kind in ipairs (kinds) do
+	local track = s:route_by_name (kind.name):to_track ()
+	local plugin = halvernOn (track)
+	assert (plugin, "no Halvern on track " .. kind.name)
+	for _, setting in ipairs (settings) do
+		print ("param", kind.name, setting[1], control (plugin, kind, setting):get_value ())
+	end
+	print ("latency", kind.name, plugin:signal_latency (), track:signal_latency ())
+end
+
+for _, solo in ipairs (kinds) do
+	for _, kind in ipairs (kinds) do
+		s:route_by_name (kind.name):mute_control ():set_value (kind == solo and 0 or 1, PBD.GroupControlDisposition.NoGroup)
+	end
+	ARDOUR.LuaAPI.usleep (200000)
+	local e = s:simple_export ()
+	assert (e:set_preset (presetId), "the export preset is missing")
+	e:set_folder (exportFolder)
+	e:set_name (solo.name)
+	e:set_range (0, rate * 3)
+	assert (e:check_outputs (), "nothing to export")
+	assert (e:run_export (), "the export failed")
+	print ("exported", solo.name)
+end
+
+if phase == "create" then
+	s:save_state ("", false, false, false, false, false)
+	print ("saved")
+end
+close_session ()
