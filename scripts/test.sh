@@ -13,7 +13,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${HALVERN_BUILD_DIR:-$root/build}"
 jobs="$(nproc)"
 
-"$root/scripts/install-deps.sh" clang libclang-rt-14-dev python3 ardour
+"$root/scripts/install-deps.sh" clang libclang-rt-14-dev python3 python3-matplotlib python3-numpy ardour
 
 echo "== Release build and tests"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Regenerates the README's pictures in docs/ from the built plug-in: renders
+# through Halvern.vst3, measures the filters and the meter with the plug-in's
+# own classes, and photographs the editor under Xvfb. Safe to run again.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${HALVERN_BUILD_DIR:-$root/build}"
+
+"$root/scripts/install-deps.sh" python3 python3-matplotlib python3-numpy
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" --parallel "$(nproc)" \
+    --target Halvern_VST3 halvern-render halvern-docs-data halvern-editor-host
+/usr/bin/python3 "$root/tools/make-docs.py" --build "$build" --out "$root/docs" "$@"
