@@ -2,6 +2,7 @@
 // through JUCE's VST3 host layer on a private Xvfb display and reads it back
 // from the screen.
 
+#include "PanelLandmarks.h"
 #include "common/XvfbServer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -31,21 +32,6 @@ struct Result
     }
 };
 
-const juce::Colour artworkGround (232, 233, 235);
-const juce::Colour knobDisc (0x3b, 0x03, 0x2d);
-const juce::Colour thumbBlue (51, 119, 199);
-
-bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
-{
-    return std::abs (a.getRed () - b.getRed ()) <= tolerance && std::abs (a.getGreen () - b.getGreen ()) <= tolerance &&
-           std::abs (a.getBlue () - b.getBlue ()) <= tolerance;
-}
-
-juce::String describe (juce::Colour c)
-{
-    return "(" + juce::String (c.getRed ()) + ", " + juce::String (c.getGreen ()) + ", " + juce::String (c.getBlue ()) +
-           ")";
-}
 } // namespace
 
 class EditorInHostWindow : public testing::Test
@@ -91,43 +77,20 @@ protected:
         return juce::ImageFileFormat::loadFrom (file);
     }
 
-    // Landmarks of the panel at a scale: the artwork's ground, the mix knob's
-    // disc, the input slider's thumb and the meter's black strip.
-    static void expectPanel (const juce::Image& image, int scale)
-    {
-        ASSERT_TRUE (image.isValid ());
-        const struct
-        {
-            int x, y;
-            juce::Colour colour;
-            const char* what;
-        } landmarks[] = {
-            {100, 100, artworkGround, "artwork ground"},        {210, 109, knobDisc, "mix knob disc"},
-            {120, 200, knobDisc, "frequency knob disc"},        {38, 180, thumbBlue, "input slider thumb"},
-            {5, 400, juce::Colours::black, "meter background"},
-        };
-        for (const auto& l : landmarks)
-        {
-            const auto c = image.getPixelAt (l.x * scale, l.y * scale);
-            EXPECT_TRUE (near (c, l.colour))
-                << l.what << " at scale " << scale << ": " << describe (c) << ", expected " << describe (l.colour);
-        }
-    }
-
     juce::File folder;
 };
 
 TEST_F (EditorInHostWindow, OpensAtBaseSizeAndShowsThePanelOnScreen)
 {
     const auto image = screenshot ("editor.png", {}, {420, 436});
-    expectPanel (image, 1);
+    expectPanelLandmarks (image, {}, 1);
 }
 
 TEST_F (EditorInHostWindow, HostResizeToDoubleShowsThePanelScaledNotStretched)
 {
     const auto single = screenshot ("editor.png", {}, {420, 436});
     const auto twice = screenshot ("editor@2x.png", {"--size", "840x872"}, {840, 872});
-    expectPanel (twice, 2);
+    expectPanelLandmarks (twice, {}, 2);
     ASSERT_TRUE (single.isValid () && twice.isValid ());
 
     // Averaged 2x2 down, the 2x picture is the 1x one, apart from the edges

@@ -2,21 +2,13 @@
 // up and show the editor. Run on a private Xvfb display with its own home
 // folder, so its saved device settings never touch the user's.
 
+#include "PanelLandmarks.h"
 #include "ScreenCapture.h"
 #include "common/XvfbServer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
-
-namespace
-{
-bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
-{
-    return std::abs (a.getRed () - b.getRed ()) <= tolerance && std::abs (a.getGreen () - b.getGreen ()) <= tolerance &&
-           std::abs (a.getBlue () - b.getBlue ()) <= tolerance;
-}
-} // namespace
 
 TEST (StandaloneApp, StartsWithoutAudioHardwareAndShowsTheEditor)
 {
@@ -44,13 +36,8 @@ TEST (StandaloneApp, StartsWithoutAudioHardwareAndShowsTheEditor)
     ASSERT_GE (image.getWidth (), 420);
     ASSERT_GE (image.getHeight (), 436);
 
-    // The panel fills the bottom of the window, under the app's title bar:
-    // the artwork's ground, the mix knob's disc and the meter's black strip.
-    const int x0 = (image.getWidth () - 420) / 2, y0 = image.getHeight () - 436;
-    const auto pixel = [&] (int x, int y) { return image.getPixelAt (x0 + x, y0 + y); };
-    EXPECT_TRUE (near (pixel (100, 100), juce::Colour (232, 233, 235))) << pixel (100, 100).toDisplayString (false);
-    EXPECT_TRUE (near (pixel (210, 109), juce::Colour (0x3b, 0x03, 0x2d))) << pixel (210, 109).toDisplayString (false);
-    EXPECT_TRUE (near (pixel (5, 400), juce::Colours::black)) << pixel (5, 400).toDisplayString (false);
+    // The panel fills the bottom of the window, under the app's title bar.
+    expectPanelLandmarks (image, {(image.getWidth () - 420) / 2, image.getHeight () - 436}, 1);
 
     if (const auto* folder = std::getenv ("HALVERN_SCREENSHOT_DIR"))
     {
