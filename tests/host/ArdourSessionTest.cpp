@@ -150,7 +150,9 @@ protected:
         juce::StringArray args{"env", "HOME=" + home.getFullPathName (),
                                "XDG_CONFIG_HOME=" + root.getChildFile ("config").getFullPathName (),
                                "XDG_CACHE_HOME=" + root.getChildFile ("cache").getFullPathName (),
-                               "LD_LIBRARY_PATH=/usr/lib/ardour7"};
+                               "LD_LIBRARY_PATH=/usr/lib/ardour7",
+                               // Headless: no X server for the plug-ins' framework to connect to.
+                               "DISPLAY="};
         for (const auto& key : extra.getAllKeys ())
             args.add (key + "=" + extra[key]);
         args.addArray (command);
