@@ -25,14 +25,15 @@ struct ProcessResult
 
 // The plain values the session script sets, by parameter ID.
 const std::map<juce::String, double> plainSettings{
-    {"INPUT_ID", -3.0},    {"BOOST_ID", 45.0},          {"FREQUENCY_ID", 90.0}, {"DRIVE_ID", 65.0}, {"TONE_ID", 55.0},
-    {"POSITION_ID", 10.0}, {"POSITION_ACTIVE_ID", 1.0}, {"STYLE_ID", 2.0},      {"LINK_ID", 1.0}};
+    {"INPUT_ID", -3.0},          {"OUTPUT_ID", -1.5}, {"SOLO_ID", 0.0},  {"BOOST_ID", 45.0},
+    {"FREQUENCY_ID", 90.0},      {"DRIVE_ID", 65.0},  {"TONE_ID", 55.0}, {"POSITION_ID", 10.0},
+    {"POSITION_ACTIVE_ID", 1.0}, {"STYLE_ID", 2.0},   {"LINK_ID", 1.0}};
 
 // The same settings as the VST3 host's normalised values.
 const std::map<juce::String, double> normalisedSettings{
-    {"INPUT_ID", 0.46875},       {"BOOST_ID", 0.45},      {"FREQUENCY_ID", 70.0 / 300.0},
-    {"DRIVE_ID", 0.65},          {"TONE_ID", 0.55},       {"POSITION_ID", 0.6},
-    {"POSITION_ACTIVE_ID", 1.0}, {"STYLE_ID", 2.0 / 3.0}, {"LINK_ID", 1.0}};
+    {"INPUT_ID", 0.46875},          {"OUTPUT_ID", 0.484375}, {"SOLO_ID", 0.0},  {"BOOST_ID", 0.45},
+    {"FREQUENCY_ID", 70.0 / 300.0}, {"DRIVE_ID", 0.65},      {"TONE_ID", 0.55}, {"POSITION_ID", 0.6},
+    {"POSITION_ACTIVE_ID", 1.0},    {"STYLE_ID", 2.0 / 3.0}, {"LINK_ID", 1.0}};
 
 // "param KIND ID VALUE" lines of the session script, for one kind.
 std::map<juce::String, double> reportedParameters (const juce::String& output, const juce::String& kind)

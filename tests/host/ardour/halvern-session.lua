@@ -35,9 +35,11 @@ local kinds = {
 	{ name = "LV2", type = ARDOUR.PluginType.LV2, id = "urn:tarn-audio:halvern" },
 }
 
--- ID, VST3 control name and normalised value, LV2 plain value.
+-- Every parameter: ID, VST3 control name and normalised value, LV2 plain
+-- value.
 local settings = {
 	{ "INPUT_ID", "Input gain", 0.46875, -3 },
+	{ "OUTPUT_ID", "Output gain", 0.484375, -1.5 },
 	{ "BOOST_ID", "Mix", 0.45, 45 },
 	{ "FREQUENCY_ID", "Frequency", 70 / 300, 90 },
 	{ "DRIVE_ID", "Drive", 0.65, 65 },
@@ -46,6 +48,7 @@ local settings = {
 	{ "POSITION_ACTIVE_ID", "Position active", 1, 1 },
 	{ "STYLE_ID", "Style", 2 / 3, 2 },
 	{ "LINK_ID", "Link", 1, 1 },
+	{ "SOLO_ID", "Solo", 0, 0 },
 }
 
 local function halvernOn (track)
