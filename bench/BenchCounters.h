@@ -8,7 +8,8 @@ inline void reportPerSample (benchmark::State& state, int samplesPerIteration, d
 {
     const double samples = (double) state.iterations() * samplesPerIteration;
     state.SetItemsProcessed ((int64_t) samples);
-    state.counters["ns_per_stereo_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_stereo_sample"] =
+        benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (sampleRate > 0.0)
         state.counters["x_realtime_48k"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
 }

@@ -38,7 +38,8 @@ void fill (juce::AudioBuffer<float>& buffer, int blockIndex)
     for (int i = 0; i < blockSize; ++i)
     {
         const double t = (blockIndex * blockSize + i) / sampleRate;
-        buffer.setSample (0, i, (float) (0.5 * std::sin (2.0 * 3.141592653589793 * 55.0 * t) + 0.1 * std::sin (t * 9000.0)));
+        buffer.setSample (0, i,
+                          (float) (0.5 * std::sin (2.0 * 3.141592653589793 * 55.0 * t) + 0.1 * std::sin (t * 9000.0)));
         buffer.setSample (1, i, (float) (0.4 * std::sin (2.0 * 3.141592653589793 * 82.0 * t)));
     }
 }

@@ -66,7 +66,10 @@ void TarnComboBoxControl::TarnLookAndFeel::positionComboBoxText (juce::ComboBox&
 }
 
 TarnComboBoxControl::TarnComboBoxControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    : juce::ComboBox (juce::String()), treeState (state), parameterID (id), attachment (state, id, *this)
+    : juce::ComboBox (juce::String())
+    , treeState (state)
+    , parameterID (id)
+    , attachment (state, id, *this)
 {
     look.setColour (juce::PopupMenu::textColourId, textColour);
     look.setColour (juce::PopupMenu::backgroundColourId, juce::Colours::whitesmoke);

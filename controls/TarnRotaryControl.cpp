@@ -18,7 +18,8 @@ juce::CaretComponent* TarnRotaryControl::TarnLookAndFeel::createCaretComponent (
 }
 
 void TarnRotaryControl::TarnLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                                            float sliderPosProportional, float, float, juce::Slider& slider)
+                                                           float sliderPosProportional, float, float,
+                                                           juce::Slider& slider)
 {
     const auto w = (float) width, h = (float) height;
     const float cx = (float) x + w / 2.0f, cy = (float) y + h / 2.0f;
@@ -49,8 +50,9 @@ void TarnRotaryControl::TarnLookAndFeel::drawRotarySlider (juce::Graphics& g, in
     if (innerRadius > 0.0f)
     {
         juce::Path disc;
-        disc.addPieSegment (juce::Rectangle<float> (cx - innerRadius, cy - innerRadius, 2.0f * innerRadius, 2.0f * innerRadius),
-                            -juce::MathConstants<float>::pi, juce::MathConstants<float>::pi, 0.0f);
+        disc.addPieSegment (
+            juce::Rectangle<float> (cx - innerRadius, cy - innerRadius, 2.0f * innerRadius, 2.0f * innerRadius),
+            -juce::MathConstants<float>::pi, juce::MathConstants<float>::pi, 0.0f);
         g.setColour (discColour);
         g.fillPath (disc);
     }
@@ -63,7 +65,10 @@ void TarnRotaryControl::TarnLookAndFeel::drawRotarySlider (juce::Graphics& g, in
 }
 
 TarnRotaryControl::TarnRotaryControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    : juce::Slider (juce::String()), treeState (state), parameterID (id), attachment (state, id, *this)
+    : juce::Slider (juce::String())
+    , treeState (state)
+    , parameterID (id)
+    , attachment (state, id, *this)
 {
     setLookAndFeel (&look);
     ValueEntry::setUpSlider (*this, juce::Slider::RotaryVerticalDrag, treeState, parameterID);
@@ -78,7 +83,8 @@ TarnRotaryControl::~TarnRotaryControl()
 
 void TarnRotaryControl::mouseDoubleClick (const juce::MouseEvent& event)
 {
-    ValueEntry::doubleClick (*this, valueEditor, event, valueEditor.getBounds(), juce::String (getValue(), look.decimalPlaces));
+    ValueEntry::doubleClick (*this, valueEditor, event, valueEditor.getBounds(),
+                             juce::String (getValue(), look.decimalPlaces));
 }
 
 void TarnRotaryControl::resized()

@@ -15,7 +15,7 @@ juce::CaretComponent* TarnRotaryControlSplit::TarnLookAndFeel::createCaretCompon
 }
 
 void TarnRotaryControlSplit::TarnLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                                                 float p, float, float, juce::Slider& slider)
+                                                                float p, float, float, juce::Slider& slider)
 {
     if (side != 0 && side != 1)
         return;
@@ -56,12 +56,15 @@ void TarnRotaryControlSplit::TarnLookAndFeel::drawRotarySlider (juce::Graphics& 
                                        juce::jmax (0.0f, w - t / 2.0f), juce::jmax (0.0f, h - 2.0f));
     g.setFont (valueFont);
     g.setColour (textColour);
-    g.drawText (juce::String (slider.getValue(), decimalPlaces), area.translated ((float) textOffset.x, (float) textOffset.y),
-                juce::Justification::centred, false);
+    g.drawText (juce::String (slider.getValue(), decimalPlaces),
+                area.translated ((float) textOffset.x, (float) textOffset.y), juce::Justification::centred, false);
 }
 
 TarnRotaryControlSplit::TarnRotaryControlSplit (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    : juce::Slider (juce::String()), treeState (state), parameterID (id), attachment (state, id, *this)
+    : juce::Slider (juce::String())
+    , treeState (state)
+    , parameterID (id)
+    , attachment (state, id, *this)
 {
     setLookAndFeel (&look);
     ValueEntry::setUpSlider (*this, juce::Slider::RotaryVerticalDrag, treeState, parameterID);
@@ -76,7 +79,8 @@ TarnRotaryControlSplit::~TarnRotaryControlSplit()
 
 void TarnRotaryControlSplit::mouseDoubleClick (const juce::MouseEvent& event)
 {
-    ValueEntry::doubleClick (*this, valueEditor, event, valueEditor.getBounds(), juce::String (getValue(), look.decimalPlaces));
+    ValueEntry::doubleClick (*this, valueEditor, event, valueEditor.getBounds(),
+                             juce::String (getValue(), look.decimalPlaces));
 }
 
 void TarnRotaryControlSplit::resized()

@@ -18,8 +18,8 @@ juce::Rectangle<int> TarnSliderControl::TarnLookAndFeel::thumbArea (int centreX,
 }
 
 void TarnSliderControl::TarnLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                                            float sliderPos, float, float, juce::Slider::SliderStyle,
-                                                            juce::Slider& slider)
+                                                           float sliderPos, float, float, juce::Slider::SliderStyle,
+                                                           juce::Slider& slider)
 {
     const int centreX = (int) ((float) x + (float) width / 2.0f);
     const int middleY = (int) ((float) y + (float) height / 2.0f);
@@ -50,7 +50,10 @@ int TarnSliderControl::TarnLookAndFeel::getSliderThumbRadius (juce::Slider&)
 }
 
 TarnSliderControl::TarnSliderControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    : juce::Slider (juce::String()), treeState (state), parameterID (id), attachment (state, id, *this)
+    : juce::Slider (juce::String())
+    , treeState (state)
+    , parameterID (id)
+    , attachment (state, id, *this)
 {
     setLookAndFeel (&look);
     ValueEntry::setUpSlider (*this, juce::Slider::LinearVertical, treeState, parameterID);

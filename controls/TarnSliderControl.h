@@ -16,8 +16,9 @@ public:
 
         juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
 
-        void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
-                               float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
+        void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                               float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                               juce::Slider& slider) override;
 
         int getSliderThumbRadius (juce::Slider& slider) override;
 

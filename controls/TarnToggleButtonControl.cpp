@@ -2,7 +2,8 @@
 
 #include "ToggleColours.h"
 
-void TarnToggleButtonControl::TarnLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
+void TarnToggleButtonControl::TarnLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool,
+                                                                 bool)
 {
     const auto w = (float) button.getWidth(), h = (float) button.getHeight();
 
@@ -13,16 +14,20 @@ void TarnToggleButtonControl::TarnLookAndFeel::drawToggleButton (juce::Graphics&
     g.setFont (font);
     const float textWidth = font.getStringWidthFloat (button.getButtonText()) + 16.0f;
     const float margin = (w - textWidth) / 2.0f;
-    g.drawText (button.getButtonText(),
-                juce::Rectangle<float> (margin - 4.0f, 3.0f, juce::jmax (0.0f, w - 2.0f * margin), juce::jmax (0.0f, h - 3.0f)),
-                juce::Justification::centred, true);
+    g.drawText (
+        button.getButtonText(),
+        juce::Rectangle<float> (margin - 4.0f, 3.0f, juce::jmax (0.0f, w - 2.0f * margin), juce::jmax (0.0f, h - 3.0f)),
+        juce::Justification::centred, true);
 
     g.setColour (ToggleColours::dot (button.getToggleState()));
     g.fillEllipse (w - margin - 4.0f, h / 2.0f - 2.5f, 8.0f, 8.0f);
 }
 
 TarnToggleButtonControl::TarnToggleButtonControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    : juce::ToggleButton (juce::String()), treeState (state), parameterID (id), attachment (state, id, *this)
+    : juce::ToggleButton (juce::String())
+    , treeState (state)
+    , parameterID (id)
+    , attachment (state, id, *this)
 {
     setLookAndFeel (&look);
 }

@@ -12,7 +12,10 @@ void TarnToggleDotControl::TarnLookAndFeel::drawToggleButton (juce::Graphics& g,
 }
 
 TarnToggleDotControl::TarnToggleDotControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    : juce::ToggleButton (juce::String()), treeState (state), parameterID (id), attachment (state, id, *this)
+    : juce::ToggleButton (juce::String())
+    , treeState (state)
+    , parameterID (id)
+    , attachment (state, id, *this)
 {
     setLookAndFeel (&look);
 }

@@ -8,7 +8,8 @@ void setUp (juce::TextEditor& editor, juce::Component& owner, juce::TextEditor::
     editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentWhite);
     editor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
     editor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
-    editor.setColour (juce::TextEditor::highlightColourId, juce::Colour::fromString ("FFFFFF").withAlpha ((juce::uint8) 0x73));
+    editor.setColour (juce::TextEditor::highlightColourId,
+                      juce::Colour::fromString ("FFFFFF").withAlpha ((juce::uint8) 0x73));
     editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour::fromString ("FF3B032D"));
     editor.setJustification (juce::Justification::centred);
     editor.setInputRestrictions (6, "-.0987654321");

@@ -35,7 +35,10 @@ void doubleClick (juce::Slider& slider, juce::TextEditor& editor, const juce::Mo
                   juce::Rectangle<int> entryArea, const juce::String& text);
 
 // A proportion along the control, mirrored when `inverted`.
-inline double mirrored (double proportion, bool inverted) { return inverted ? 1.0 - proportion : proportion; }
+inline double mirrored (double proportion, bool inverted)
+{
+    return inverted ? 1.0 - proportion : proportion;
+}
 
 // The caret of the editor: the framework's, in white.
 juce::CaretComponent* createWhiteCaret (juce::Component* keyFocusOwner);

@@ -85,10 +85,10 @@ public:
     FilterCascaded bandLowPass;
     FilterCascaded bandHighPass;
     FilterCascaded toneLowPass;
-    Smoother boostSmoother { gainGlideMs, 1.0 };
-    Smoother linkSmoother { gainGlideMs, 1.0 };
-    Smoother drySmoother { gainGlideMs, 1.0 };
-    std::array<double, 2> wetLevel { 0.0, 0.0 };
+    Smoother boostSmoother{ gainGlideMs, 1.0 };
+    Smoother linkSmoother{ gainGlideMs, 1.0 };
+    Smoother drySmoother{ gainGlideMs, 1.0 };
+    std::array<double, 2> wetLevel{ 0.0, 0.0 };
     double meterFloorDb = -48.0;
     double meterFloorGain = 0.003981071705534973;
     DelayInSamples dryDelay;

@@ -1,6 +1,7 @@
 #include "DelayInSamples.h"
 
-DelayInSamples::DelayInSamples() : delaySmoother (timeGlideMs, 0.0, timeLogConstant)
+DelayInSamples::DelayInSamples()
+    : delaySmoother (timeGlideMs, 0.0, timeLogConstant)
 {
 }
 

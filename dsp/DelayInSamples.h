@@ -56,9 +56,15 @@ private:
     struct Cursor
     {
         explicit Cursor (const DelayInSamples& d) noexcept
-            : target (d.delayMs), current (d.delaySmoother.current), coefficient (d.delaySmoother.coefficient),
-              rate (d.sampleRate), delaySamples (d.delaySamples), fraction (d.fraction),
-              length (d.bufferLength), writeIndex (d.writeIndex), readIndex (d.readIndex)
+            : target (d.delayMs)
+            , current (d.delaySmoother.current)
+            , coefficient (d.delaySmoother.coefficient)
+            , rate (d.sampleRate)
+            , delaySamples (d.delaySamples)
+            , fraction (d.fraction)
+            , length (d.bufferLength)
+            , writeIndex (d.writeIndex)
+            , readIndex (d.readIndex)
         {
         }
 

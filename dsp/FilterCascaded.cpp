@@ -3,8 +3,8 @@
 #include <algorithm>
 
 FilterCascaded::FilterCascaded()
-    : slopeGains { Smoother (slopeGlideMs, 0.0), Smoother (slopeGlideMs, 0.0), Smoother (slopeGlideMs, 0.0),
-                   Smoother (slopeGlideMs, 0.0) }
+    : slopeGains{ Smoother (slopeGlideMs, 0.0), Smoother (slopeGlideMs, 0.0), Smoother (slopeGlideMs, 0.0),
+                  Smoother (slopeGlideMs, 0.0) }
 {
 }
 

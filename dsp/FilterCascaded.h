@@ -72,9 +72,15 @@ private:
         StereoPair::Pair b0, b1, b2, a1, a2, x1, x2, y1, y2;
 
         explicit SectionRegisters (const Filter& f) noexcept
-            : b0 (StereoPair::broadcast (f.b0)), b1 (StereoPair::broadcast (f.b1)), b2 (StereoPair::broadcast (f.b2)),
-              a1 (StereoPair::broadcast (f.a1)), a2 (StereoPair::broadcast (f.a2)), x1 (StereoPair::make (f.xl1, f.xr1)),
-              x2 (StereoPair::make (f.xl2, f.xr2)), y1 (StereoPair::make (f.yl1, f.yr1)), y2 (StereoPair::make (f.yl2, f.yr2))
+            : b0 (StereoPair::broadcast (f.b0))
+            , b1 (StereoPair::broadcast (f.b1))
+            , b2 (StereoPair::broadcast (f.b2))
+            , a1 (StereoPair::broadcast (f.a1))
+            , a2 (StereoPair::broadcast (f.a2))
+            , x1 (StereoPair::make (f.xl1, f.xr1))
+            , x2 (StereoPair::make (f.xl2, f.xr2))
+            , y1 (StereoPair::make (f.yl1, f.yr1))
+            , y2 (StereoPair::make (f.yl2, f.yr2))
         {
         }
 
@@ -105,7 +111,6 @@ private:
             f.yr2 = right (y2);
         }
     };
-
 };
 
 inline void FilterCascaded::processBlock (double* pairs, int numPairs) noexcept

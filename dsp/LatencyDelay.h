@@ -52,7 +52,10 @@ public:
     void advance (int numSamples) noexcept { writeIndex = (writeIndex + numSamples) % capacity; }
 
 private:
-    float* channelData (int channel) noexcept { return history.data() + static_cast<size_t> (channel % channels * capacity); }
+    float* channelData (int channel) noexcept
+    {
+        return history.data() + static_cast<size_t> (channel % channels * capacity);
+    }
     const float* channelData (int channel) const noexcept
     {
         return history.data() + static_cast<size_t> (channel % channels * capacity);

@@ -23,7 +23,9 @@ public:
     Smoother() = default;
 
     Smoother (double initialTimeMs, double initialValue, double initialLogConstant = onePercentLeft)
-        : timeMs (initialTimeMs), current (initialValue), logConstant (initialLogConstant)
+        : timeMs (initialTimeMs)
+        , current (initialValue)
+        , logConstant (initialLogConstant)
     {
         updateCoefficient();
     }
@@ -69,7 +71,9 @@ public:
     struct Glide
     {
         Glide (const Smoother& s, double glideTarget) noexcept
-            : current (s.current), coefficient (s.coefficient), target (glideTarget)
+            : current (s.current)
+            , coefficient (s.coefficient)
+            , target (glideTarget)
         {
         }
 

@@ -12,18 +12,48 @@ namespace StereoPair
 {
 using Pair = __m128d;
 
-inline Pair load (const double* p) noexcept { return _mm_load_pd (p); }
-inline void store (double* p, Pair v) noexcept { _mm_store_pd (p, v); }
-inline Pair make (double left, double right) noexcept { return _mm_set_pd (right, left); }
-inline Pair broadcast (double v) noexcept { return _mm_set1_pd (v); }
-inline double left (Pair v) noexcept { return _mm_cvtsd_f64 (v); }
-inline double right (Pair v) noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
+inline Pair load (const double* p) noexcept
+{
+    return _mm_load_pd (p);
+}
+inline void store (double* p, Pair v) noexcept
+{
+    _mm_store_pd (p, v);
+}
+inline Pair make (double left, double right) noexcept
+{
+    return _mm_set_pd (right, left);
+}
+inline Pair broadcast (double v) noexcept
+{
+    return _mm_set1_pd (v);
+}
+inline double left (Pair v) noexcept
+{
+    return _mm_cvtsd_f64 (v);
+}
+inline double right (Pair v) noexcept
+{
+    return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v));
+}
 
-inline Pair mul (Pair a, Pair b) noexcept { return _mm_mul_pd (a, b); }
-inline Pair add (Pair a, Pair b) noexcept { return _mm_add_pd (a, b); }
-inline Pair sub (Pair a, Pair b) noexcept { return _mm_sub_pd (a, b); }
+inline Pair mul (Pair a, Pair b) noexcept
+{
+    return _mm_mul_pd (a, b);
+}
+inline Pair add (Pair a, Pair b) noexcept
+{
+    return _mm_add_pd (a, b);
+}
+inline Pair sub (Pair a, Pair b) noexcept
+{
+    return _mm_sub_pd (a, b);
+}
 
-inline Pair abs (Pair v) noexcept { return _mm_andnot_pd (_mm_set1_pd (-0.0), v); }
+inline Pair abs (Pair v) noexcept
+{
+    return _mm_andnot_pd (_mm_set1_pd (-0.0), v);
+}
 
 // Lane-wise select: mask ? a : b.
 inline Pair select (Pair mask, Pair a, Pair b) noexcept

@@ -1,7 +1,7 @@
 #include "ValueTracker.h"
 
 ValueTracker::ValueTracker()
-    : followers { AttackReleaseSmoother (0.0, releaseMs), AttackReleaseSmoother (0.0, releaseMs) }
+    : followers{ AttackReleaseSmoother (0.0, releaseMs), AttackReleaseSmoother (0.0, releaseMs) }
 {
     levels[0].store (0.0);
     levels[1].store (0.0);

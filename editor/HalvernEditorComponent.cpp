@@ -49,19 +49,19 @@ void configureLabel (juce::Label& label, const juce::Font& font, const juce::Str
 } // namespace
 
 HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& processor)
-    : audioProcessor (processor),
-      inputSlider (processor.parameterManager.treeState, ParameterIds::input),
-      outputSlider (processor.parameterManager.treeState, ParameterIds::output),
-      boostKnob (processor.parameterManager.treeState, ParameterIds::boost),
-      frequencyKnob (processor.parameterManager.treeState, ParameterIds::frequency),
-      driveKnob (processor.parameterManager.treeState, ParameterIds::drive),
-      toneKnob (processor.parameterManager.treeState, ParameterIds::tone),
-      positionKnob (processor.parameterManager.treeState, ParameterIds::position),
-      positionActiveDot (processor.parameterManager.treeState, ParameterIds::positionActive),
-      styleBox (processor.parameterManager.treeState, ParameterIds::style),
-      linkButton (processor.parameterManager.treeState, ParameterIds::link),
-      soloButton (processor.parameterManager.treeState, ParameterIds::solo),
-      levelMeter (processor.valueTracker)
+    : audioProcessor (processor)
+    , inputSlider (processor.parameterManager.treeState, ParameterIds::input)
+    , outputSlider (processor.parameterManager.treeState, ParameterIds::output)
+    , boostKnob (processor.parameterManager.treeState, ParameterIds::boost)
+    , frequencyKnob (processor.parameterManager.treeState, ParameterIds::frequency)
+    , driveKnob (processor.parameterManager.treeState, ParameterIds::drive)
+    , toneKnob (processor.parameterManager.treeState, ParameterIds::tone)
+    , positionKnob (processor.parameterManager.treeState, ParameterIds::position)
+    , positionActiveDot (processor.parameterManager.treeState, ParameterIds::positionActive)
+    , styleBox (processor.parameterManager.treeState, ParameterIds::style)
+    , linkButton (processor.parameterManager.treeState, ParameterIds::link)
+    , soloButton (processor.parameterManager.treeState, ParameterIds::solo)
+    , levelMeter (processor.valueTracker)
 {
     setWantsKeyboardFocus (true);
 
@@ -169,7 +169,8 @@ void HalvernEditorComponent::resized()
 
 void HalvernEditorComponent::applyPositionSwitch()
 {
-    const float active = audioProcessor.parameterManager.treeState.getRawParameterValue (ParameterIds::positionActive)->load();
+    const float active =
+        audioProcessor.parameterManager.treeState.getRawParameterValue (ParameterIds::positionActive)->load();
     const bool enabled = active > 0.5f;
     positionKnob.setEnabled (enabled);
     positionKnob.look.valueTextAlpha = enabled ? 1.0f : 0.65f;

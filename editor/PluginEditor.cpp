@@ -4,13 +4,13 @@
 #include "processor/PluginProcessor.h"
 
 Template01AudioProcessorEditor::Template01AudioProcessorEditor (Template01AudioProcessor& p)
-    : juce::AudioProcessorEditor (p),
-      scaleFactorId (EditorScale::propertyName),
-      baseWidth (HalvernEditorComponent::baseWidth),
-      baseHeight (HalvernEditorComponent::baseHeight),
-      audioProcessor (p),
-      mainPanel (p),
-      resizeCorner (this, getConstrainer())
+    : juce::AudioProcessorEditor (p)
+    , scaleFactorId (EditorScale::propertyName)
+    , baseWidth (HalvernEditorComponent::baseWidth)
+    , baseHeight (HalvernEditorComponent::baseHeight)
+    , audioProcessor (p)
+    , mainPanel (p)
+    , resizeCorner (this, getConstrainer())
 {
     addAndMakeVisible (mainPanel);
     addAndMakeVisible (resizeCorner);
@@ -30,9 +30,7 @@ Template01AudioProcessorEditor::Template01AudioProcessorEditor (Template01AudioP
 
 Template01AudioProcessorEditor::~Template01AudioProcessorEditor() = default;
 
-void Template01AudioProcessorEditor::paint (juce::Graphics&)
-{
-}
+void Template01AudioProcessorEditor::paint (juce::Graphics&) {}
 
 void Template01AudioProcessorEditor::resized()
 {

@@ -3,12 +3,12 @@
 #include <cmath>
 
 TarnMeterControl::TarnMeterControl (ValueSetter& levelSource)
-    : unlitColour (juce::Colour::fromString ("FF464647")),
-      litColour (juce::Colour::fromString ("FFD40067")),
-      peakColour (juce::Colour::fromString ("FFFF8CC4")),
-      majorLabelColour (juce::Colour::fromString ("FFE8E9EB")),
-      minorLabelColour (majorLabelColour.withAlpha ((juce::uint8) 0x99)),
-      source (levelSource)
+    : unlitColour (juce::Colour::fromString ("FF464647"))
+    , litColour (juce::Colour::fromString ("FFD40067"))
+    , peakColour (juce::Colour::fromString ("FFFF8CC4"))
+    , majorLabelColour (juce::Colour::fromString ("FFE8E9EB"))
+    , minorLabelColour (majorLabelColour.withAlpha ((juce::uint8) 0x99))
+    , source (levelSource)
 {
     peakIndex = { 0, 0 };
     startTimer (20);
@@ -31,9 +31,7 @@ void TarnMeterControl::mouseDoubleClick (const juce::MouseEvent&)
     peakIndex = { 0, 0 };
 }
 
-void TarnMeterControl::resized()
-{
-}
+void TarnMeterControl::resized() {}
 
 void TarnMeterControl::timerCallback()
 {
@@ -47,7 +45,8 @@ void TarnMeterControl::paint (juce::Graphics& g)
     for (int c = 0; c < 2; ++c)
         peakIndex[(size_t) c] = juce::jmax (peakIndex[(size_t) c], levels[c]);
 
-    const auto colourOf = [this, &levels] (int channel, int i) {
+    const auto colourOf = [this, &levels] (int channel, int i)
+    {
         if (i != 0 && i == peakIndex[(size_t) channel])
             return peakColour;
         if (levels[channel] == 0 || i > levels[channel])

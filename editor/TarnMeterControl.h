@@ -41,7 +41,7 @@ public:
     juce::Colour peakColour;
     juce::Colour majorLabelColour;
     juce::Colour minorLabelColour;
-    std::array<int, 2> peakIndex { 0, 0 };
+    std::array<int, 2> peakIndex{ 0, 0 };
 
 private:
     ValueSetter& source;

@@ -1,7 +1,8 @@
 #include "ParameterManager.h"
 
 ParameterManager::ParameterManager (juce::AudioProcessor& processor, CallbackListener* listenerToUse)
-    : treeState (processor, nullptr), listener (listenerToUse)
+    : treeState (processor, nullptr)
+    , listener (listenerToUse)
 {
 }
 
@@ -15,12 +16,8 @@ float ParameterManager::defaultTextToValue (const juce::String& text)
     return text.getFloatValue();
 }
 
-void ParameterManager::addNew (juce::String parameterID,
-                               juce::String name,
-                               juce::String label,
-                               juce::NormalisableRange<float> range,
-                               float defaultValue,
-                               ValueToText valueToText,
+void ParameterManager::addNew (juce::String parameterID, juce::String name, juce::String label,
+                               juce::NormalisableRange<float> range, float defaultValue, ValueToText valueToText,
                                TextToValue textToValue)
 {
     if (! valueToText)
@@ -33,10 +30,7 @@ void ParameterManager::addNew (juce::String parameterID,
     using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
 
     treeState.createAndAddParameter (std::make_unique<Parameter> (
-        juce::ParameterID { parameterID },
-        name,
-        range,
-        defaultValue,
+        juce::ParameterID{ parameterID }, name, range, defaultValue,
         Attributes()
             .withLabel (label)
             .withStringFromValueFunction ([toText = std::move (valueToText)] (float v, int) { return toText (v); })

@@ -27,13 +27,8 @@ public:
     // Registers one float parameter of the tree. Empty conversions are
     // replaced by defaultValueToText / defaultTextToValue. Must be called
     // before the tree's state is assigned.
-    void addNew (juce::String parameterID,
-                 juce::String name,
-                 juce::String label,
-                 juce::NormalisableRange<float> range,
-                 float defaultValue,
-                 ValueToText valueToText,
-                 TextToValue textToValue);
+    void addNew (juce::String parameterID, juce::String name, juce::String label, juce::NormalisableRange<float> range,
+                 float defaultValue, ValueToText valueToText, TextToValue textToValue);
 
     // Delivers the recorded changes; never waits for the change lock.
     void update();

@@ -12,9 +12,9 @@
 Template01AudioProcessor::Template01AudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameterManager (*this, this),
-      stateTreeType ("Hushdeep_1")
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameterManager (*this, this)
+    , stateTreeType ("Hushdeep_1")
 {
     registerParameters();
 
@@ -126,9 +126,7 @@ void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
         buffer.clear (c, 0, total);
 }
 
-void Template01AudioProcessor::releaseResources()
-{
-}
+void Template01AudioProcessor::releaseResources() {}
 
 void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -147,7 +145,8 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     const bool stereo = getTotalNumOutputChannels() == 2;
 
     for (int start = 0; start < numSamples; start += chunkSize)
-        processChunk (left + start, right != nullptr ? right + start : nullptr, stereo, std::min (chunkSize, numSamples - start));
+        processChunk (left + start, right != nullptr ? right + start : nullptr, stereo,
+                      std::min (chunkSize, numSamples - start));
 }
 
 void Template01AudioProcessor::processChunk (float* left, float* right, bool stereo, int numSamples) noexcept
@@ -266,18 +265,14 @@ int Template01AudioProcessor::getCurrentProgram()
     return 0;
 }
 
-void Template01AudioProcessor::setCurrentProgram (int)
-{
-}
+void Template01AudioProcessor::setCurrentProgram (int) {}
 
 const juce::String Template01AudioProcessor::getProgramName (int)
 {
     return {};
 }
 
-void Template01AudioProcessor::changeProgramName (int, const juce::String&)
-{
-}
+void Template01AudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void Template01AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -297,7 +292,8 @@ namespace
 // past the end of the text, so a state that needs them is refused.
 bool usesOnlyStateXml (const char* text, int length)
 {
-    const auto startsWith = [&] (int at, const char* word) {
+    const auto startsWith = [&] (int at, const char* word)
+    {
         const auto n = (int) std::strlen (word);
         return at + n <= length && std::memcmp (text + at, word, (size_t) n) == 0;
     };
@@ -363,9 +359,10 @@ std::unique_ptr<juce::XmlElement> Template01AudioProcessor::parseStateBlob (cons
         return nullptr;
 
     const auto* bytes = static_cast<const unsigned char*> (data);
-    const auto readInt = [bytes] (int offset) {
-        return (std::uint32_t) bytes[offset] | (std::uint32_t) bytes[offset + 1] << 8
-               | (std::uint32_t) bytes[offset + 2] << 16 | (std::uint32_t) bytes[offset + 3] << 24;
+    const auto readInt = [bytes] (int offset)
+    {
+        return (std::uint32_t) bytes[offset] | (std::uint32_t) bytes[offset + 1] << 8 |
+               (std::uint32_t) bytes[offset + 2] << 16 | (std::uint32_t) bytes[offset + 3] << 24;
     };
 
     if (readInt (0) != 0x21324356) // "VC2!"
@@ -418,7 +415,8 @@ void Template01AudioProcessor::setStateInformation (const void* data, int sizeIn
         {
             auto child = tree.state.getChildWithProperty ("id", ranged->paramID);
             if (child.isValid())
-                child.setProperty ("value", static_cast<double> (tree.getRawParameterValue (ranged->paramID)->load()), nullptr);
+                child.setProperty ("value", static_cast<double> (tree.getRawParameterValue (ranged->paramID)->load()),
+                                   nullptr);
         }
     }
 }

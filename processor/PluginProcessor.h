@@ -11,8 +11,7 @@
 #include <array>
 
 // The object a host instantiates for every insert of the plug-in.
-class Template01AudioProcessor : public juce::AudioProcessor,
-                                 public ParameterManager::CallbackListener
+class Template01AudioProcessor : public juce::AudioProcessor, public ParameterManager::CallbackListener
 {
 public:
     Template01AudioProcessor();
@@ -75,9 +74,9 @@ public:
     juce::String stateTreeType;
     BassEnhancer bassEnhancer;
     double inputGain = 1.0;
-    Smoother inputGainSmoother { BassEnhancer::gainGlideMs, 1.0 };
+    Smoother inputGainSmoother{ BassEnhancer::gainGlideMs, 1.0 };
     double outputGain = 1.0;
-    Smoother outputGainSmoother { BassEnhancer::gainGlideMs, 1.0 };
+    Smoother outputGainSmoother{ BassEnhancer::gainGlideMs, 1.0 };
     ValueTracker valueTracker;
 
 private:
@@ -97,9 +96,9 @@ private:
     // Working room of the block path: the chain runs stage by stage over
     // chunks of this many samples, both channels interleaved.
     static constexpr int chunkSize = 256;
-    alignas (16) std::array<double, 2 * chunkSize> chunkPairs {};
-    alignas (16) std::array<double, 2 * chunkSize> chunkDry {};
-    alignas (16) std::array<double, 2 * chunkSize> chunkLevels {};
+    alignas (16) std::array<double, 2 * chunkSize> chunkPairs{};
+    alignas (16) std::array<double, 2 * chunkSize> chunkDry{};
+    alignas (16) std::array<double, 2 * chunkSize> chunkLevels{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Template01AudioProcessor)
 };

@@ -10,7 +10,10 @@ namespace Signals
 {
 inline constexpr double pi = 3.14159265358979323846;
 
-inline double toDb (double gain) { return 20.0 * std::log10 (gain); }
+inline double toDb (double gain)
+{
+    return 20.0 * std::log10 (gain);
+}
 
 // Magnitude of H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2) at a
 // frequency, straight from the coefficients.

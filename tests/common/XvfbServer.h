@@ -21,20 +21,20 @@
 class XvfbServer
 {
 public:
-    XvfbServer ()
+    XvfbServer()
     {
-        const int first = 300 + (int) (getpid () % 400);
-        for (int attempt = 0; attempt < 20 && display.empty (); ++attempt)
+        const int first = 300 + (int) (getpid() % 400);
+        for (int attempt = 0; attempt < 20 && display.empty(); ++attempt)
             start (first + attempt * 7);
     }
 
-    ~XvfbServer () { stop (); }
+    ~XvfbServer() { stop(); }
 
     XvfbServer (const XvfbServer&) = delete;
     XvfbServer& operator= (const XvfbServer&) = delete;
 
-    bool running () const { return ! display.empty (); }
-    const std::string& name () const { return display; }
+    bool running() const { return ! display.empty(); }
+    const std::string& name() const { return display; }
 
 private:
     void start (int number)
@@ -44,13 +44,13 @@ private:
         struct stat info
         {
         };
-        if (stat (socket.c_str (), &info) == 0)
+        if (stat (socket.c_str(), &info) == 0)
             return; // taken
 
-        pid = fork ();
+        pid = fork();
         if (pid == 0)
         {
-            execlp ("Xvfb", "Xvfb", name.c_str (), "-screen", "0", "2000x1600x24", "-nolisten", "tcp", "-noreset",
+            execlp ("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "2000x1600x24", "-nolisten", "tcp", "-noreset",
                     (char*) nullptr);
             _exit (127);
         }
@@ -66,18 +66,18 @@ private:
                 pid = -1;
                 return;
             }
-            if (stat (socket.c_str (), &info) == 0)
+            if (stat (socket.c_str(), &info) == 0)
             {
                 display = name;
-                setenv ("DISPLAY", display.c_str (), 1);
+                setenv ("DISPLAY", display.c_str(), 1);
                 return;
             }
             std::this_thread::sleep_for (std::chrono::milliseconds (25));
         }
-        stop ();
+        stop();
     }
 
-    void stop ()
+    void stop()
     {
         if (pid <= 0)
             return;

@@ -19,8 +19,8 @@ inline juce::Image paint (juce::Component& c)
 
 inline bool near (juce::Colour a, juce::Colour b, int tolerance = 8)
 {
-    return std::abs (a.getRed() - b.getRed()) < tolerance && std::abs (a.getGreen() - b.getGreen()) < tolerance
-           && std::abs (a.getBlue() - b.getBlue()) < tolerance && std::abs (a.getAlpha() - b.getAlpha()) < tolerance;
+    return std::abs (a.getRed() - b.getRed()) < tolerance && std::abs (a.getGreen() - b.getGreen()) < tolerance &&
+           std::abs (a.getBlue() - b.getBlue()) < tolerance && std::abs (a.getAlpha() - b.getAlpha()) < tolerance;
 }
 
 inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, int clicks,

@@ -20,7 +20,8 @@ const juce::Colour accent = juce::Colour::fromString ("FFD40067"), plate = juce:
 
 juce::Font smallFont (float height)
 {
-    return juce::Font (juce::Typeface::createSystemTypefaceFor (BinaryData::small_ttf, BinaryData::small_ttfSize)).withHeight (height);
+    return juce::Font (juce::Typeface::createSystemTypefaceFor (BinaryData::small_ttf, BinaryData::small_ttfSize))
+        .withHeight (height);
 }
 
 class SplitKnob : public testing::Test
@@ -46,7 +47,8 @@ TEST_F (SplitKnob, EditorsSitOverEachHalfsValue)
 {
     EXPECT_EQ (make ("DRIVE_ID", 0)->valueEditor.getBounds(), juce::Rectangle<int> (15, 38, 29, 20));
     EXPECT_EQ (make ("TONE_ID", 1)->valueEditor.getBounds(), juce::Rectangle<int> (2, 38, 33, 20));
-    EXPECT_EQ (make ("TONE_ID", 2)->valueEditor.getBounds(), juce::Rectangle<int> (0, 0, 50, 50)) << "side 2 never moves it";
+    EXPECT_EQ (make ("TONE_ID", 2)->valueEditor.getBounds(), juce::Rectangle<int> (0, 0, 50, 50))
+        << "side 2 never moves it";
 }
 
 TEST_F (SplitKnob, TwoHalvesMakeOneRing)
@@ -66,7 +68,8 @@ TEST_F (SplitKnob, TwoHalvesMakeOneRing)
         }
         const auto expected = p == 0.0f ? track : value;
         // On the ring (radius 42) at about 8 and 4 o'clock, and near the top.
-        EXPECT_TRUE (near (ring.getPixelAt (47 - 36, 47 + 21), expected)) << p << " " << ring.getPixelAt (11, 68).toString();
+        EXPECT_TRUE (near (ring.getPixelAt (47 - 36, 47 + 21), expected))
+            << p << " " << ring.getPixelAt (11, 68).toString();
         EXPECT_TRUE (near (ring.getPixelAt (47 + 36, 47 + 21), expected)) << p;
         EXPECT_TRUE (near (ring.getPixelAt (40, 6), expected)) << p << " top left";
         EXPECT_TRUE (near (ring.getPixelAt (47, 47 + 30), disc)) << "a full dark disc in the middle";
@@ -118,7 +121,8 @@ TEST_F (VerticalSlider, ThumbGeometry)
     EXPECT_FALSE (slider->getSliderSnapsToMousePosition());
 
     setPlain (processor, "INPUT_ID", 48.0f);
-    EXPECT_EQ ((int) slider->getPositionOfValue (slider->getValue()), 13) << "the maximum puts the thumb centre at thumbSize / 2";
+    EXPECT_EQ ((int) slider->getPositionOfValue (slider->getValue()), 13)
+        << "the maximum puts the thumb centre at thumbSize / 2";
     setPlain (processor, "INPUT_ID", -48.0f);
     EXPECT_EQ ((int) slider->getPositionOfValue (slider->getValue()), 227 - 13);
 }
@@ -211,7 +215,8 @@ TEST (ToggleControls, LabelledSwitchCentresTextAndDot)
     const float tw = button.look.font.getStringWidthFloat ("link") + 16.0f;
     const float m = (100.0f - tw) / 2.0f;
     const int dotX = (int) (100.0f - m - 4.0f + 4.0f), dotY = (int) (15.0f + 1.5f);
-    EXPECT_TRUE (near (image.getPixelAt (dotX, dotY), juce::Colours::lightgrey)) << image.getPixelAt (dotX, dotY).toString();
+    EXPECT_TRUE (near (image.getPixelAt (dotX, dotY), juce::Colours::lightgrey))
+        << image.getPixelAt (dotX, dotY).toString();
     EXPECT_TRUE (near (image.getPixelAt (2, 2), plate));
 
     setPlain (processor, "LINK_ID", 1.0f);

@@ -15,7 +15,11 @@ using namespace ControlTestSupport;
 class GestureCounter : public juce::AudioProcessorParameter::Listener
 {
 public:
-    explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    explicit GestureCounter (juce::AudioProcessorParameter& p)
+        : parameter (p)
+    {
+        parameter.addListener (this);
+    }
     ~GestureCounter() override { parameter.removeListener (this); }
 
     void parameterValueChanged (int, float) override {}

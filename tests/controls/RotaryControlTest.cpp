@@ -21,8 +21,9 @@ protected:
         knob->look.arcBackgroundColour = track;
         knob->look.arcValueColour = value;
         knob->look.ringThickness = 20;
-        knob->look.valueFont = juce::Font (juce::Typeface::createSystemTypefaceFor (BinaryData::small_ttf, BinaryData::small_ttfSize))
-                                   .withHeight (19.0f);
+        knob->look.valueFont =
+            juce::Font (juce::Typeface::createSystemTypefaceFor (BinaryData::small_ttf, BinaryData::small_ttfSize))
+                .withHeight (19.0f);
         knob->valueEditor.setFont (juce::Font (24.0f));
         knob->setSize (size, size);
     }
@@ -48,13 +49,14 @@ protected:
     static juce::Colour ringPixel (const juce::Image& image, float angle)
     {
         const float r = 45.0f;
-        return image.getPixelAt ((int) std::round (50.0f + r * std::sin (angle)), (int) std::round (50.0f - r * std::cos (angle)));
+        return image.getPixelAt ((int) std::round (50.0f + r * std::sin (angle)),
+                                 (int) std::round (50.0f - r * std::cos (angle)));
     }
 
     static bool near (juce::Colour a, juce::Colour b)
     {
-        return std::abs (a.getRed() - b.getRed()) < 8 && std::abs (a.getGreen() - b.getGreen()) < 8
-               && std::abs (a.getBlue() - b.getBlue()) < 8 && std::abs (a.getAlpha() - b.getAlpha()) < 8;
+        return std::abs (a.getRed() - b.getRed()) < 8 && std::abs (a.getGreen() - b.getGreen()) < 8 &&
+               std::abs (a.getBlue() - b.getBlue()) < 8 && std::abs (a.getAlpha() - b.getAlpha()) < 8;
     }
 
     juce::MouseEvent doubleClickAt (juce::Point<float> position)
@@ -94,7 +96,8 @@ TEST_F (RotaryControl, SectorFollowsTheValue)
     {
         setPlain ("BOOST_ID", c.mix);
         const auto image = paint();
-        EXPECT_TRUE (near (ringPixel (image, c.angle), c.expected)) << c.what << ": " << ringPixel (image, c.angle).toString();
+        EXPECT_TRUE (near (ringPixel (image, c.angle), c.expected))
+            << c.what << ": " << ringPixel (image, c.angle).toString();
         EXPECT_TRUE (near (image.getPixelAt (50, 85), disc)) << "the disc covers the middle";
     }
 }
@@ -191,8 +194,8 @@ TEST_F (RotaryControl, TypedValuesCommitThroughTheRange)
         float expected;
     };
 
-    for (const auto& c : { Case { "1.2.3", 1.2f }, Case { "-", 0.0f }, Case { "", 0.0f }, Case { "999999", 48.0f },
-                           Case { "-60", -48.0f }, Case { "-4.55", -4.5f } })
+    for (const auto& c : { Case{ "1.2.3", 1.2f }, Case{ "-", 0.0f }, Case{ "", 0.0f }, Case{ "999999", 48.0f },
+                           Case{ "-60", -48.0f }, Case{ "-4.55", -4.5f } })
     {
         setPlain ("INPUT_ID", 7.0f);
         knob->valueEditor.setVisible (true);

@@ -24,7 +24,7 @@ TEST (DelayInSamples, BufferHoldsTwoHundredMilliseconds)
         int length;
     };
 
-    for (const auto& c : { Case { 44100.0, 8820 }, Case { 48000.0, 9600 }, Case { 96000.0, 19200 } })
+    for (const auto& c : { Case{ 44100.0, 8820 }, Case{ 48000.0, 9600 }, Case{ 96000.0, 19200 } })
     {
         DelayInSamples d;
         d.initialize (c.sampleRate);

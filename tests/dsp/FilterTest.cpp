@@ -107,7 +107,8 @@ TEST (Filter, ProcessingFollowsTheCoefficients)
         for (double hz : { 100.0, 1000.0, 6000.0 })
         {
             auto copy = f;
-            const double measured = Signals::measuredGainDb ([&] (double& l, double& r) { copy.process (l, r); }, hz, 48000.0);
+            const double measured =
+                Signals::measuredGainDb ([&] (double& l, double& r) { copy.process (l, r); }, hz, 48000.0);
             EXPECT_NEAR (measured, responseDb (f, hz), 0.01) << "type " << type << " at " << hz << " Hz";
         }
     }

@@ -1,5 +1,5 @@
-#include "dsp/AttackReleaseSmoother.h"
 #include "dsp/Smoother.h"
+#include "dsp/AttackReleaseSmoother.h"
 
 #include <gtest/gtest.h>
 

@@ -45,17 +45,19 @@ TEST (ValueTracker, SampleRateSetsTheRelease)
 TEST (ValueTracker, ReaderThreadWhileWriting)
 {
     ValueTracker t;
-    std::atomic<bool> done { false };
-    std::atomic<int> badReads { 0 };
+    std::atomic<bool> done{ false };
+    std::atomic<int> badReads{ 0 };
 
-    std::thread reader ([&] {
-        while (! done)
+    std::thread reader (
+        [&]
         {
-            const float l = t.getNormalizedValue (0), r = t.getNormalizedValue (1);
-            if (l < 0.0f || l > 1.0f || r < 0.0f || r > 1.0f)
-                ++badReads;
-        }
-    });
+            while (! done)
+            {
+                const float l = t.getNormalizedValue (0), r = t.getNormalizedValue (1);
+                if (l < 0.0f || l > 1.0f || r < 0.0f || r > 1.0f)
+                    ++badReads;
+            }
+        });
 
     for (int i = 0; i < 200000; ++i)
         t.process ((i % 100) / 100.0, (i % 37) / 37.0);

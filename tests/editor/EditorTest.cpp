@@ -72,7 +72,8 @@ TEST (MainPanel, ControlsAreConfigured)
     EXPECT_EQ (panel.positionKnob.look.ringThickness, 19);
     EXPECT_EQ (panel.inputSlider.look.thumbSize, 27);
     EXPECT_EQ (panel.inputSlider.look.valueLineThickness, 12);
-    EXPECT_EQ (panel.inputSlider.valueEditor.findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xFF3377C7));
+    EXPECT_EQ (panel.inputSlider.valueEditor.findColour (juce::TextEditor::backgroundColourId),
+               juce::Colour (0xFF3377C7));
     EXPECT_EQ (panel.levelMeter.litColour, juce::Colour (0xFF8CAFD9));
     EXPECT_EQ (panel.linkButton.getButtonText(), "link");
     EXPECT_EQ (panel.soloButton.getButtonText(), "solo");
@@ -84,7 +85,7 @@ TEST (MainPanel, ControlsAreConfigured)
 
 TEST (MainPanel, StyleBoxSelectsThePlainValuePlusOne)
 {
-    for (const auto& [style, id] : { std::pair { 0.0f, 1 }, std::pair { 3.0f, 4 }, std::pair { 1.0f, 2 } })
+    for (const auto& [style, id] : { std::pair{ 0.0f, 1 }, std::pair{ 3.0f, 4 }, std::pair{ 1.0f, 2 } })
     {
         Template01AudioProcessor processor;
         setPlain (processor, "STYLE_ID", style);
@@ -150,7 +151,8 @@ TEST_F (EditorWindow, ReopensAtTheStoredScale)
     EXPECT_EQ (editor->getWidth(), 840);
     EXPECT_EQ (editor->getHeight(), 872);
     EXPECT_EQ (editor->mainPanel.getTransform(), juce::AffineTransform::scale (2.0f));
-    EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 420, 436)) << "the panel keeps its base bounds";
+    EXPECT_EQ (editor->mainPanel.getBounds(), juce::Rectangle<int> (0, 0, 420, 436))
+        << "the panel keeps its base bounds";
 
     processor.parameterManager.treeState.state.setProperty ("scale_fac_id", 1.5, nullptr);
     editor = open();
@@ -166,7 +168,8 @@ TEST_F (EditorWindow, ScaleFollowsTheHeightWithinOneToThree)
         int width, height;
         double scale;
     };
-    for (const auto& c : { Case { 1260, 1308, 3.0 }, Case { 300, 300, 1.0 }, Case { 2000, 2000, 3.0 }, Case { 630, 654, 1.5 } })
+    for (const auto& c :
+         { Case{ 1260, 1308, 3.0 }, Case{ 300, 300, 1.0 }, Case{ 2000, 2000, 3.0 }, Case{ 630, 654, 1.5 } })
     {
         editor->setBounds (0, 0, c.width, c.height); // as a host would, past the constrainer
         EXPECT_NEAR ((double) stored(), c.scale, 1e-6) << c.height;
@@ -185,7 +188,8 @@ TEST_F (EditorWindow, ScaleFollowsTheHeightWithinOneToThree)
 
 TEST_F (EditorWindow, NoStoredScaleOpensAWindowOutsideOneToThree)
 {
-    for (const juce::var& bad : { juce::var (1e9), juce::var (-2.0), juce::var ("nan"), juce::var ("abc"), juce::var (0.2) })
+    for (const juce::var& bad :
+         { juce::var (1e9), juce::var (-2.0), juce::var ("nan"), juce::var ("abc"), juce::var (0.2) })
     {
         processor.parameterManager.treeState.state.setProperty ("scale_fac_id", bad, nullptr);
         auto editor = open();

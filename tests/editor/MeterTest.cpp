@@ -41,12 +41,12 @@ protected:
 
     static bool is (juce::Colour c, juce::Colour expected)
     {
-        return c.getAlpha() > 120 && std::abs (c.getRed() - expected.getRed()) < 6
-               && std::abs (c.getGreen() - expected.getGreen()) < 6 && std::abs (c.getBlue() - expected.getBlue()) < 6;
+        return c.getAlpha() > 120 && std::abs (c.getRed() - expected.getRed()) < 6 &&
+               std::abs (c.getGreen() - expected.getGreen()) < 6 && std::abs (c.getBlue() - expected.getBlue()) < 6;
     }
 
     FakeSource source;
-    TarnMeterControl meter { source };
+    TarnMeterControl meter{ source };
 };
 
 TEST_F (Meter, Colours)
@@ -91,15 +91,41 @@ TEST_F (Meter, LevelsLightTicksAndThePeakHolds)
     EXPECT_TRUE (is (tick (image, 24, false), meter.peakColour)) << "the peak stays";
     EXPECT_TRUE (is (tick (image, 25, false), meter.unlitColour));
 
-    meter.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0, 0, 0, 0, 0, &meter, &meter,
-                       juce::Time(), {}, juce::Time(), 1, false });
-    EXPECT_EQ (meter.peakIndex, (std::array<int, 2> { 0, 0 }));
+    meter.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(),
+                       {},
+                       {},
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       &meter,
+                       &meter,
+                       juce::Time(),
+                       {},
+                       juce::Time(),
+                       1,
+                       false });
+    EXPECT_EQ (meter.peakIndex, (std::array<int, 2>{ 0, 0 }));
     image = paint();
-    EXPECT_EQ (meter.peakIndex, (std::array<int, 2> { 48, 12 })) << "the next paint sets the peaks again";
+    EXPECT_EQ (meter.peakIndex, (std::array<int, 2>{ 48, 12 })) << "the next paint sets the peaks again";
 
-    meter.mouseDoubleClick ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0, 0, 0, 0, 0, &meter, &meter,
-                              juce::Time(), {}, juce::Time(), 2, false });
-    EXPECT_EQ (meter.peakIndex, (std::array<int, 2> { 0, 0 }));
+    meter.mouseDoubleClick ({ juce::Desktop::getInstance().getMainMouseSource(),
+                              {},
+                              {},
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              &meter,
+                              &meter,
+                              juce::Time(),
+                              {},
+                              juce::Time(),
+                              2,
+                              false });
+    EXPECT_EQ (meter.peakIndex, (std::array<int, 2>{ 0, 0 }));
 }
 
 TEST_F (Meter, HalvesRoundToEven)
@@ -109,8 +135,8 @@ TEST_F (Meter, HalvesRoundToEven)
         float level;
         int index;
     };
-    for (const auto& c : { Case { 0.03125f, 2 }, Case { 0.09375f, 4 }, Case { 0.0f, 0 }, Case { 1.0f, 48 },
-                           Case { 0.01f, 0 }, Case { 0.5f, 24 }, Case { 1.5f, 72 } })
+    for (const auto& c : { Case{ 0.03125f, 2 }, Case{ 0.09375f, 4 }, Case{ 0.0f, 0 }, Case{ 1.0f, 48 },
+                           Case{ 0.01f, 0 }, Case{ 0.5f, 24 }, Case{ 1.5f, 72 } })
         EXPECT_EQ (TarnMeterControl::tickIndex (c.level), c.index) << c.level;
 }
 
@@ -119,7 +145,7 @@ TEST_F (Meter, TickLengthsAndTwoPollsPerPaint)
     source.left = 1.0f;
     source.right = 1.0f;
     const auto image = paint();
-    EXPECT_EQ (source.polled, (std::vector<int> { 0, 1 })) << "exactly two polls, channel 0 first";
+    EXPECT_EQ (source.polled, (std::vector<int>{ 0, 1 })) << "exactly two polls, channel 0 first";
 
     EXPECT_TRUE (is (tick (image, 1, true, 9), meter.litColour)) << "minor ticks reach y 10";
     EXPECT_EQ (tick (image, 1, true, 12).getAlpha(), 0) << "and no further";

@@ -25,15 +25,17 @@ struct ProcessResult
 
 // The plain values the session script sets, by parameter ID.
 const std::map<juce::String, double> plainSettings{
-    {"INPUT_ID", -3.0},          {"OUTPUT_ID", -1.5}, {"SOLO_ID", 0.0},  {"BOOST_ID", 45.0},
-    {"FREQUENCY_ID", 90.0},      {"DRIVE_ID", 65.0},  {"TONE_ID", 55.0}, {"POSITION_ID", 10.0},
-    {"POSITION_ACTIVE_ID", 1.0}, {"STYLE_ID", 2.0},   {"LINK_ID", 1.0}};
+    { "INPUT_ID", -3.0 },          { "OUTPUT_ID", -1.5 }, { "SOLO_ID", 0.0 },  { "BOOST_ID", 45.0 },
+    { "FREQUENCY_ID", 90.0 },      { "DRIVE_ID", 65.0 },  { "TONE_ID", 55.0 }, { "POSITION_ID", 10.0 },
+    { "POSITION_ACTIVE_ID", 1.0 }, { "STYLE_ID", 2.0 },   { "LINK_ID", 1.0 }
+};
 
 // The same settings as the VST3 host's normalised values.
 const std::map<juce::String, double> normalisedSettings{
-    {"INPUT_ID", 0.46875},          {"OUTPUT_ID", 0.484375}, {"SOLO_ID", 0.0},  {"BOOST_ID", 0.45},
-    {"FREQUENCY_ID", 70.0 / 300.0}, {"DRIVE_ID", 0.65},      {"TONE_ID", 0.55}, {"POSITION_ID", 0.6},
-    {"POSITION_ACTIVE_ID", 1.0},    {"STYLE_ID", 2.0 / 3.0}, {"LINK_ID", 1.0}};
+    { "INPUT_ID", 0.46875 },          { "OUTPUT_ID", 0.484375 }, { "SOLO_ID", 0.0 },  { "BOOST_ID", 0.45 },
+    { "FREQUENCY_ID", 70.0 / 300.0 }, { "DRIVE_ID", 0.65 },      { "TONE_ID", 0.55 }, { "POSITION_ID", 0.6 },
+    { "POSITION_ACTIVE_ID", 1.0 },    { "STYLE_ID", 2.0 / 3.0 }, { "LINK_ID", 1.0 }
+};
 
 // "param KIND ID VALUE" lines of the session script, for one kind.
 std::map<juce::String, double> reportedParameters (const juce::String& output, const juce::String& kind)
@@ -42,8 +44,8 @@ std::map<juce::String, double> reportedParameters (const juce::String& output, c
     for (const auto& line : juce::StringArray::fromLines (output))
     {
         const auto words = juce::StringArray::fromTokens (line, "\t ", "");
-        if (words.size () == 4 && words[0] == "param" && words[1] == kind)
-            values[words[2]] = words[3].getDoubleValue ();
+        if (words.size() == 4 && words[0] == "param" && words[1] == kind)
+            values[words[2]] = words[3].getDoubleValue();
     }
     return values;
 }
@@ -53,7 +55,7 @@ juce::String latencyLine (const juce::String& output, const juce::String& kind)
     for (const auto& line : juce::StringArray::fromLines (output))
     {
         const auto words = juce::StringArray::fromTokens (line, "\t ", "");
-        if (words.size () == 4 && words[0] == "latency" && words[1] == kind)
+        if (words.size() == 4 && words[0] == "latency" && words[1] == kind)
             return words[2] + " " + words[3];
     }
     return {};
@@ -62,19 +64,19 @@ juce::String latencyLine (const juce::String& output, const juce::String& kind)
 juce::AudioBuffer<float> readWav (const juce::File& file)
 {
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream ().release (), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
     if (reader == nullptr)
         return {};
     juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&buffer, 0, buffer.getNumSamples (), 0, true, true);
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
     return buffer;
 }
 
 float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     float largest = 0.0f;
-    for (int c = 0; c < a.getNumChannels (); ++c)
-        for (int i = 0; i < a.getNumSamples (); ++i)
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
             largest = std::max (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
     return largest;
 }
@@ -86,13 +88,13 @@ std::map<juce::String, double> savedLv2Parameters (const juce::File& session)
     std::map<juce::String, double> values;
     for (const auto& ttl : session.getChildFile ("plugins").findChildFiles (juce::File::findFiles, true, "state.ttl"))
     {
-        const auto text = ttl.loadFileAsString ();
+        const auto text = ttl.loadFileAsString();
         const auto encoded =
             text.fromFirstOccurrenceOf (":StateString> \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
         juce::MemoryBlock state;
-        if (encoded.isEmpty () || ! state.fromBase64Encoding (encoded))
+        if (encoded.isEmpty() || ! state.fromBase64Encoding (encoded))
             continue;
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData (), (int) state.getSize ());
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
         if (xml == nullptr)
             continue;
         for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
@@ -105,79 +107,79 @@ std::map<juce::String, double> savedLv2Parameters (const juce::File& session)
 class ArdourSession : public testing::Test
 {
 protected:
-    void SetUp () override
+    void SetUp() override
     {
 #if HALVERN_SANITIZED
-        GTEST_SKIP () << "Ardour cannot load plug-ins built with sanitizers";
+        GTEST_SKIP() << "Ardour cannot load plug-ins built with sanitizers";
 #endif
-        if (! ardourLua.existsAsFile () || ! vst3Scanner.existsAsFile ())
-            GTEST_SKIP () << "Ardour 7 is not installed (the test command installs it)";
+        if (! ardourLua.existsAsFile() || ! vst3Scanner.existsAsFile())
+            GTEST_SKIP() << "Ardour 7 is not installed (the test command installs it)";
 
         root = juce::File::createTempFile ("halvern-ardour");
-        ASSERT_TRUE (root.createDirectory ());
+        ASSERT_TRUE (root.createDirectory());
         home = root.getChildFile ("home");
         vst3Bundle = home.getChildFile (".vst3/Halvern.vst3");
         const juce::File built (HALVERN_BUILD_BUNDLE);
-        ASSERT_TRUE (vst3Bundle.getParentDirectory ().createDirectory ());
+        ASSERT_TRUE (vst3Bundle.getParentDirectory().createDirectory());
         ASSERT_TRUE (built.copyDirectoryTo (vst3Bundle));
         // Ardour trusts its scan cache only when it is newer than the module;
         // a bundle copied within the second of the scan would look changed.
-        const auto installed = juce::Time::getCurrentTime () - juce::RelativeTime::minutes (1);
+        const auto installed = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
         for (auto& f : vst3Bundle.findChildFiles (juce::File::findFilesAndDirectories, true))
             f.setLastModificationTime (installed);
         vst3Bundle.setLastModificationTime (installed);
-        ASSERT_TRUE (home.getChildFile (".lv2").createDirectory ());
+        ASSERT_TRUE (home.getChildFile (".lv2").createDirectory());
         ASSERT_TRUE (juce::File (HALVERN_LV2_BUNDLE).copyDirectoryTo (home.getChildFile (".lv2/Halvern.lv2")));
 
         // The export format (32-bit float, no dither) and the test tone
         // processor, where Ardour looks for its user's files.
         const auto config = root.getChildFile ("config/ardour7");
-        ASSERT_TRUE (config.getChildFile ("export").createDirectory () &&
-                     config.getChildFile ("scripts").createDirectory ());
-        for (const auto* name : {"halvern-float.format", "halvern-float.preset"})
+        ASSERT_TRUE (config.getChildFile ("export").createDirectory() &&
+                     config.getChildFile ("scripts").createDirectory());
+        for (const auto* name : { "halvern-float.format", "halvern-float.preset" })
             ASSERT_TRUE (scripts.getChildFile (name).copyFileTo (config.getChildFile ("export").getChildFile (name)));
         ASSERT_TRUE (scripts.getChildFile ("halvern-test-tone.lua")
                          .copyFileTo (config.getChildFile ("scripts/halvern-test-tone.lua")));
     }
 
-    void TearDown () override
+    void TearDown() override
     {
-        if (root != juce::File () && std::getenv ("HALVERN_KEEP_ARDOUR") == nullptr)
-            root.deleteRecursively ();
+        if (root != juce::File() && std::getenv ("HALVERN_KEEP_ARDOUR") == nullptr)
+            root.deleteRecursively();
     }
 
     ProcessResult run (const juce::StringArray& command, const juce::StringPairArray& extra = {}) const
     {
-        juce::StringArray args{"env", "HOME=" + home.getFullPathName (),
-                               "XDG_CONFIG_HOME=" + root.getChildFile ("config").getFullPathName (),
-                               "XDG_CACHE_HOME=" + root.getChildFile ("cache").getFullPathName (),
-                               "LD_LIBRARY_PATH=/usr/lib/ardour7",
-                               // Headless: no X server for the plug-ins' framework to connect to.
-                               "DISPLAY="};
-        for (const auto& key : extra.getAllKeys ())
+        juce::StringArray args{ "env", "HOME=" + home.getFullPathName(),
+                                "XDG_CONFIG_HOME=" + root.getChildFile ("config").getFullPathName(),
+                                "XDG_CACHE_HOME=" + root.getChildFile ("cache").getFullPathName(),
+                                "LD_LIBRARY_PATH=/usr/lib/ardour7",
+                                // Headless: no X server for the plug-ins' framework to connect to.
+                                "DISPLAY=" };
+        for (const auto& key : extra.getAllKeys())
             args.add (key + "=" + extra[key]);
         args.addArray (command);
 
         juce::ChildProcess process;
         if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return {-1, "could not start " + command[0]};
-        const auto text = process.readAllProcessOutput ();
+            return { -1, "could not start " + command[0] };
+        const auto text = process.readAllProcessOutput();
         process.waitForProcessToFinish (300000);
-        return {(int) process.getExitCode (), text};
+        return { (int) process.getExitCode(), text };
     }
 
     ProcessResult session (const juce::String& phase) const
     {
         juce::StringPairArray extra;
         extra.set ("HALVERN_PHASE", phase);
-        extra.set ("HALVERN_SESSION_DIR", sessionFolder ().getFullPathName ());
-        extra.set ("HALVERN_EXPORT_DIR", exports (phase).getFullPathName ());
-        exports (phase).createDirectory ();
-        return run ({ardourLua.getFullPathName (), scripts.getChildFile ("halvern-session.lua").getFullPathName ()},
+        extra.set ("HALVERN_SESSION_DIR", sessionFolder().getFullPathName());
+        extra.set ("HALVERN_EXPORT_DIR", exports (phase).getFullPathName());
+        exports (phase).createDirectory();
+        return run ({ ardourLua.getFullPathName(), scripts.getChildFile ("halvern-session.lua").getFullPathName() },
                     extra);
     }
 
-    juce::File sessionFolder () const
+    juce::File sessionFolder() const
     {
         return root.getChildFile ("session");
     }
@@ -192,7 +194,7 @@ protected:
 TEST_F (ArdourSession, ExportSaveReloadReexport)
 {
     // Ardour scans VST3 bundles out of process, into its cache.
-    const auto scan = run ({vst3Scanner.getFullPathName (), "-f", vst3Bundle.getFullPathName ()});
+    const auto scan = run ({ vst3Scanner.getFullPathName(), "-f", vst3Bundle.getFullPathName() });
     ASSERT_EQ (scan.exitCode, 0) << scan.output;
     ASSERT_EQ (root.getChildFile ("cache/ardour7/vst").getNumberOfChildFiles (juce::File::findFiles, "*.v3i"), 1)
         << scan.output;
@@ -206,7 +208,7 @@ TEST_F (ArdourSession, ExportSaveReloadReexport)
 
     // Every parameter as set, and again after the reload, as the VST3 host
     // reads it back from the plug-in.
-    for (const auto* output : {&created.output, &reloaded.output})
+    for (const auto* output : { &created.output, &reloaded.output })
     {
         const auto values = reportedParameters (*output, "VST3");
         for (const auto& [id, expected] : normalisedSettings)
@@ -218,7 +220,7 @@ TEST_F (ArdourSession, ExportSaveReloadReexport)
     // Ardour shows LV2 properties only as it sets them, so the LV2 build's
     // values are checked where they are kept: in the state it saved.
     const auto lv2Values = reportedParameters (created.output, "LV2");
-    const auto lv2Saved = savedLv2Parameters (sessionFolder ());
+    const auto lv2Saved = savedLv2Parameters (sessionFolder());
     for (const auto& [id, expected] : plainSettings)
     {
         ASSERT_EQ (lv2Values.count (id), 1u) << id << "\n" << created.output;
@@ -229,17 +231,17 @@ TEST_F (ArdourSession, ExportSaveReloadReexport)
 
     // Position on: Ardour reports 50 ms (2400 samples) for the plug-in and
     // its track, before and after the reload.
-    for (const auto* output : {&created.output, &reloaded.output})
-        for (const auto* kind : {"VST3", "LV2"})
+    for (const auto* output : { &created.output, &reloaded.output })
+        for (const auto* kind : { "VST3", "LV2" })
             EXPECT_EQ (latencyLine (*output, kind), "2400 2400") << kind << "\n" << *output;
 
-    for (const auto* kind : {"VST3", "LV2"})
+    for (const auto* kind : { "VST3", "LV2" })
     {
         const auto first = readWav (exports ("create").getChildFile (juce::String (kind) + ".wav"));
         const auto again = readWav (exports ("reload").getChildFile (juce::String (kind) + ".wav"));
-        ASSERT_EQ (first.getNumChannels (), 2) << kind;
-        ASSERT_EQ (first.getNumSamples (), 144000) << kind;
-        ASSERT_EQ (again.getNumSamples (), first.getNumSamples ()) << kind;
+        ASSERT_EQ (first.getNumChannels(), 2) << kind;
+        ASSERT_EQ (first.getNumSamples(), 144000) << kind;
+        ASSERT_EQ (again.getNumSamples(), first.getNumSamples()) << kind;
 
         // The tone comes out 2400 samples late: the plug-in's own delay.
         EXPECT_EQ (first.getMagnitude (0, 2400), 0.0f) << kind;

@@ -25,8 +25,8 @@ struct Result
             if (line.startsWith (step + " "))
             {
                 const auto wh = line.fromLastOccurrenceOf (" ", false, false);
-                return {wh.upToFirstOccurrenceOf ("x", false, false).getIntValue (),
-                        wh.fromFirstOccurrenceOf ("x", false, false).getIntValue ()};
+                return { wh.upToFirstOccurrenceOf ("x", false, false).getIntValue(),
+                         wh.fromFirstOccurrenceOf ("x", false, false).getIntValue() };
             }
         return {};
     }
@@ -37,40 +37,40 @@ struct Result
 class EditorInHostWindow : public testing::Test
 {
 protected:
-    static void SetUpTestSuite () { display () = std::make_unique<XvfbServer> (); }
-    static void TearDownTestSuite () { display ().reset (); }
+    static void SetUpTestSuite() { display() = std::make_unique<XvfbServer>(); }
+    static void TearDownTestSuite() { display().reset(); }
 
-    static std::unique_ptr<XvfbServer>& display ()
+    static std::unique_ptr<XvfbServer>& display()
     {
         static std::unique_ptr<XvfbServer> server;
         return server;
     }
 
-    void SetUp () override
+    void SetUp() override
     {
-        ASSERT_TRUE (display () != nullptr && display ()->running ()) << "Xvfb could not be started";
+        ASSERT_TRUE (display() != nullptr && display()->running()) << "Xvfb could not be started";
         folder = juce::File::createTempFile ("halvern-editor-test");
-        ASSERT_TRUE (folder.createDirectory ());
+        ASSERT_TRUE (folder.createDirectory());
     }
 
-    void TearDown () override { folder.deleteRecursively (); }
+    void TearDown() override { folder.deleteRecursively(); }
 
     static Result run (juce::StringArray args)
     {
         args.insert (0, HALVERN_EDITOR_HOST);
-        args.addArray ({"--plugin", HALVERN_BUILD_BUNDLE});
+        args.addArray ({ "--plugin", HALVERN_BUILD_BUNDLE });
         juce::ChildProcess process;
         if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return {-1, "could not start"};
-        const auto text = process.readAllProcessOutput ();
+            return { -1, "could not start" };
+        const auto text = process.readAllProcessOutput();
         process.waitForProcessToFinish (120000);
-        return {(int) process.getExitCode (), text};
+        return { (int) process.getExitCode(), text };
     }
 
     juce::Image screenshot (const juce::String& name, juce::StringArray args, juce::Point<int> expectedSize)
     {
         const auto file = folder.getChildFile (name);
-        args.addArray ({"--screenshot", file.getFullPathName ()});
+        args.addArray ({ "--screenshot", file.getFullPathName() });
         const auto result = run (args);
         EXPECT_EQ (result.exitCode, 0) << result.output;
         EXPECT_EQ (result.size ("screenshot"), expectedSize) << result.output;
@@ -82,16 +82,16 @@ protected:
 
 TEST_F (EditorInHostWindow, OpensAtBaseSizeAndShowsThePanelOnScreen)
 {
-    const auto image = screenshot ("editor.png", {}, {420, 436});
+    const auto image = screenshot ("editor.png", {}, { 420, 436 });
     expectPanelLandmarks (image, {}, 1);
 }
 
 TEST_F (EditorInHostWindow, HostResizeToDoubleShowsThePanelScaledNotStretched)
 {
-    const auto single = screenshot ("editor.png", {}, {420, 436});
-    const auto twice = screenshot ("editor@2x.png", {"--size", "840x872"}, {840, 872});
+    const auto single = screenshot ("editor.png", {}, { 420, 436 });
+    const auto twice = screenshot ("editor@2x.png", { "--size", "840x872" }, { 840, 872 });
     expectPanelLandmarks (twice, {}, 2);
-    ASSERT_TRUE (single.isValid () && twice.isValid ());
+    ASSERT_TRUE (single.isValid() && twice.isValid());
 
     // Averaged 2x2 down, the 2x picture is the 1x one, apart from the edges
     // of lettering and rings drawn at twice the resolution.
@@ -104,13 +104,13 @@ TEST_F (EditorInHostWindow, HostResizeToDoubleShowsThePanelScaledNotStretched)
                 for (int dx = 0; dx < 2; ++dx)
                 {
                     const auto c = twice.getPixelAt (2 * x + dx, 2 * y + dy);
-                    sum[0] += c.getRed ();
-                    sum[1] += c.getGreen ();
-                    sum[2] += c.getBlue ();
+                    sum[0] += c.getRed();
+                    sum[1] += c.getGreen();
+                    sum[2] += c.getBlue();
                 }
             const auto c = single.getPixelAt (x, y);
-            difference += std::abs (sum[0] / 4.0 - c.getRed ()) + std::abs (sum[1] / 4.0 - c.getGreen ()) +
-                          std::abs (sum[2] / 4.0 - c.getBlue ());
+            difference += std::abs (sum[0] / 4.0 - c.getRed()) + std::abs (sum[1] / 4.0 - c.getGreen()) +
+                          std::abs (sum[2] / 4.0 - c.getBlue());
         }
     EXPECT_LT (difference / (420.0 * 436.0 * 3.0), 2.0);
 }
@@ -122,19 +122,19 @@ TEST_F (EditorInHostWindow, HostSizesKeepTheAspectAndTheLimits)
         const char* requested;
         juce::Point<int> expected;
     } cases[] = {
-        {"840x872", {840, 872}},     {"630x654", {630, 654}},     {"200x200", {420, 436}},
-        {"5000x5000", {1260, 1308}}, {"1260x1308", {1260, 1308}},
+        { "840x872", { 840, 872 } },     { "630x654", { 630, 654 } },     { "200x200", { 420, 436 } },
+        { "5000x5000", { 1260, 1308 } }, { "1260x1308", { 1260, 1308 } },
     };
     for (const auto& c : cases)
     {
-        const auto result = run ({"--size", c.requested});
+        const auto result = run ({ "--size", c.requested });
         EXPECT_EQ (result.exitCode, 0) << result.output;
         EXPECT_EQ (result.size ("opened"), juce::Point<int> (420, 436)) << result.output;
         EXPECT_EQ (result.size ("resized"), c.expected) << c.requested << "\n" << result.output;
     }
 
     // A size off the aspect ratio comes back on it.
-    const auto result = run ({"--size", "900x700"});
+    const auto result = run ({ "--size", "900x700" });
     const auto size = result.size ("resized");
     EXPECT_NEAR (size.x * 436.0 / 420.0, size.y, 1.0) << result.output;
     EXPECT_TRUE (size.x >= 420 && size.x <= 1260) << result.output;
@@ -142,7 +142,7 @@ TEST_F (EditorInHostWindow, HostSizesKeepTheAspectAndTheLimits)
 
 TEST_F (EditorInHostWindow, ScaleSurvivesReopeningAndASessionReload)
 {
-    const auto result = run ({"--size", "840x872", "--reopen"});
+    const auto result = run ({ "--size", "840x872", "--reopen" });
     EXPECT_EQ (result.exitCode, 0) << result.output;
     EXPECT_EQ (result.size ("reopened"), juce::Point<int> (840, 872)) << result.output;
     EXPECT_EQ (result.size ("restored"), juce::Point<int> (840, 872)) << result.output;
@@ -152,17 +152,17 @@ TEST_F (EditorInHostWindow, ScaleSurvivesReopeningAndASessionReload)
 // or a leak in opening and closing makes the program fail.
 TEST_F (EditorInHostWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
 {
-    const auto result = run ({"--audio", "--cycles", "50"});
+    const auto result = run ({ "--audio", "--cycles", "50" });
     EXPECT_EQ (result.exitCode, 0) << result.output;
     EXPECT_TRUE (result.output.contains ("cycles 50")) << result.output;
-    EXPECT_GT (result.output.fromFirstOccurrenceOf ("audio blocks ", false, false).getIntValue (), 10) << result.output;
+    EXPECT_GT (result.output.fromFirstOccurrenceOf ("audio blocks ", false, false).getIntValue(), 10) << result.output;
 }
 
 TEST_F (EditorInHostWindow, BadArgumentsAreRefused)
 {
-    for (const auto* bad : {"--size", "--cycles", "--frobnicate"})
+    for (const auto* bad : { "--size", "--cycles", "--frobnicate" })
     {
-        const auto result = run ({bad, "x"});
+        const auto result = run ({ bad, "x" });
         EXPECT_EQ (result.exitCode, 2) << bad << "\n" << result.output;
     }
 }

@@ -12,7 +12,7 @@ using Cid = std::array<std::uint8_t, 16>;
 Cid classId (std::initializer_list<std::uint8_t> firstEight)
 {
     Cid cid{};
-    std::copy (firstEight.begin (), firstEight.end (), cid.begin ());
+    std::copy (firstEight.begin(), firstEight.end(), cid.begin());
     const char codes[] = "Tq7rHv9n";
     for (int i = 0; i < 8; ++i)
         cid[8 + (std::size_t) i] = (std::uint8_t) codes[i];
@@ -22,7 +22,7 @@ Cid classId (std::initializer_list<std::uint8_t> firstEight)
 class Factory : public testing::Test
 {
 protected:
-    static void SetUpTestSuite ()
+    static void SetUpTestSuite()
     {
         result = Vst3FactoryReader::read (HALVERN_BUILD_BUNDLE);
         if (result.factory)
@@ -38,12 +38,12 @@ TEST_F (Factory, BundleHasTheLinuxLayout)
 {
     EXPECT_EQ (Vst3FactoryReader::sharedObjectPath ("/x/Halvern.vst3"),
                "/x/Halvern.vst3/Contents/x86_64-linux/Halvern.so");
-    ASSERT_TRUE (result.factory.has_value ()) << result.error;
+    ASSERT_TRUE (result.factory.has_value()) << result.error;
 }
 
 TEST_F (Factory, FactoryInformation)
 {
-    ASSERT_TRUE (result.factory.has_value ()) << result.error;
+    ASSERT_TRUE (result.factory.has_value()) << result.error;
     EXPECT_EQ (result.factory->vendor, "Tarn Audio");
     EXPECT_EQ (result.factory->url, "");
     EXPECT_EQ (result.factory->email, "");
@@ -52,7 +52,7 @@ TEST_F (Factory, FactoryInformation)
 
 TEST_F (Factory, ClassesAndTheirIds)
 {
-    ASSERT_TRUE (result.factory.has_value ()) << result.error;
+    ASSERT_TRUE (result.factory.has_value()) << result.error;
     const auto& classes = result.factory->classes;
 
     // JUCE 7.0.5's wrapper lists the audio component and the edit controller;
@@ -64,13 +64,13 @@ TEST_F (Factory, ClassesAndTheirIds)
     };
 
     const Expected expected[] = {
-        {"Audio Module Class", classId ({0xAB, 0xCD, 0xEF, 0x01, 0x91, 0x82, 0xFA, 0xEB})},
-        {"Component Controller Class", classId ({0xAB, 0xCD, 0xEF, 0x01, 0x12, 0x34, 0xAB, 0xCD})},
+        { "Audio Module Class", classId ({ 0xAB, 0xCD, 0xEF, 0x01, 0x91, 0x82, 0xFA, 0xEB }) },
+        { "Component Controller Class", classId ({ 0xAB, 0xCD, 0xEF, 0x01, 0x12, 0x34, 0xAB, 0xCD }) },
     };
 
-    ASSERT_EQ (classes.size (), std::size (expected));
+    ASSERT_EQ (classes.size(), std::size (expected));
 
-    for (std::size_t i = 0; i < classes.size (); ++i)
+    for (std::size_t i = 0; i < classes.size(); ++i)
     {
         const auto& c = classes[i];
         SCOPED_TRACE (c.category);
@@ -91,7 +91,7 @@ TEST_F (Factory, ClassesAndTheirIds)
 TEST (FactoryReader, MissingBundleIsReportedNotCrashed)
 {
     const auto missing = Vst3FactoryReader::read ("/nonexistent/Nothing.vst3");
-    EXPECT_FALSE (missing.factory.has_value ());
+    EXPECT_FALSE (missing.factory.has_value());
     EXPECT_NE (missing.error.find ("cannot open"), std::string::npos) << missing.error;
 }
 } // namespace

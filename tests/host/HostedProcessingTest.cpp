@@ -19,9 +19,10 @@ struct Range
 };
 
 const Range ranges[] = {
-    {"Input gain", -48, 48}, {"Output gain", -48, 48}, {"Mix", 0, 100},       {"Frequency", 20, 320},
-    {"Drive", 0, 100},       {"Tone", 0, 100},         {"Position", -50, 50}, {"Position active", 0, 1},
-    {"Style", 0, 3},         {"Link", 0, 1},           {"Solo", 0, 1}};
+    { "Input gain", -48, 48 }, { "Output gain", -48, 48 }, { "Mix", 0, 100 },       { "Frequency", 20, 320 },
+    { "Drive", 0, 100 },       { "Tone", 0, 100 },         { "Position", -50, 50 }, { "Position active", 0, 1 },
+    { "Style", 0, 3 },         { "Link", 0, 1 },           { "Solo", 0, 1 }
+};
 
 class HostedProcessing : public testing::Test
 {
@@ -34,17 +35,17 @@ protected:
         channels = stereo ? 2 : 1;
 
         juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (stereo ? juce::AudioChannelSet::stereo () : juce::AudioChannelSet::mono ());
+        layout.inputBuses.add (stereo ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
         layout.outputBuses.add (layout.inputBuses[0]);
         ASSERT_TRUE (plugin->setBusesLayout (layout));
         plugin->prepareToPlay (sampleRate, blockSize);
     }
 
-    void TearDown () override
+    void TearDown() override
     {
         if (plugin != nullptr)
-            plugin->releaseResources ();
-        plugin.reset ();
+            plugin->releaseResources();
+        plugin.reset();
     }
 
     // Sets a parameter in its own units through the host's parameter object.
@@ -53,12 +54,12 @@ protected:
         for (int i = 0; i < (int) std::size (ranges); ++i)
             if (juce::String (ranges[i].name) == name)
             {
-                auto* p = plugin->getParameters ()[i];
+                auto* p = plugin->getParameters()[i];
                 ASSERT_EQ (p->getName (64), name);
                 p->setValueNotifyingHost ((plain - ranges[i].start) / (ranges[i].end - ranges[i].start));
                 return;
             }
-        FAIL () << "no parameter " << name;
+        FAIL() << "no parameter " << name;
     }
 
     // Runs `blocks` blocks of the signal; returns input and output of every
@@ -87,7 +88,7 @@ protected:
                 }
             plugin->processBlock (buffer, midi);
             for (int c = 0; c < channels; ++c)
-                r.out[(size_t) c].insert (r.out[(size_t) c].end (), buffer.getReadPointer (c),
+                r.out[(size_t) c].insert (r.out[(size_t) c].end(), buffer.getReadPointer (c),
                                           buffer.getReadPointer (c) + blockSize);
             position += blockSize;
         }
@@ -96,13 +97,13 @@ protected:
 
     // The wrapper tells the host about a latency change through a restart
     // request that the host handles on its message thread.
-    void letHostHandleMessages () { juce::MessageManager::getInstance ()->runDispatchLoopUntil (20); }
+    void letHostHandleMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
 
-    int latencyAfterABlock ()
+    int latencyAfterABlock()
     {
         run (1, [] (int, long long) { return 0.0f; });
-        letHostHandleMessages ();
-        return plugin->getLatencySamples ();
+        letHostHandleMessages();
+        return plugin->getLatencySamples();
     }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
@@ -118,28 +119,28 @@ float bass (int channel, long long i)
 
 TEST_F (HostedProcessing, LatencyFollowsThePositionSwitch)
 {
-    load ();
-    EXPECT_EQ (latencyAfterABlock (), 0);
+    load();
+    EXPECT_EQ (latencyAfterABlock(), 0);
     set ("Position active", 1.0f);
-    EXPECT_EQ (latencyAfterABlock (), 2400);
+    EXPECT_EQ (latencyAfterABlock(), 2400);
     set ("Position active", 0.0f);
-    EXPECT_EQ (latencyAfterABlock (), 0);
+    EXPECT_EQ (latencyAfterABlock(), 0);
 }
 
 TEST_F (HostedProcessing, NoMixIsANullTest)
 {
-    load ();
+    load();
     set ("Mix", 0.0f);
     run (400, bass); // 4 s: the wet gain glides down to exactly 0
     const auto r = run (50, bass);
     for (int c = 0; c < 2; ++c)
-        for (size_t i = 0; i < r.in[0].size (); ++i)
+        for (size_t i = 0; i < r.in[0].size(); ++i)
             ASSERT_EQ (r.out[(size_t) c][i], r.in[(size_t) c][i]) << "channel " << c << " sample " << i;
 }
 
 TEST_F (HostedProcessing, MixAddsHarmonicsAboveTheBand)
 {
-    for (bool stereo : {true, false})
+    for (bool stereo : { true, false })
     {
         SCOPED_TRACE (stereo ? "stereo" : "mono");
         load (stereo);
@@ -150,18 +151,18 @@ TEST_F (HostedProcessing, MixAddsHarmonicsAboveTheBand)
         run (100, bass);
         const auto r = run (100, bass); // 1 s, 60 whole cycles
 
-        std::vector<double> added (r.out[0].size ()), input (r.in[0].size ());
-        for (size_t i = 0; i < added.size (); ++i)
+        std::vector<double> added (r.out[0].size()), input (r.in[0].size());
+        for (size_t i = 0; i < added.size(); ++i)
         {
             added[i] = (double) r.out[0][i] - (double) r.in[0][i];
             input[i] = r.in[0][i];
         }
 
         const auto amplitude = [&] (const std::vector<double>& x, double hz)
-        { return Signals::amplitudeAt (x, hz, sampleRate, 0, x.size ()); };
+        { return Signals::amplitudeAt (x, hz, sampleRate, 0, x.size()); };
 
         double harmonics = 0.0;
-        for (double hz : {120.0, 180.0, 240.0, 300.0, 360.0})
+        for (double hz : { 120.0, 180.0, 240.0, 300.0, 360.0 })
         {
             harmonics += amplitude (added, hz);
             EXPECT_LT (amplitude (input, hz), 1e-4) << "the input itself has no " << hz << " Hz";
@@ -171,43 +172,43 @@ TEST_F (HostedProcessing, MixAddsHarmonicsAboveTheBand)
         EXPECT_GT (harmonics, 0.05) << "harmonics added";
         EXPECT_LT (fundamentalAdded, 0.25 * harmonics) << "the band itself is removed again from the added signal";
 
-        plugin.reset ();
+        plugin.reset();
         position = 0;
     }
 }
 
 TEST_F (HostedProcessing, ChangeBetweenBlocksIsHeardFromTheNextBlock)
 {
-    load ();
+    load();
     set ("Mix", 0.0f);
     run (400, bass);
     set ("Mix", 100.0f);
     const auto r = run (1, bass);
 
     double difference = 0.0;
-    for (size_t i = 0; i < r.in[0].size (); ++i)
+    for (size_t i = 0; i < r.in[0].size(); ++i)
         difference = std::max (difference, (double) std::abs (r.out[0][i] - r.in[0][i]));
     EXPECT_GT (difference, 1e-3);
 }
 
 TEST_F (HostedProcessing, BypassStaysInTimeWithTheReportedLatency)
 {
-    load ();
+    load();
     set ("Position active", 1.0f);
     set ("Mix", 50.0f);
     const auto ramp = [] (int c, long long i) { return (float) ((i % 9973) * 1e-4 * (c == 0 ? 1 : -1)); };
     run (20, ramp);
-    letHostHandleMessages ();
-    ASSERT_EQ (plugin->getLatencySamples (), 2400);
+    letHostHandleMessages();
+    ASSERT_EQ (plugin->getLatencySamples(), 2400);
 
-    auto* bypass = plugin->getBypassParameter ();
+    auto* bypass = plugin->getBypassParameter();
     ASSERT_NE (bypass, nullptr);
     bypass->setValueNotifyingHost (1.0f);
 
     const long long first = position;
     const auto r = run (20, ramp);
     for (int c = 0; c < 2; ++c)
-        for (size_t i = 0; i < r.out[0].size (); ++i)
+        for (size_t i = 0; i < r.out[0].size(); ++i)
             ASSERT_EQ (r.out[(size_t) c][i], ramp (c, first + (long long) i - 2400))
                 << "channel " << c << " sample " << i;
 
@@ -215,7 +216,7 @@ TEST_F (HostedProcessing, BypassStaysInTimeWithTheReportedLatency)
     set ("Position active", 0.0f);
     run (1, ramp);
     const auto direct = run (5, ramp);
-    for (size_t i = 0; i < direct.out[0].size (); ++i)
+    for (size_t i = 0; i < direct.out[0].size(); ++i)
         ASSERT_EQ (direct.out[0][i], direct.in[0][i]) << i;
 }
 } // namespace

@@ -21,25 +21,25 @@ struct Result
 class RenderTool : public testing::Test
 {
 protected:
-    void SetUp () override
+    void SetUp() override
     {
         folder = juce::File::createTempFile ("halvern-render-test");
-        ASSERT_TRUE (folder.createDirectory ());
+        ASSERT_TRUE (folder.createDirectory());
     }
 
-    void TearDown () override { folder.deleteRecursively (); }
+    void TearDown() override { folder.deleteRecursively(); }
 
     Result run (juce::StringArray args, bool withPlugin = true)
     {
         args.insert (0, HALVERN_RENDER_TOOL);
         if (withPlugin)
-            args.addArray ({"--plugin", HALVERN_BUILD_BUNDLE});
+            args.addArray ({ "--plugin", HALVERN_BUILD_BUNDLE });
         juce::ChildProcess process;
         if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return {-1, "could not start"};
-        const auto text = process.readAllProcessOutput ();
+            return { -1, "could not start" };
+        const auto text = process.readAllProcessOutput();
         process.waitForProcessToFinish (60000);
-        return {(int) process.getExitCode (), text};
+        return { (int) process.getExitCode(), text };
     }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
@@ -62,7 +62,7 @@ protected:
                 b.setSample (c, i, signal (c, i));
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> w (
-            wav.createWriterFor (f.createOutputStream ().release (), sampleRate, (unsigned) channels, 32, {}, 0));
+            wav.createWriterFor (f.createOutputStream().release(), sampleRate, (unsigned) channels, 32, {}, 0));
         EXPECT_NE (w, nullptr);
         w->writeFromAudioSampleBuffer (b, 0, n);
         return f;
@@ -71,7 +71,7 @@ protected:
     static juce::AudioBuffer<float> read (const juce::File& f)
     {
         juce::AudioFormatManager formats;
-        formats.registerBasicFormats ();
+        formats.registerBasicFormats();
         std::unique_ptr<juce::AudioFormatReader> r (formats.createReaderFor (f));
         if (r == nullptr)
             return {};
@@ -88,8 +88,8 @@ protected:
         EXPECT_NE (loaded.instance, nullptr);
         auto& p = *loaded.instance;
         juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (input.getNumChannels () == 2 ? juce::AudioChannelSet::stereo ()
-                                                            : juce::AudioChannelSet::mono ());
+        layout.inputBuses.add (input.getNumChannels() == 2 ? juce::AudioChannelSet::stereo()
+                                                           : juce::AudioChannelSet::mono());
         layout.outputBuses.add (layout.inputBuses[0]);
         p.setBusesLayout (layout);
         for (const auto& [name, text] : settings)
@@ -102,10 +102,10 @@ protected:
 
         juce::AudioBuffer<float> out (input);
         juce::MidiBuffer midi;
-        for (int start = 0; start < out.getNumSamples (); start += 512)
+        for (int start = 0; start < out.getNumSamples(); start += 512)
         {
-            const int n = std::min (512, out.getNumSamples () - start);
-            juce::AudioBuffer<float> view (out.getArrayOfWritePointers (), out.getNumChannels (), start, n);
+            const int n = std::min (512, out.getNumSamples() - start);
+            juce::AudioBuffer<float> view (out.getArrayOfWritePointers(), out.getNumChannels(), start, n);
             p.processBlock (view, midi);
         }
         return out;
@@ -117,9 +117,9 @@ protected:
         juce::StringArray present;
         for (const auto& f :
              folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false))
-            present.add (f.getFileName ());
+            present.add (f.getFileName());
         for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, ".*"))
-            present.add (f.getFileName ());
+            present.add (f.getFileName());
         present.sort (false);
         auto expected = names;
         expected.sort (false);
@@ -131,23 +131,24 @@ protected:
 
 TEST_F (RenderTool, FileEqualsAnInProcessRenderOfTheSameBundle)
 {
-    for (int channels : {1, 2})
+    for (int channels : { 1, 2 })
     {
         SCOPED_TRACE (channels == 1 ? "mono" : "stereo");
         const auto in = writeInput ("in" + juce::String (channels) + ".wav", channels, 3.0);
         const auto out = file ("out" + juce::String (channels) + ".wav");
         const auto r =
-            run ({in.getFullPathName (), out.getFullPathName (), "--bits", "32f", "--quiet", "--set", "Mix=45", "--set",
-                  "drive_id=70", "--set", "Style=48db", "--set", "Link=on", "--set", "Frequency=95 hz"});
+            run ({ in.getFullPathName(), out.getFullPathName(), "--bits", "32f", "--quiet", "--set", "Mix=45", "--set",
+                   "drive_id=70", "--set", "Style=48db", "--set", "Link=on", "--set", "Frequency=95 hz" });
         ASSERT_EQ (r.exitCode, 0) << r.output;
 
         const auto rendered = read (out);
         const auto expected = renderInProcess (
-            read (in), {{"Mix", "45"}, {"Drive", "70"}, {"Style", "48db"}, {"Link", "on"}, {"Frequency", "95"}});
-        ASSERT_EQ (rendered.getNumChannels (), channels);
-        ASSERT_EQ (rendered.getNumSamples (), expected.getNumSamples ());
+            read (in),
+            { { "Mix", "45" }, { "Drive", "70" }, { "Style", "48db" }, { "Link", "on" }, { "Frequency", "95" } });
+        ASSERT_EQ (rendered.getNumChannels(), channels);
+        ASSERT_EQ (rendered.getNumSamples(), expected.getNumSamples());
         for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < rendered.getNumSamples (); ++i)
+            for (int i = 0; i < rendered.getNumSamples(); ++i)
                 ASSERT_EQ (rendered.getSample (c, i), expected.getSample (c, i)) << "channel " << c << " sample " << i;
     }
 }
@@ -156,25 +157,25 @@ TEST_F (RenderTool, LatencyIsCompensated)
 {
     const auto in = writeInput ("in.wav", 2, 12.0);
     const auto out = file ("out.wav"), raw = file ("raw.wav");
-    const juce::StringArray settings{"--bits", "32f",   "--quiet", "--set",         "Position active=on",
-                                     "--set",  "Mix=0", "--set",   "Output gain=-6"};
+    const juce::StringArray settings{ "--bits", "32f",   "--quiet", "--set",         "Position active=on",
+                                      "--set",  "Mix=0", "--set",   "Output gain=-6" };
 
-    auto args = juce::StringArray{in.getFullPathName (), out.getFullPathName ()};
+    auto args = juce::StringArray{ in.getFullPathName(), out.getFullPathName() };
     args.addArray (settings);
     ASSERT_EQ (run (args).exitCode, 0);
-    args = {in.getFullPathName (), raw.getFullPathName (), "--no-latency-compensation"};
+    args = { in.getFullPathName(), raw.getFullPathName(), "--no-latency-compensation" };
     args.addArray (settings);
     ASSERT_EQ (run (args).exitCode, 0);
 
     const auto input = read (in), compensated = read (out), delayed = read (raw);
-    ASSERT_EQ (compensated.getNumSamples (), input.getNumSamples ()) << "same length as the input";
-    ASSERT_EQ (delayed.getNumSamples (), input.getNumSamples ());
+    ASSERT_EQ (compensated.getNumSamples(), input.getNumSamples()) << "same length as the input";
+    ASSERT_EQ (delayed.getNumSamples(), input.getNumSamples());
 
     // Once the delay times have settled (they glide in over a few seconds),
     // the compensated output is the input times the output gain, in time.
     const float gain = (float) std::pow (10.0, -6.0 / 20.0);
     for (int c = 0; c < 2; ++c)
-        for (int i = 8 * (int) sampleRate; i < input.getNumSamples (); i += 3)
+        for (int i = 8 * (int) sampleRate; i < input.getNumSamples(); i += 3)
         {
             ASSERT_NEAR (compensated.getSample (c, i), input.getSample (c, i) * gain, 2e-5) << c << " " << i;
             ASSERT_NEAR (delayed.getSample (c, i), input.getSample (c, i - 2205) * gain, 2e-5) << c << " " << i;
@@ -190,13 +191,13 @@ TEST_F (RenderTool, BadInputIsRefusedAndNothingIsWritten)
     file ("bad.preset").replaceWithText ("not a preset");
     {
         juce::AudioBuffer<float> b (3, 100);
-        b.clear ();
+        b.clear();
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> w (
-            wav.createWriterFor (file ("three.wav").createOutputStream ().release (), sampleRate, 3, 16, {}, 0));
+            wav.createWriterFor (file ("three.wav").createOutputStream().release(), sampleRate, 3, 16, {}, 0));
         w->writeFromAudioSampleBuffer (b, 0, 100);
     }
-    const juce::StringArray existing{"in.wav", "taken.wav", "noise.wav", "notes.txt", "bad.preset", "three.wav"};
+    const juce::StringArray existing{ "in.wav", "taken.wav", "noise.wav", "notes.txt", "bad.preset", "three.wav" };
 
     struct Case
     {
@@ -206,30 +207,32 @@ TEST_F (RenderTool, BadInputIsRefusedAndNothingIsWritten)
         bool withPlugin = true;
     };
 
-    const auto in = stereo.getFullPathName (), out = file ("out.wav").getFullPathName ();
+    const auto in = stereo.getFullPathName(), out = file ("out.wav").getFullPathName();
     const Case cases[] = {
-        {"missing input", {file ("missing.wav").getFullPathName (), out}, "does not exist"},
-        {"unreadable input", {file ("noise.wav").getFullPathName (), out}, "cannot be read"},
-        {"unsupported input format", {file ("notes.txt").getFullPathName (), out}, "unsupported format"},
-        {"unsupported output format", {in, file ("out.mp3").getFullPathName ()}, "unsupported format"},
-        {"three channels", {file ("three.wav").getFullPathName (), out}, "3 channels"},
-        {"unknown parameter", {in, out, "--set", "Warmth=3"}, "unknown parameter \"Warmth\""},
-        {"not a number", {in, out, "--set", "Mix=lots"}, "not a number for Mix"},
-        {"unknown value text", {in, out, "--set", "Style=96db"}, "not a value of Style"},
-        {"outside the range", {in, out, "--set", "Frequency=500"}, "outside its range 20 .. 320"},
-        {"output is the input", {in, in, "--force"}, "the output file is the input file"},
-        {"existing output", {in, file ("taken.wav").getFullPathName ()}, "exists (use --force"},
-        {"missing plug-in",
-         {in, out, "--plugin", file ("Nothing.vst3").getFullPathName ()},
-         "cannot load the plug-in",
-         false},
-        {"bad preset", {in, out, "--preset", file ("bad.preset").getFullPathName ()}, "is not a Halvern preset"},
-        {"missing preset", {in, out, "--preset", file ("none.preset").getFullPathName ()}, "cannot be read"},
-        {"bad set syntax", {in, out, "--set", "Mix"}, "NAME=VALUE"},
-        {"bad block size", {in, out, "--block", "0"}, "--block"},
-        {"32-bit float FLAC", {in, file ("out.flac").getFullPathName (), "--bits", "32f"}, "FLAC has no 32-bit float"},
-        {"unknown option", {in, out, "--louder"}, "unknown option --louder"},
-        {"one file only", {in}, "no output file"},
+        { "missing input", { file ("missing.wav").getFullPathName(), out }, "does not exist" },
+        { "unreadable input", { file ("noise.wav").getFullPathName(), out }, "cannot be read" },
+        { "unsupported input format", { file ("notes.txt").getFullPathName(), out }, "unsupported format" },
+        { "unsupported output format", { in, file ("out.mp3").getFullPathName() }, "unsupported format" },
+        { "three channels", { file ("three.wav").getFullPathName(), out }, "3 channels" },
+        { "unknown parameter", { in, out, "--set", "Warmth=3" }, "unknown parameter \"Warmth\"" },
+        { "not a number", { in, out, "--set", "Mix=lots" }, "not a number for Mix" },
+        { "unknown value text", { in, out, "--set", "Style=96db" }, "not a value of Style" },
+        { "outside the range", { in, out, "--set", "Frequency=500" }, "outside its range 20 .. 320" },
+        { "output is the input", { in, in, "--force" }, "the output file is the input file" },
+        { "existing output", { in, file ("taken.wav").getFullPathName() }, "exists (use --force" },
+        { "missing plug-in",
+          { in, out, "--plugin", file ("Nothing.vst3").getFullPathName() },
+          "cannot load the plug-in",
+          false },
+        { "bad preset", { in, out, "--preset", file ("bad.preset").getFullPathName() }, "is not a Halvern preset" },
+        { "missing preset", { in, out, "--preset", file ("none.preset").getFullPathName() }, "cannot be read" },
+        { "bad set syntax", { in, out, "--set", "Mix" }, "NAME=VALUE" },
+        { "bad block size", { in, out, "--block", "0" }, "--block" },
+        { "32-bit float FLAC",
+          { in, file ("out.flac").getFullPathName(), "--bits", "32f" },
+          "FLAC has no 32-bit float" },
+        { "unknown option", { in, out, "--louder" }, "unknown option --louder" },
+        { "one file only", { in }, "no output file" },
     };
 
     for (const auto& c : cases)
@@ -237,37 +240,37 @@ TEST_F (RenderTool, BadInputIsRefusedAndNothingIsWritten)
         const auto r = run (c.args, c.withPlugin);
         EXPECT_EQ (r.exitCode, 2) << c.what << ": " << r.output;
         EXPECT_TRUE (r.output.contains (c.message)) << c.what << ": " << r.output;
-        EXPECT_EQ (r.output.trim ().indexOfChar ('\n'), -1) << c.what << ": one line";
+        EXPECT_EQ (r.output.trim().indexOfChar ('\n'), -1) << c.what << ": one line";
         expectOnly (existing);
     }
 }
 
 TEST_F (RenderTool, ListsTheParameters)
 {
-    const auto r = run ({"--list-params"});
+    const auto r = run ({ "--list-params" });
     ASSERT_EQ (r.exitCode, 0) << r.output;
-    for (const char* expected : {"INPUT_ID",
-                                 "\"Input gain\"",
-                                 "OUTPUT_ID",
-                                 "BOOST_ID",
-                                 "\"Mix\"",
-                                 "FREQUENCY_ID",
-                                 "range 20 .. 320",
-                                 "DRIVE_ID",
-                                 "TONE_ID",
-                                 "POSITION_ID",
-                                 "POSITION_ACTIVE_ID",
-                                 "range off .. on",
-                                 "STYLE_ID",
-                                 "range 6db .. 48db",
-                                 "default 12db",
-                                 "LINK_ID",
-                                 "SOLO_ID",
-                                 "\"Bypass\"",
-                                 " db",
-                                 " hz",
-                                 " ms",
-                                 " %"})
+    for (const char* expected : { "INPUT_ID",
+                                  "\"Input gain\"",
+                                  "OUTPUT_ID",
+                                  "BOOST_ID",
+                                  "\"Mix\"",
+                                  "FREQUENCY_ID",
+                                  "range 20 .. 320",
+                                  "DRIVE_ID",
+                                  "TONE_ID",
+                                  "POSITION_ID",
+                                  "POSITION_ACTIVE_ID",
+                                  "range off .. on",
+                                  "STYLE_ID",
+                                  "range 6db .. 48db",
+                                  "default 12db",
+                                  "LINK_ID",
+                                  "SOLO_ID",
+                                  "\"Bypass\"",
+                                  " db",
+                                  " hz",
+                                  " ms",
+                                  " %" })
         EXPECT_TRUE (r.output.contains (expected)) << expected << "\n" << r.output;
 }
 
@@ -275,15 +278,15 @@ TEST_F (RenderTool, SavedPresetReproducesTheRender)
 {
     const auto in = writeInput ("in.wav", 2, 1.0);
     const auto preset = file ("warm.halvern");
-    ASSERT_EQ (run ({in.getFullPathName (), file ("a.wav").getFullPathName (), "--quiet", "--set", "Mix=60", "--set",
-                     "Tone=80", "--set", "Solo=on", "--save-preset", preset.getFullPathName ()})
+    ASSERT_EQ (run ({ in.getFullPathName(), file ("a.wav").getFullPathName(), "--quiet", "--set", "Mix=60", "--set",
+                      "Tone=80", "--set", "Solo=on", "--save-preset", preset.getFullPathName() })
                    .exitCode,
                0);
-    ASSERT_EQ (run ({in.getFullPathName (), file ("b.wav").getFullPathName (), "--quiet", "--preset",
-                     preset.getFullPathName ()})
+    ASSERT_EQ (run ({ in.getFullPathName(), file ("b.wav").getFullPathName(), "--quiet", "--preset",
+                      preset.getFullPathName() })
                    .exitCode,
                0);
-    ASSERT_EQ (run ({in.getFullPathName (), file ("c.wav").getFullPathName (), "--quiet"}).exitCode, 0);
+    ASSERT_EQ (run ({ in.getFullPathName(), file ("c.wav").getFullPathName(), "--quiet" }).exitCode, 0);
 
     juce::MemoryBlock a, b, c;
     file ("a.wav").loadFileAsData (a);
@@ -296,17 +299,18 @@ TEST_F (RenderTool, SavedPresetReproducesTheRender)
 TEST_F (RenderTool, SummaryAndHelp)
 {
     const auto in = writeInput ("in.wav", 1, 0.5);
-    const auto r = run ({in.getFullPathName (), file ("out.flac").getFullPathName (), "--set", "Mix=30"});
+    const auto r = run ({ in.getFullPathName(), file ("out.flac").getFullPathName(), "--set", "Mix=30" });
     ASSERT_EQ (r.exitCode, 0) << r.output;
     for (const char* expected :
-         {"input    peak", "output   peak", "dBFS", "latency  0 samples compensated", "x real time"})
+         { "input    peak", "output   peak", "dBFS", "latency  0 samples compensated", "x real time" })
         EXPECT_TRUE (r.output.contains (expected)) << expected << "\n" << r.output;
-    EXPECT_EQ (read (file ("out.flac")).getNumSamples (), (int) (0.5 * sampleRate));
+    EXPECT_EQ (read (file ("out.flac")).getNumSamples(), (int) (0.5 * sampleRate));
 
-    const auto help = run ({"--help"}, false);
+    const auto help = run ({ "--help" }, false);
     EXPECT_EQ (help.exitCode, 0);
-    for (const char* option : {"--set", "--plugin", "--preset", "--save-preset", "--block", "--no-latency-compensation",
-                               "--bits", "--force", "--quiet", "--list-params", "example"})
+    for (const char* option :
+         { "--set", "--plugin", "--preset", "--save-preset", "--block", "--no-latency-compensation", "--bits",
+           "--force", "--quiet", "--list-params", "example" })
         EXPECT_TRUE (help.output.contains (option)) << option;
 }
 } // namespace

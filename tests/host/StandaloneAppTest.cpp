@@ -13,37 +13,37 @@
 TEST (StandaloneApp, StartsWithoutAudioHardwareAndShowsTheEditor)
 {
     const XvfbServer display;
-    ASSERT_TRUE (display.running ()) << "Xvfb could not be started";
+    ASSERT_TRUE (display.running()) << "Xvfb could not be started";
 
     const auto home = juce::File::createTempFile ("halvern-standalone-home");
-    ASSERT_TRUE (home.createDirectory ());
+    ASSERT_TRUE (home.createDirectory());
 
     juce::ChildProcess app;
-    ASSERT_TRUE (app.start (juce::StringArray{"env", "HOME=" + home.getFullPathName (), HALVERN_STANDALONE_APP},
+    ASSERT_TRUE (app.start (juce::StringArray{ "env", "HOME=" + home.getFullPathName(), HALVERN_STANDALONE_APP },
                             juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
 
     auto* window = ScreenCapture::findWindowNamed ("Halvern", 20000);
     juce::Thread::sleep (1500); // the first paint, and any device dialogue it might raise
     const auto image = ScreenCapture::grabWindow (window);
-    const bool stillRunning = app.isRunning ();
-    app.kill ();
-    const auto output = app.readAllProcessOutput ();
-    home.deleteRecursively ();
+    const bool stillRunning = app.isRunning();
+    app.kill();
+    const auto output = app.readAllProcessOutput();
+    home.deleteRecursively();
 
     ASSERT_NE (window, nullptr) << "no window titled Halvern appeared\n" << output;
     EXPECT_TRUE (stillRunning) << output;
-    ASSERT_TRUE (image.isValid ());
-    ASSERT_GE (image.getWidth (), 420);
-    ASSERT_GE (image.getHeight (), 436);
+    ASSERT_TRUE (image.isValid());
+    ASSERT_GE (image.getWidth(), 420);
+    ASSERT_GE (image.getHeight(), 436);
 
     // The panel fills the bottom of the window, under the app's title bar.
-    expectPanelLandmarks (image, {(image.getWidth () - 420) / 2, image.getHeight () - 436}, 1);
+    expectPanelLandmarks (image, { (image.getWidth() - 420) / 2, image.getHeight() - 436 }, 1);
 
     if (const auto* folder = std::getenv ("HALVERN_SCREENSHOT_DIR"))
     {
         const auto file = juce::File (folder).getChildFile ("standalone.png");
-        file.deleteFile ();
+        file.deleteFile();
         juce::FileOutputStream out (file);
-        EXPECT_TRUE (out.openedOk () && juce::PNGImageFormat ().writeImageToStream (image, out));
+        EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out));
     }
 }

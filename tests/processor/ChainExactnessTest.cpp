@@ -12,8 +12,9 @@
 
 namespace
 {
-const char* const parameterIds[] = { "INPUT_ID", "OUTPUT_ID", "BOOST_ID", "FREQUENCY_ID", "DRIVE_ID", "TONE_ID",
-                                     "POSITION_ID", "POSITION_ACTIVE_ID", "STYLE_ID", "LINK_ID", "SOLO_ID" };
+const char* const parameterIds[] = { "INPUT_ID", "OUTPUT_ID", "BOOST_ID",    "FREQUENCY_ID",
+                                     "DRIVE_ID", "TONE_ID",   "POSITION_ID", "POSITION_ACTIVE_ID",
+                                     "STYLE_ID", "LINK_ID",   "SOLO_ID" };
 
 struct Scenario
 {
@@ -97,8 +98,9 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
         for (int i = 0; i < n; ++i)
         {
             const double t = (double) (position + i) / sampleRate;
-            const float l = (float) (0.6 * std::sin (2.0 * 3.141592653589793 * 55.0 * t) + 0.2 * std::sin (2.0 * 3.141592653589793 * 1234.0 * t)
-                                     + 0.05 * std::uniform_real_distribution<double> (-1.0, 1.0) (random));
+            const float l = (float) (0.6 * std::sin (2.0 * 3.141592653589793 * 55.0 * t) +
+                                     0.2 * std::sin (2.0 * 3.141592653589793 * 1234.0 * t) +
+                                     0.05 * std::uniform_real_distribution<double> (-1.0, 1.0) (random));
             const float r = (float) (0.5 * std::sin (2.0 * 3.141592653589793 * 82.41 * t + 0.3));
             buffer.setSample (0, i, l);
             expectedLeft[(size_t) i] = l;
@@ -139,11 +141,11 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndLayouts, ChainExactness,
-                          testing::Values (Scenario { 44100.0, true }, Scenario { 48000.0, true },
-                                           Scenario { 96000.0, true }, Scenario { 44100.0, false },
-                                           Scenario { 48000.0, false }, Scenario { 96000.0, false }),
+                          testing::Values (Scenario{ 44100.0, true }, Scenario{ 48000.0, true },
+                                           Scenario{ 96000.0, true }, Scenario{ 44100.0, false },
+                                           Scenario{ 48000.0, false }, Scenario{ 96000.0, false }),
                           [] (const auto& info) {
-                              return std::string (info.param.stereo ? "Stereo" : "Mono")
-                                     + std::to_string ((int) info.param.sampleRate);
+                              return std::string (info.param.stereo ? "Stereo" : "Mono") +
+                                     std::to_string ((int) info.param.sampleRate);
                           });
 } // namespace

@@ -89,7 +89,7 @@ protected:
 
     BareProcessor processor;
     RecordingListener listener;
-    ParameterManager manager { processor, &listener };
+    ParameterManager manager{ processor, &listener };
 };
 
 juce::StringArray ids (std::initializer_list<const char*> list)
@@ -129,13 +129,15 @@ TEST_F (ParameterManagerTest, BusyLockSkipsDeliveryUntilTheNextUpdate)
     set ("B", 7.0f);
     set ("A", 8.0f);
 
-    std::atomic<bool> held { false }, release { false };
-    std::thread holder ([&] {
-        const juce::ScopedLock lock (ParameterManagerTestAccess::lock (manager));
-        held = true;
-        while (! release)
-            std::this_thread::yield();
-    });
+    std::atomic<bool> held{ false }, release{ false };
+    std::thread holder (
+        [&]
+        {
+            const juce::ScopedLock lock (ParameterManagerTestAccess::lock (manager));
+            held = true;
+            while (! release)
+                std::this_thread::yield();
+        });
 
     while (! held)
         std::this_thread::yield();
@@ -165,10 +167,12 @@ TEST_F (ParameterManagerTest, ChangesFromManyThreadsAreAllRecorded)
 
     std::vector<std::thread> writers;
     for (const char* id : { "A", "B", "C" })
-        writers.emplace_back ([this, id] {
-            for (int i = 0; i < 200; ++i)
-                manager.parameterChanged (id, 0.0f);
-        });
+        writers.emplace_back (
+            [this, id]
+            {
+                for (int i = 0; i < 200; ++i)
+                    manager.parameterChanged (id, 0.0f);
+            });
 
     for (auto& w : writers)
         w.join();
@@ -195,8 +199,8 @@ TEST (ParameterManagerDefaults, TextConversions)
         const char* text;
     };
 
-    for (const auto& c : { Case { 0.5f, "0.5" }, Case { 0.0f, "0" }, Case { -4.5f, "-4.5" }, Case { 170.0f, "170" },
-                           Case { 0.1f, "0.1" }, Case { 123.4567f, "123.457" } })
+    for (const auto& c : { Case{ 0.5f, "0.5" }, Case{ 0.0f, "0" }, Case{ -4.5f, "-4.5" }, Case{ 170.0f, "170" },
+                           Case{ 0.1f, "0.1" }, Case{ 123.4567f, "123.457" } })
         EXPECT_EQ (ParameterManager::defaultValueToText (c.value), c.text) << "value " << c.value;
 
     struct TextCase
@@ -205,8 +209,8 @@ TEST (ParameterManagerDefaults, TextConversions)
         float value;
     };
 
-    for (const auto& c : { TextCase { "12.5 Hz", 12.5f }, TextCase { "  250 hz", 250.0f }, TextCase { "-4.5", -4.5f },
-                           TextCase { "abc", 0.0f }, TextCase { "", 0.0f } })
+    for (const auto& c : { TextCase{ "12.5 Hz", 12.5f }, TextCase{ "  250 hz", 250.0f }, TextCase{ "-4.5", -4.5f },
+                           TextCase{ "abc", 0.0f }, TextCase{ "", 0.0f } })
         EXPECT_FLOAT_EQ (ParameterManager::defaultTextToValue (c.text), c.value) << "text \"" << c.text << "\"";
 }
 } // namespace

@@ -9,9 +9,9 @@ TEST (PluginProcessor, FirstPrepareDeliversAllParametersInRegistrationOrder)
     RecordingProcessor p;
     p.prepareToPlay (48000.0, 512);
 
-    const juce::StringArray expected { "INPUT_ID", "OUTPUT_ID", "BOOST_ID", "FREQUENCY_ID",
-                                       "DRIVE_ID", "TONE_ID", "POSITION_ID", "POSITION_ACTIVE_ID",
-                                       "STYLE_ID", "LINK_ID", "SOLO_ID" };
+    const juce::StringArray expected{ "INPUT_ID", "OUTPUT_ID", "BOOST_ID",    "FREQUENCY_ID",
+                                      "DRIVE_ID", "TONE_ID",   "POSITION_ID", "POSITION_ACTIVE_ID",
+                                      "STYLE_ID", "LINK_ID",   "SOLO_ID" };
     EXPECT_EQ (p.delivered, expected);
 
     p.delivered.clear();
@@ -91,8 +91,9 @@ TEST (PluginProcessor, StateTreeHoldsOneParamChildPerParameter)
     EXPECT_EQ (state.getType().toString(), "Hushdeep_1");
     ASSERT_EQ (state.getNumChildren(), 11);
 
-    const char* expectedOrder[] = { "BOOST_ID", "DRIVE_ID", "FREQUENCY_ID", "INPUT_ID", "LINK_ID", "OUTPUT_ID",
-                                    "POSITION_ACTIVE_ID", "POSITION_ID", "SOLO_ID", "STYLE_ID", "TONE_ID" };
+    const char* expectedOrder[] = { "BOOST_ID",  "DRIVE_ID",           "FREQUENCY_ID", "INPUT_ID", "LINK_ID",
+                                    "OUTPUT_ID", "POSITION_ACTIVE_ID", "POSITION_ID",  "SOLO_ID",  "STYLE_ID",
+                                    "TONE_ID" };
     for (int i = 0; i < 11; ++i)
     {
         const auto child = state.getChild (i);

@@ -25,7 +25,8 @@ public:
 class ProcessorFixture
 {
 public:
-    explicit ProcessorFixture (bool stereo = true) : channels (stereo ? 2 : 1)
+    explicit ProcessorFixture (bool stereo = true)
+        : channels (stereo ? 2 : 1)
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (stereo ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
@@ -65,7 +66,8 @@ public:
                     buffer.setSample (c, i, signal (c, position + i));
             processor.processBlock (buffer, midi);
             for (int c = 0; c < channels; ++c)
-                out[(size_t) c].insert (out[(size_t) c].end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + n);
+                out[(size_t) c].insert (out[(size_t) c].end(), buffer.getReadPointer (c),
+                                        buffer.getReadPointer (c) + n);
             position += n;
         }
 

@@ -19,7 +19,7 @@ extern "C" void* __libc_memalign (size_t, size_t);
 namespace
 {
 thread_local bool counting = false;
-std::atomic<int> allocations { 0 }, frees { 0 }, locks { 0 };
+std::atomic<int> allocations{ 0 }, frees{ 0 }, locks{ 0 };
 
 void noteAllocation()
 {
@@ -30,58 +30,58 @@ void noteAllocation()
 
 extern "C"
 {
-void* malloc (size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
+    void* malloc (size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
 
-void* calloc (size_t n, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (n, size);
-}
+    void* calloc (size_t n, size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (n, size);
+    }
 
-void* realloc (void* p, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (p, size);
-}
+    void* realloc (void* p, size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (p, size);
+    }
 
-void* memalign (size_t alignment, size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* memalign (size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
-int posix_memalign (void** out, size_t alignment, size_t size)
-{
-    noteAllocation();
-    *out = __libc_memalign (alignment, size);
-    return *out != nullptr ? 0 : ENOMEM;
-}
+    int posix_memalign (void** out, size_t alignment, size_t size)
+    {
+        noteAllocation();
+        *out = __libc_memalign (alignment, size);
+        return *out != nullptr ? 0 : ENOMEM;
+    }
 
-void* aligned_alloc (size_t alignment, size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc (size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
-void free (void* p)
-{
-    if (counting && p != nullptr)
-        ++frees;
-    __libc_free (p);
-}
+    void free (void* p)
+    {
+        if (counting && p != nullptr)
+            ++frees;
+        __libc_free (p);
+    }
 
-int pthread_mutex_lock (pthread_mutex_t* m)
-{
-    using Lock = int (*) (pthread_mutex_t*);
-    static const Lock next = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-    if (counting)
-        ++locks;
-    return next (m);
-}
+    int pthread_mutex_lock (pthread_mutex_t* m)
+    {
+        using Lock = int (*) (pthread_mutex_t*);
+        static const Lock next = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+        if (counting)
+            ++locks;
+        return next (m);
+    }
 }
 
 namespace
@@ -138,7 +138,8 @@ TEST_P (Realtime, ProcessBlockNeitherAllocatesNorLocks)
     frees = 0;
     locks = 0;
 
-    const char* ids[] = { "BOOST_ID", "FREQUENCY_ID", "DRIVE_ID", "TONE_ID", "STYLE_ID", "LINK_ID", "SOLO_ID", "INPUT_ID" };
+    const char* ids[] = { "BOOST_ID", "FREQUENCY_ID", "DRIVE_ID", "TONE_ID",
+                          "STYLE_ID", "LINK_ID",      "SOLO_ID",  "INPUT_ID" };
     for (int block = 0; block < 60; ++block)
     {
         // Changes between blocks, delivered inside the next processBlock,

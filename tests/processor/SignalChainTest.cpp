@@ -23,7 +23,7 @@ TEST (SignalChain, NoMixLeavesTheInputTimesTheGains)
         float inputDb, outputDb;
     };
 
-    for (const auto& c : { Case { 0.0f, 0.0f }, Case { 6.0f, -3.0f }, Case { -12.5f, 4.2f } })
+    for (const auto& c : { Case{ 0.0f, 0.0f }, Case{ 6.0f, -3.0f }, Case{ -12.5f, 4.2f } })
     {
         ProcessorFixture f;
         f.set ("BOOST_ID", 0.0f);
@@ -93,9 +93,9 @@ TEST (SignalChain, MeterValues)
         double level, value, tolerance;
     };
 
-    for (const auto& c : { Case { 1.0, 1.0, 0.0 }, Case { 2.5, 1.0, 0.0 }, Case { 0.001, 0.0, 0.0 },
-                           Case { 0.0, 0.0, 0.0 }, Case { 0.1, 0.5833333333333334, 1e-12 },
-                           Case { 0.003981071705534973, 0.0, 1e-12 }, Case { 0.5, 1.0 - 6.0205999132796239 / 48.0, 1e-12 } })
+    for (const auto& c : { Case{ 1.0, 1.0, 0.0 }, Case{ 2.5, 1.0, 0.0 }, Case{ 0.001, 0.0, 0.0 }, Case{ 0.0, 0.0, 0.0 },
+                           Case{ 0.1, 0.5833333333333334, 1e-12 }, Case{ 0.003981071705534973, 0.0, 1e-12 },
+                           Case{ 0.5, 1.0 - 6.0205999132796239 / 48.0, 1e-12 } })
         EXPECT_NEAR (p.meterValue (c.level), c.value, c.tolerance) << "level " << c.level;
 }
 
@@ -131,7 +131,8 @@ TEST (SignalChain, StyleCrossfadesTheBandFiltersOnly)
     ProcessorFixture f;
     f.prepare (44100.0);
     f.set ("STYLE_ID", 3.0f);
-    f.run (2205.0 / 44100.0, [] (int, long long) { return 0.0f; }, 2205);
+    f.run (
+        2205.0 / 44100.0, [] (int, long long) { return 0.0f; }, 2205);
 
     const auto& be = f.processor.bassEnhancer;
     for (const auto* filter : { &be.bandLowPass, &be.bandHighPass })
@@ -179,7 +180,8 @@ TEST (SignalChain, LatencyFollowsTheSampleRate)
 {
     ProcessorFixture f;
     f.set ("POSITION_ACTIVE_ID", 1.0f);
-    for (const auto& [rate, latency] : { std::pair { 48000.0, 2400 }, std::pair { 96000.0, 4800 }, std::pair { 44100.0, 2205 } })
+    for (const auto& [rate, latency] :
+         { std::pair{ 48000.0, 2400 }, std::pair{ 96000.0, 4800 }, std::pair{ 44100.0, 2205 } })
     {
         f.prepare (rate);
         EXPECT_EQ (f.processor.getLatencySamples(), latency) << rate;
@@ -218,7 +220,8 @@ TEST (SignalChain, MonoLayoutFeedsSilenceOnTheRight)
         f->prepare (44100.0);
     }
 
-    const auto tone = [] (int, long long i) { return (float) (0.4 * std::sin (2.0 * pi * 60.0 * (double) i / 44100.0)); };
+    const auto tone = [] (int, long long i)
+    { return (float) (0.4 * std::sin (2.0 * pi * 60.0 * (double) i / 44100.0)); };
     mono.run (4.0, tone);
     stereo.run (4.0, tone);
     const auto m = mono.run (0.5, tone);

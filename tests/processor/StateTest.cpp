@@ -10,8 +10,9 @@
 
 namespace
 {
-const char* const idsInTreeOrder[] = { "BOOST_ID", "DRIVE_ID", "FREQUENCY_ID", "INPUT_ID", "LINK_ID", "OUTPUT_ID",
-                                       "POSITION_ACTIVE_ID", "POSITION_ID", "SOLO_ID", "STYLE_ID", "TONE_ID" };
+const char* const idsInTreeOrder[] = { "BOOST_ID",  "DRIVE_ID",           "FREQUENCY_ID", "INPUT_ID", "LINK_ID",
+                                       "OUTPUT_ID", "POSITION_ACTIVE_ID", "POSITION_ID",  "SOLO_ID",  "STYLE_ID",
+                                       "TONE_ID" };
 
 juce::MemoryBlock save (Template01AudioProcessor& p)
 {
@@ -73,8 +74,8 @@ TEST (State, BlobRightAfterConstruction)
 
     ASSERT_GT (blob.getSize(), 9u);
     EXPECT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
-    const auto n = (std::uint32_t) bytes[4] | (std::uint32_t) bytes[5] << 8 | (std::uint32_t) bytes[6] << 16
-                   | (std::uint32_t) bytes[7] << 24;
+    const auto n = (std::uint32_t) bytes[4] | (std::uint32_t) bytes[5] << 8 | (std::uint32_t) bytes[6] << 16 |
+                   (std::uint32_t) bytes[7] << 24;
     EXPECT_EQ (n, blob.getSize() - 9) << "little-endian length of the text";
     EXPECT_EQ (bytes[blob.getSize() - 1], 0);
 
@@ -120,7 +121,7 @@ TEST (State, RoundTripIntoANewInstance)
     buffer.clear();
     juce::MidiBuffer midi;
     b.processBlock (buffer, midi);
-    const juce::StringArray changed { "FREQUENCY_ID", "INPUT_ID", "POSITION_ACTIVE_ID", "STYLE_ID" };
+    const juce::StringArray changed{ "FREQUENCY_ID", "INPUT_ID", "POSITION_ACTIVE_ID", "STYLE_ID" };
     EXPECT_EQ (b.delivered, changed) << "only the parameters whose value changed reach the chain";
     EXPECT_EQ (b.getLatencySamples(), 2205);
 }
@@ -144,7 +145,8 @@ TEST (State, RejectedBlobsChangeNothing)
         juce::MemoryBlock blob;
     };
 
-    auto withLength = [] (juce::MemoryBlock blob, std::int32_t n) {
+    auto withLength = [] (juce::MemoryBlock blob, std::int32_t n)
+    {
         std::memcpy (static_cast<char*> (blob.getData()) + 4, &n, 4);
         return blob;
     };
@@ -182,11 +184,13 @@ TEST (State, RejectedBlobsChangeNothing)
         { "invalid UTF-8 inside the text", invalidUtf8 },
         { "UTF-8 sequence cut at the end", cutSequence },
         { "comment", frame (good.replace ("<PARAM id=\"TONE_ID\"", "<!-- x --><PARAM id=\"TONE_ID\"")) },
-        { "document type", frame ("<!DOCTYPE x [<!ENTITY e \"<PARAM/>\">]>" + good.fromFirstOccurrenceOf ("?> ", false, false)) },
+        { "document type",
+          frame ("<!DOCTYPE x [<!ENTITY e \"<PARAM/>\">]>" + good.fromFirstOccurrenceOf ("?> ", false, false)) },
         { "unknown entity", frame (good.replace ("value=\"50.0\"", "value=\"&bogus;50\"")) },
         { "unterminated entity", frame (good.replace ("value=\"50.0\"", "value=\"&#x35\"")) },
         { "character reference 0", frame (good.replace ("value=\"50.0\"", "value=\"&#0;\"")) },
-        { "repeated attribute", frame (good.replace ("<PARAM id=\"INPUT_ID\" value=\"0.0\"", "<PARAM id=\"INPUT_ID\" value=\"7\" value=\"9\"")) },
+        { "repeated attribute", frame (good.replace ("<PARAM id=\"INPUT_ID\" value=\"0.0\"",
+                                                     "<PARAM id=\"INPUT_ID\" value=\"7\" value=\"9\"")) },
         { "binary noise", bytes ("VC2!\x10\0\0\0\xff\xfe\x80\x81<\x01>\0\x7f\xc3\x28\x01\x02") },
     };
 
@@ -219,14 +223,24 @@ TEST (State, AcceptedBlobsAreRestoredAsTheyCome)
     };
 
     const Case cases[] = {
-        { "tag in capitals", good.replace ("Hushdeep_1", "HUSHDEEP_1").replace ("value=\"50.0\"/><PARAM id=\"FREQUENCY_ID\"", "value=\"20.0\"/><PARAM id=\"FREQUENCY_ID\""),
-          { { "DRIVE_ID", 20.0f } }, "<HUSHDEEP_1>" },
-        { "no declaration", "<Hushdeep_1><PARAM id=\"TONE_ID\" value=\"33\"/></Hushdeep_1>", { { "TONE_ID", 33.0f } }, "TONE_ID" },
-        { "Style child missing", head + "<Hushdeep_1><PARAM id=\"DRIVE_ID\" value=\"10\"/><PARAM id=\"FREQUENCY_ID\" value=\"200\"/></Hushdeep_1>",
+        { "tag in capitals",
+          good.replace ("Hushdeep_1", "HUSHDEEP_1")
+              .replace ("value=\"50.0\"/><PARAM id=\"FREQUENCY_ID\"", "value=\"20.0\"/><PARAM id=\"FREQUENCY_ID\""),
+          { { "DRIVE_ID", 20.0f } },
+          "<HUSHDEEP_1>" },
+        { "no declaration",
+          "<Hushdeep_1><PARAM id=\"TONE_ID\" value=\"33\"/></Hushdeep_1>",
+          { { "TONE_ID", 33.0f } },
+          "TONE_ID" },
+        { "Style child missing",
+          head + "<Hushdeep_1><PARAM id=\"DRIVE_ID\" value=\"10\"/><PARAM id=\"FREQUENCY_ID\" "
+                 "value=\"200\"/></Hushdeep_1>",
           { { "DRIVE_ID", 10.0f }, { "FREQUENCY_ID", 200.0f }, { "STYLE_ID", 1.0f }, { "TONE_ID", 50.0f } },
           "<PARAM id=\"STYLE_ID\" value=\"1.0\"/>" },
-        { "child without value", head + "<Hushdeep_1><PARAM id=\"FREQUENCY_ID\"/><PARAM id=\"MIX\" value=\"3\"/></Hushdeep_1>",
-          { { "FREQUENCY_ID", 170.0f } }, "<PARAM id=\"FREQUENCY_ID\" value=\"170.0\"/>" },
+        { "child without value",
+          head + "<Hushdeep_1><PARAM id=\"FREQUENCY_ID\"/><PARAM id=\"MIX\" value=\"3\"/></Hushdeep_1>",
+          { { "FREQUENCY_ID", 170.0f } },
+          "<PARAM id=\"FREQUENCY_ID\" value=\"170.0\"/>" },
         { "out of range and between steps",
           head + "<Hushdeep_1><PARAM id=\"FREQUENCY_ID\" value=\"5000\"/><PARAM id=\"INPUT_ID\" value=\"-3.14159\"/>"
                  "<PARAM id=\"STYLE_ID\" value=\"-7\"/><PARAM id=\"DRIVE_ID\" value=\"42.6\"/></Hushdeep_1>",
@@ -235,14 +249,21 @@ TEST (State, AcceptedBlobsAreRestoredAsTheyCome)
         { "unknown children and attributes kept",
           head + "<Hushdeep_1 colour=\"red\" scale_fac_id=\"2.0\"><PARAM id=\"LINK_ID\" value=\"1\" note=\"x\"/>"
                  "<PARAM id=\"NOT_A_PARAM\" value=\"9\"/><EXTRA a=\"b\"/></Hushdeep_1>",
-          { { "LINK_ID", 1.0f } }, "<PARAM id=\"NOT_A_PARAM\" value=\"9\"/><EXTRA a=\"b\"/>" },
-        { "length larger than the data", good.replace ("value=\"170.0\"", "value=\"99\""), { { "FREQUENCY_ID", 99.0f } }, "99" },
-        { "escaped attribute text", head + "<Hushdeep_1 note=\"&lt;a &amp; b&gt; &quot;q&quot; &apos;s&apos; &#65;&#x42;\">"
-                                            "<PARAM id=\"TONE_ID\" value=\"&#52;2\"/></Hushdeep_1>",
-          { { "TONE_ID", 42.0f } }, "note=\"&lt;a &amp; b&gt; &quot;q&quot; 's' AB\"" },
+          { { "LINK_ID", 1.0f } },
+          "<PARAM id=\"NOT_A_PARAM\" value=\"9\"/><EXTRA a=\"b\"/>" },
+        { "length larger than the data",
+          good.replace ("value=\"170.0\"", "value=\"99\""),
+          { { "FREQUENCY_ID", 99.0f } },
+          "99" },
+        { "escaped attribute text",
+          head + "<Hushdeep_1 note=\"&lt;a &amp; b&gt; &quot;q&quot; &apos;s&apos; &#65;&#x42;\">"
+                 "<PARAM id=\"TONE_ID\" value=\"&#52;2\"/></Hushdeep_1>",
+          { { "TONE_ID", 42.0f } },
+          "note=\"&lt;a &amp; b&gt; &quot;q&quot; 's' AB\"" },
         { "value that reads as NaN takes the default",
           head + "<Hushdeep_1><PARAM id=\"TONE_ID\" value=\"nan\"/><PARAM id=\"DRIVE_ID\" value=\"inf\"/></Hushdeep_1>",
-          { { "TONE_ID", 50.0f }, { "DRIVE_ID", 100.0f } }, "<PARAM id=\"TONE_ID\" value=\"50.0\"/>" },
+          { { "TONE_ID", 50.0f }, { "DRIVE_ID", 100.0f } },
+          "<PARAM id=\"TONE_ID\" value=\"50.0\"/>" },
     };
 
     for (const auto& c : cases)
@@ -329,22 +350,26 @@ TEST (StateConcurrency, RestoreWhileProcessing)
     ProcessorFixture f;
     f.prepare (48000.0, 256);
 
-    std::atomic<bool> done { false };
-    std::thread restorer ([&] {
-        for (int i = 0; i < 300; ++i)
+    std::atomic<bool> done{ false };
+    std::thread restorer (
+        [&]
         {
-            const auto& blob = i % 2 == 0 ? first : second;
-            f.processor.setStateInformation (blob.getData(), (int) blob.getSize());
-        }
-        done = true;
-    });
+            for (int i = 0; i < 300; ++i)
+            {
+                const auto& blob = i % 2 == 0 ? first : second;
+                f.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+            }
+            done = true;
+        });
 
     int blocks = 0, torn = 0;
     while (! done || blocks < 10)
     {
-        f.run (256.0 / 48000.0, [] (int c, long long i) { return 0.25f * std::sin ((float) i * 0.01f + (float) c); }, 256);
+        f.run (
+            256.0 / 48000.0, [] (int c, long long i) { return 0.25f * std::sin ((float) i * 0.01f + (float) c); }, 256);
         const float drive = value (f.processor, "DRIVE_ID"), frequency = value (f.processor, "FREQUENCY_ID");
-        if ((drive != 10.0f && drive != 90.0f && drive != 50.0f) || (frequency != 60.0f && frequency != 300.0f && frequency != 170.0f))
+        if ((drive != 10.0f && drive != 90.0f && drive != 50.0f) ||
+            (frequency != 60.0f && frequency != 300.0f && frequency != 170.0f))
             ++torn;
         ++blocks;
     }

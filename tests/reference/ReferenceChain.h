@@ -30,7 +30,10 @@ struct Smoother
 {
     double sampleRate = 44100.0, timeMs, coefficient = 1.0, current, logConstant;
 
-    Smoother (double time, double start, double logC = -4.605) : timeMs (time), current (start), logConstant (logC)
+    Smoother (double time, double start, double logC = -4.605)
+        : timeMs (time)
+        , current (start)
+        , logConstant (logC)
     {
         coefficient = glide (timeMs, sampleRate, logConstant);
     }
@@ -219,7 +222,7 @@ struct Delay
     double sampleRate = 44100.0, delayMs = 50.0, delaySamples = 0.0, fraction = 0.0;
     std::vector<double> buf[2];
     int length = 0, w = 0, readAt = 0;
-    Smoother time { 250.0, 0.0, -1.00239343 };
+    Smoother time{ 250.0, 0.0, -1.00239343 };
 
     void prepare (double hz)
     {
@@ -280,13 +283,13 @@ struct Chain
     bool positionActive = false;
     double positionMs = 50.0;
     Slew slew[2];
-    Cascade bandLow { true }, bandHigh { false }, toneLow { true };
-    Smoother boost { 20, 1 }, linkGlide { 20, 1 }, dryGlide { 20, 1 };
+    Cascade bandLow{ true }, bandHigh{ false }, toneLow{ true };
+    Smoother boost{ 20, 1 }, linkGlide{ 20, 1 }, dryGlide{ 20, 1 };
     double wetLevel[2] = {};
     Delay dryDelay, wetDelay;
     // processor
     double inputGain = 1.0, outputGain = 1.0;
-    Smoother inputGlide { 20, 1 }, outputGlide { 20, 1 };
+    Smoother inputGlide{ 20, 1 }, outputGlide{ 20, 1 };
     Slew meters[2];
     double meterLevel[2] = {};
     int latency = 0;

@@ -40,7 +40,8 @@ TEST (Resources, TableOrderNamesAndContents)
         EXPECT_EQ (r.data[r.size], 0) << "a zero byte follows every resource";
 
         juce::MemoryBlock file;
-        ASSERT_TRUE (juce::File (HALVERN_SOURCE_DIR).getChildFile ("resources").getChildFile (r.file).loadFileAsData (file));
+        ASSERT_TRUE (
+            juce::File (HALVERN_SOURCE_DIR).getChildFile ("resources").getChildFile (r.file).loadFileAsData (file));
         EXPECT_EQ (file, juce::MemoryBlock (r.data, (size_t) r.size)) << "the embedded bytes are the file's";
     }
 }
@@ -82,7 +83,8 @@ TEST (Resources, FontsLoadAndDrawEveryCharacterTheInterfaceShows)
             juce::Path outline;
             typeface->getOutlineForGlyph (glyphs[c], outline);
             EXPECT_NE (glyphs[c], 0) << "no glyph for '" << juce::String::charToString (characters[c]) << "'";
-            EXPECT_FALSE (outline.isEmpty()) << "empty outline for '" << juce::String::charToString (characters[c]) << "'";
+            EXPECT_FALSE (outline.isEmpty())
+                << "empty outline for '" << juce::String::charToString (characters[c]) << "'";
         }
 
         const juce::Font font (typeface);
@@ -136,16 +138,40 @@ TEST_F (Artwork, ElementsBackToFrontWithTheirGeometryAndColours)
     };
 
     const Expected expected[] = {
-        { "background", "rect", { { "x", "0" }, { "y", "0" }, { "width", "420" }, { "height", "436" }, { "fill", "#e8e9eb" } } },
-        { "track-left", "rect", { { "x", "34" }, { "y", "67" }, { "width", "7" }, { "height", "225.25" }, { "rx", "3.5" }, { "fill", "#3b032d" } } },
-        { "track-left-centre", "path", { { "d", "M34.5 179.5H40.5" }, { "stroke", "#ffffff" }, { "stroke-opacity", "0.37" }, { "fill", "none" } } },
-        { "track-right", "rect", { { "x", "379" }, { "y", "68" }, { "width", "7" }, { "height", "225.25" }, { "rx", "3.5" }, { "fill", "#3b032d" } } },
-        { "track-right-centre", "path", { { "d", "M379.5 180.5H385.5" }, { "stroke", "#ffffff" }, { "stroke-opacity", "0.37" } } },
+        { "background",
+          "rect",
+          { { "x", "0" }, { "y", "0" }, { "width", "420" }, { "height", "436" }, { "fill", "#e8e9eb" } } },
+        { "track-left",
+          "rect",
+          { { "x", "34" },
+            { "y", "67" },
+            { "width", "7" },
+            { "height", "225.25" },
+            { "rx", "3.5" },
+            { "fill", "#3b032d" } } },
+        { "track-left-centre",
+          "path",
+          { { "d", "M34.5 179.5H40.5" }, { "stroke", "#ffffff" }, { "stroke-opacity", "0.37" }, { "fill", "none" } } },
+        { "track-right",
+          "rect",
+          { { "x", "379" },
+            { "y", "68" },
+            { "width", "7" },
+            { "height", "225.25" },
+            { "rx", "3.5" },
+            { "fill", "#3b032d" } } },
+        { "track-right-centre",
+          "path",
+          { { "d", "M379.5 180.5H385.5" }, { "stroke", "#ffffff" }, { "stroke-opacity", "0.37" } } },
         { "logo", "g", { { "fill", "#d40067" } } },
-        { "meter-strip", "rect", { { "x", "0" }, { "y", "372" }, { "width", "420" }, { "height", "64" }, { "fill", "#000000" } } },
+        { "meter-strip",
+          "rect",
+          { { "x", "0" }, { "y", "372" }, { "width", "420" }, { "height", "64" }, { "fill", "#000000" } } },
         { "word-db-left", "path", { { "data-word", "db" }, { "fill", "#3b032d" }, { "fill-opacity", "0.57" } } },
         { "word-db-right", "path", { { "data-word", "db" }, { "fill", "#3b032d" }, { "fill-opacity", "0.57" } } },
-        { "button-strip", "rect", { { "x", "0" }, { "y", "329" }, { "width", "420" }, { "height", "43" }, { "fill", "#cbbfca" } } },
+        { "button-strip",
+          "rect",
+          { { "x", "0" }, { "y", "329" }, { "width", "420" }, { "height", "43" }, { "fill", "#cbbfca" } } },
         { "word-mix", "path", { { "data-word", "mix" }, { "fill", "#3b032d" } } },
         { "word-frequency", "path", { { "data-word", "frequency" }, { "fill", "#3b032d" } } },
         { "word-drive", "path", { { "data-word", "drive" }, { "fill", "#3b032d" } } },
@@ -171,7 +197,8 @@ TEST_F (Artwork, ElementsBackToFrontWithTheirGeometryAndColours)
 TEST_F (Artwork, NoTextAndOnlyFilledLettering)
 {
     int strokes = 0;
-    std::function<void (const juce::XmlElement&)> walk = [&] (const juce::XmlElement& e) {
+    std::function<void (const juce::XmlElement&)> walk = [&] (const juce::XmlElement& e)
+    {
         EXPECT_FALSE (e.hasTagName ("text") || e.hasTagName ("tspan") || e.hasTagName ("font")) << e.getTagName();
         if (e.hasAttribute ("stroke"))
             ++strokes;
@@ -214,10 +241,10 @@ TEST_F (Artwork, WordsSitAtTheirBaselinesAndStart)
     };
 
     const Word words[] = {
-        { "word-db-left", 31.0f, 310.0f, false, true },     { "word-db-right", 376.0f, 310.0f, false, true },
-        { "word-mix", 199.9f, 164.8f, false, false },       { "word-frequency", 94.0f, 250.0f, true, true },
-        { "word-drive", 248.6f, 250.3f, false, true },      { "word-tone", 313.8f, 250.4f, false, false },
-        { "word-name", 184.0f, 33.0f, false, true },        { "word-position", 182.0f, 317.0f, true, false },
+        { "word-db-left", 31.0f, 310.0f, false, true }, { "word-db-right", 376.0f, 310.0f, false, true },
+        { "word-mix", 199.9f, 164.8f, false, false },   { "word-frequency", 94.0f, 250.0f, true, true },
+        { "word-drive", 248.6f, 250.3f, false, true },  { "word-tone", 313.8f, 250.4f, false, false },
+        { "word-name", 184.0f, 33.0f, false, true },    { "word-position", 182.0f, 317.0f, true, false },
     };
 
     for (const auto& w : words)

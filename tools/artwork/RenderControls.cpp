@@ -65,7 +65,8 @@ int main (int argc, char** argv)
 
     Template01AudioProcessor processor;
     auto& tree = processor.parameterManager.treeState;
-    const auto set = [&] (const char* id, float plain) {
+    const auto set = [&] (const char* id, float plain)
+    {
         auto* p = tree.getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (plain));
     };
@@ -124,17 +125,28 @@ int main (int argc, char** argv)
     style.setSize (138, 43);
     style.setSelectedItemIndex (2, juce::dontSendNotification);
 
-    const bool ok = write (folder, "rotary", 230, 120, [&] (juce::Graphics& g) { at (g, mix, 10, 10); at (g, position, 120, 10); })
-                    && write (folder, "split", 114, 114, [&] (juce::Graphics& g) { at (g, drive, 10, 10); at (g, tone, 57, 10); })
-                    && write (folder, "slider", 61, 247, [&] (juce::Graphics& g) { at (g, gain, 10, 10); })
-                    && write (folder, "toggle", 110, 60, [&] (juce::Graphics& g) { at (g, link, 10, 10); })
-                    && write (folder, "dot", 80, 34, [&] (juce::Graphics& g) { at (g, dot, 10, 10); })
-                    && write (folder, "choice", 158, 63, [&] (juce::Graphics& g) { at (g, style, 10, 10); });
+    const bool ok = write (folder, "rotary", 230, 120,
+                           [&] (juce::Graphics& g)
+                           {
+                               at (g, mix, 10, 10);
+                               at (g, position, 120, 10);
+                           }) &&
+                    write (folder, "split", 114, 114,
+                           [&] (juce::Graphics& g)
+                           {
+                               at (g, drive, 10, 10);
+                               at (g, tone, 57, 10);
+                           }) &&
+                    write (folder, "slider", 61, 247, [&] (juce::Graphics& g) { at (g, gain, 10, 10); }) &&
+                    write (folder, "toggle", 110, 60, [&] (juce::Graphics& g) { at (g, link, 10, 10); }) &&
+                    write (folder, "dot", 80, 34, [&] (juce::Graphics& g) { at (g, dot, 10, 10); }) &&
+                    write (folder, "choice", 158, 63, [&] (juce::Graphics& g) { at (g, style, 10, 10); });
 
     // The whole panel as the editor shows it at 1x, with the meter fed once.
     processor.valueTracker.process (0.8, 0.55);
     HalvernEditorComponent panel (processor);
-    const bool panelOk = write (folder, "editor", 420, 436, [&] (juce::Graphics& g) { panel.paintEntireComponent (g, false); });
+    const bool panelOk =
+        write (folder, "editor", 420, 436, [&] (juce::Graphics& g) { panel.paintEntireComponent (g, false); });
 
     if (! ok || ! panelOk)
     {

@@ -57,10 +57,8 @@ juce::String describeParameters (juce::AudioPluginInstance& instance)
 
         const auto unit = p->getLabel();
         text << juce::String (i).paddedLeft (' ', 2) << "  " << id.paddedRight (' ', 19) << " "
-             << p->getName (64).quoted().paddedRight (' ', 19)
-             << " unit " << unit.quoted().paddedRight (' ', 6)
-             << " range " << p->getText (0.0f, 32) << " .. " << p->getText (1.0f, 32)
-             << ", steps " << p->getNumSteps()
+             << p->getName (64).quoted().paddedRight (' ', 19) << " unit " << unit.quoted().paddedRight (' ', 6)
+             << " range " << p->getText (0.0f, 32) << " .. " << p->getText (1.0f, 32) << ", steps " << p->getNumSteps()
              << ", default " << p->getText (p->getDefaultValue(), 32) << " (" << p->getDefaultValue() << ")"
              << ", current " << p->getCurrentValueAsText() << "\n";
     }
@@ -70,10 +68,11 @@ juce::String describeParameters (juce::AudioPluginInstance& instance)
 
 namespace
 {
-const char* const knownIds[] = { ParameterIds::input,     ParameterIds::output,         ParameterIds::boost,
-                                 ParameterIds::frequency, ParameterIds::drive,          ParameterIds::tone,
-                                 ParameterIds::position,  ParameterIds::positionActive, ParameterIds::style,
-                                 ParameterIds::link,      ParameterIds::solo };
+const char* const knownIds[] = {
+    ParameterIds::input, ParameterIds::output, ParameterIds::boost,    ParameterIds::frequency,
+    ParameterIds::drive, ParameterIds::tone,   ParameterIds::position, ParameterIds::positionActive,
+    ParameterIds::style, ParameterIds::link,   ParameterIds::solo
+};
 } // namespace
 
 juce::String hostIdForParameterId (const juce::String& parameterId)
@@ -131,8 +130,8 @@ juce::String describePlugin (const juce::PluginDescription& d)
     juce::String text;
     text << "Plug-in: \"" << d.name << "\" by \"" << d.manufacturerName << "\", version \"" << d.version
          << "\", format " << d.pluginFormatName << ", category \"" << d.category << "\""
-         << ", instrument " << (d.isInstrument ? "yes" : "no") << ", inputs " << d.numInputChannels
-         << ", outputs " << d.numOutputChannels << "\n";
+         << ", instrument " << (d.isInstrument ? "yes" : "no") << ", inputs " << d.numInputChannels << ", outputs "
+         << d.numOutputChannels << "\n";
     return text;
 }
 } // namespace PluginHost

@@ -53,18 +53,18 @@ juce::Image grabWindow (void* nativeWindowHandle)
 
     const auto window = (Window) (juce::pointer_sized_uint) nativeWindowHandle;
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes (display.get (), window, &attributes) == 0 || attributes.map_state != IsViewable)
+    if (XGetWindowAttributes (display.get(), window, &attributes) == 0 || attributes.map_state != IsViewable)
         return {};
 
     // Read from the root window, so child windows (the plug-in's own view is
     // one) and anything on top appear exactly as on screen.
-    const auto root = DefaultRootWindow (display.get ());
+    const auto root = DefaultRootWindow (display.get());
     int x = 0, y = 0;
     Window child{};
-    XTranslateCoordinates (display.get (), window, root, 0, 0, &x, &y, &child);
+    XTranslateCoordinates (display.get(), window, root, 0, 0, &x, &y, &child);
 
     const std::unique_ptr<XImage, ImageDestroyer> pixels (XGetImage (
-        display.get (), root, x, y, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap));
+        display.get(), root, x, y, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap));
     if (pixels == nullptr)
         return {};
 
@@ -75,7 +75,7 @@ juce::Image grabWindow (void* nativeWindowHandle)
     for (int row = 0; row < attributes.height; ++row)
         for (int column = 0; column < attributes.width; ++column)
         {
-            const auto p = XGetPixel (pixels.get (), column, row);
+            const auto p = XGetPixel (pixels.get(), column, row);
             out.setPixelColour (column, row, juce::Colour (red.from (p), green.from (p), blue.from (p)));
         }
 
@@ -88,8 +88,8 @@ void* findWindowNamed (const juce::String& title, int timeoutMs)
     if (display == nullptr)
         return nullptr;
 
-    const auto deadline = juce::Time::getMillisecondCounter () + (juce::uint32) juce::jmax (0, timeoutMs);
-    const auto root = DefaultRootWindow (display.get ());
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+    const auto root = DefaultRootWindow (display.get());
 
     for (;;)
     {
@@ -98,7 +98,7 @@ void* findWindowNamed (const juce::String& title, int timeoutMs)
         unsigned int count = 0;
         Window found = 0;
 
-        if (XQueryTree (display.get (), root, &rootReturn, &parent, &children, &count) != 0)
+        if (XQueryTree (display.get(), root, &rootReturn, &parent, &children, &count) != 0)
         {
             for (unsigned int i = 0; i < count && found == 0; ++i)
             {
@@ -106,10 +106,10 @@ void* findWindowNamed (const juce::String& title, int timeoutMs)
                 // refuses; the property's bytes are read as they are.
                 XTextProperty name{};
                 XWindowAttributes attributes{};
-                if (XGetWMName (display.get (), children[i], &name) != 0 && name.value != nullptr)
+                if (XGetWMName (display.get(), children[i], &name) != 0 && name.value != nullptr)
                 {
                     const auto text = juce::String::fromUTF8 ((const char*) name.value, (int) name.nitems);
-                    if (text == title && XGetWindowAttributes (display.get (), children[i], &attributes) != 0 &&
+                    if (text == title && XGetWindowAttributes (display.get(), children[i], &attributes) != 0 &&
                         attributes.map_state == IsViewable)
                         found = children[i];
                     XFree (name.value);
@@ -121,7 +121,7 @@ void* findWindowNamed (const juce::String& title, int timeoutMs)
 
         if (found != 0)
             return (void*) (juce::pointer_sized_uint) found;
-        if (juce::Time::getMillisecondCounter () >= deadline)
+        if (juce::Time::getMillisecondCounter() >= deadline)
             return nullptr;
         juce::Thread::sleep (50);
     }

@@ -14,7 +14,7 @@ namespace Vst3FactoryReader
 {
 struct ClassInfo
 {
-    std::array<std::uint8_t, 16> cid {};
+    std::array<std::uint8_t, 16> cid{};
     std::int32_t cardinality = 0;
     std::string category;
     std::string name;

@@ -30,7 +30,7 @@ int writeFilters (const char* path)
     std::string header = "n";
 
     for (int slope = 0; slope < FilterCascaded::numSlopes; ++slope)
-        for (const auto response : {FilterCascaded::Response::LowPass, FilterCascaded::Response::HighPass})
+        for (const auto response : { FilterCascaded::Response::LowPass, FilterCascaded::Response::HighPass })
         {
             FilterCascaded filter;
             filter.setResponse (response);
@@ -67,7 +67,7 @@ int writeFilters (const char* path)
             out << "," << c[(size_t) i];
         out << "\n";
     }
-    return out.good () ? 0 : 1;
+    return out.good() ? 0 : 1;
 }
 
 int writeMeter (const char* path)
@@ -76,7 +76,7 @@ int writeMeter (const char* path)
     std::ofstream out (path);
     out << "level_db,time_s,input_peak,meter\n";
 
-    for (const double levelDb : {-30.0, -18.0, -6.0})
+    for (const double levelDb : { -30.0, -18.0, -6.0 })
     {
         Template01AudioProcessor processor;
         processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
@@ -114,9 +114,9 @@ int writeMeter (const char* path)
             out << levelDb << "," << (double) sample / sampleRate << "," << peak << ","
                 << processor.valueTracker.getNormalizedValue (0) << "\n";
         }
-        processor.releaseResources ();
+        processor.releaseResources();
     }
-    return out.good () ? 0 : 1;
+    return out.good() ? 0 : 1;
 }
 } // namespace
 

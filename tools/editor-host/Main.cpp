@@ -36,10 +36,10 @@ std::optional<juce::Point<int>> parseSize (const juce::String& text)
 {
     const auto w = text.upToFirstOccurrenceOf ("x", false, false);
     const auto h = text.fromFirstOccurrenceOf ("x", false, false);
-    if (! w.containsOnly ("0123456789") || ! h.containsOnly ("0123456789") || w.isEmpty () || h.isEmpty () ||
-        w.length () > 5 || h.length () > 5)
+    if (! w.containsOnly ("0123456789") || ! h.containsOnly ("0123456789") || w.isEmpty() || h.isEmpty() ||
+        w.length() > 5 || h.length() > 5)
         return std::nullopt;
-    return juce::Point<int> (w.getIntValue (), h.getIntValue ());
+    return juce::Point<int> (w.getIntValue(), h.getIntValue());
 }
 
 // Parses the arguments; an error text when they make no sense.
@@ -47,19 +47,19 @@ juce::String parse (const juce::StringArray& args, Options& options)
 {
     options.bundle = PluginHost::defaultBundle (HALVERN_BUILD_BUNDLE);
 
-    for (int i = 0; i < args.size (); ++i)
+    for (int i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
-        const bool hasValue = i + 1 < args.size ();
+        const bool hasValue = i + 1 < args.size();
 
         if (a == "--reopen")
             options.reopen = true;
         else if (a == "--audio")
             options.audio = true;
         else if (a == "--plugin" && hasValue)
-            options.bundle = juce::File::getCurrentWorkingDirectory ().getChildFile (args[++i]);
+            options.bundle = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
         else if (a == "--screenshot" && hasValue)
-            options.screenshot = juce::File::getCurrentWorkingDirectory ().getChildFile (args[++i]);
+            options.screenshot = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
         else if (a == "--size" && hasValue)
         {
             options.size = parseSize (args[++i]);
@@ -69,12 +69,12 @@ juce::String parse (const juce::StringArray& args, Options& options)
         else if (a == "--cycles" && hasValue)
         {
             const auto n = args[++i];
-            if (! n.containsOnly ("0123456789") || n.isEmpty () || n.length () > 4)
+            if (! n.containsOnly ("0123456789") || n.isEmpty() || n.length() > 4)
                 return "--cycles wants a count from 0 to 9999";
-            options.cycles = n.getIntValue ();
+            options.cycles = n.getIntValue();
         }
         else
-            return "unknown or incomplete option " + a.quoted ();
+            return "unknown or incomplete option " + a.quoted();
     }
 
     return {};
@@ -82,12 +82,12 @@ juce::String parse (const juce::StringArray& args, Options& options)
 
 void pump (int milliseconds)
 {
-    juce::MessageManager::getInstance ()->runDispatchLoopUntil (milliseconds);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
 juce::String sizeOf (const juce::Component& c)
 {
-    return juce::String (c.getWidth ()) + "x" + juce::String (c.getHeight ());
+    return juce::String (c.getWidth()) + "x" + juce::String (c.getHeight());
 }
 
 // A host's window around a plug-in editor: no frame of its own, always the
@@ -96,33 +96,33 @@ class EditorWindow : public juce::Component
 {
 public:
     explicit EditorWindow (juce::AudioPluginInstance& instance)
-        : editor (instance.createEditorIfNeeded ())
+        : editor (instance.createEditorIfNeeded())
     {
         setOpaque (true);
         if (editor == nullptr)
             return;
 
         addAndMakeVisible (*editor);
-        setBounds (40, 40, editor->getWidth (), editor->getHeight ());
+        setBounds (40, 40, editor->getWidth(), editor->getHeight());
         addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         setVisible (true);
         toFront (false);
     }
 
-    ~EditorWindow () override
+    ~EditorWindow() override
     {
         // The editor goes before the window's peer, as a host closes it.
-        editor.reset ();
+        editor.reset();
     }
 
-    juce::AudioProcessorEditor* getEditor () const { return editor.get (); }
+    juce::AudioProcessorEditor* getEditor() const { return editor.get(); }
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 
     void childBoundsChanged (juce::Component* child) override
     {
-        if (child == editor.get ())
-            setSize (child->getWidth (), child->getHeight ());
+        if (child == editor.get())
+            setSize (child->getWidth(), child->getHeight());
     }
 
 private:
@@ -139,27 +139,27 @@ public:
         , buffer (2, blockSize)
         , sampleRate (rate)
     {
-        thread = std::thread ([this] { run (); });
+        thread = std::thread ([this] { run(); });
     }
 
-    ~AudioThread ()
+    ~AudioThread()
     {
         running = false;
-        thread.join ();
+        thread.join();
     }
 
-    juce::int64 blocksProcessed () const { return blocks.load (); }
+    juce::int64 blocksProcessed() const { return blocks.load(); }
 
 private:
-    void run ()
+    void run()
     {
         juce::MidiBuffer midi;
-        const auto blockTime = std::chrono::microseconds ((juce::int64) (1.0e6 * buffer.getNumSamples () / sampleRate));
+        const auto blockTime = std::chrono::microseconds ((juce::int64) (1.0e6 * buffer.getNumSamples() / sampleRate));
         juce::int64 sample = 0;
 
         while (running)
         {
-            for (int i = 0; i < buffer.getNumSamples (); ++i, ++sample)
+            for (int i = 0; i < buffer.getNumSamples(); ++i, ++sample)
             {
                 const auto v = (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 55.0 * (double) sample /
                                                         sampleRate));
@@ -175,8 +175,8 @@ private:
     juce::AudioPluginInstance& plugin;
     juce::AudioBuffer<float> buffer;
     const double sampleRate;
-    std::atomic<bool> running{true};
-    std::atomic<juce::int64> blocks{0};
+    std::atomic<bool> running{ true };
+    std::atomic<juce::int64> blocks{ 0 };
     std::thread thread;
 };
 
@@ -191,7 +191,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle)
         std::cerr << "halvern-editor-host: " << loaded.error << "\n";
         return nullptr;
     }
-    loaded.instance->enableAllBuses ();
+    loaded.instance->enableAllBuses();
     loaded.instance->prepareToPlay (sampleRate, blockSize);
     return std::move (loaded.instance);
 }
@@ -200,37 +200,37 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle)
 std::unique_ptr<EditorWindow> open (juce::AudioPluginInstance& plugin, const char* step, int settleMs = 400)
 {
     auto window = std::make_unique<EditorWindow> (plugin);
-    if (window->getEditor () == nullptr)
+    if (window->getEditor() == nullptr)
     {
         std::cerr << "halvern-editor-host: the plug-in gave no editor\n";
         return nullptr;
     }
     pump (settleMs);
     if (step != nullptr)
-        std::cout << step << " " << sizeOf (*window->getEditor ()) << std::endl;
+        std::cout << step << " " << sizeOf (*window->getEditor()) << std::endl;
     return window;
 }
 
 bool writeScreenshot (const EditorWindow& window, const juce::File& file)
 {
-    auto* peer = window.getPeer ();
-    const auto image = ScreenCapture::grabWindow (peer != nullptr ? peer->getNativeHandle () : nullptr);
-    if (! image.isValid ())
+    auto* peer = window.getPeer();
+    const auto image = ScreenCapture::grabWindow (peer != nullptr ? peer->getNativeHandle() : nullptr);
+    if (! image.isValid())
     {
         std::cerr << "halvern-editor-host: could not read the window from the screen\n";
         return false;
     }
 
-    file.deleteFile ();
-    file.getParentDirectory ().createDirectory ();
+    file.deleteFile();
+    file.getParentDirectory().createDirectory();
     juce::PNGImageFormat png;
-    auto stream = file.createOutputStream ();
+    auto stream = file.createOutputStream();
     if (stream == nullptr || ! png.writeImageToStream (image, *stream))
     {
-        std::cerr << "halvern-editor-host: cannot write " << file.getFullPathName () << "\n";
+        std::cerr << "halvern-editor-host: cannot write " << file.getFullPathName() << "\n";
         return false;
     }
-    std::cout << "screenshot " << file.getFullPathName () << " " << image.getWidth () << "x" << image.getHeight ()
+    std::cout << "screenshot " << file.getFullPathName() << " " << image.getWidth() << "x" << image.getHeight()
               << std::endl;
     return true;
 }
@@ -253,12 +253,12 @@ int run (const Options& options)
         if (options.size)
         {
             // Resized by the host, as when the user drags the host's frame.
-            window->getEditor ()->setSize (options.size->x, options.size->y);
+            window->getEditor()->setSize (options.size->x, options.size->y);
             pump (400);
-            std::cout << "resized " << sizeOf (*window->getEditor ()) << std::endl;
+            std::cout << "resized " << sizeOf (*window->getEditor()) << std::endl;
         }
 
-        if (options.screenshot != juce::File () && ! writeScreenshot (*window, options.screenshot))
+        if (options.screenshot != juce::File() && ! writeScreenshot (*window, options.screenshot))
             return 1;
     }
 
@@ -275,10 +275,10 @@ int run (const Options& options)
         auto restored = loadPlugin (options.bundle);
         if (restored == nullptr)
             return 1;
-        restored->setStateInformation (state.getData (), (int) state.getSize ());
+        restored->setStateInformation (state.getData(), (int) state.getSize());
         if (open (*restored, "restored") == nullptr)
             return 1;
-        restored->releaseResources ();
+        restored->releaseResources();
     }
 
     for (int i = 0; i < options.cycles; ++i)
@@ -289,12 +289,12 @@ int run (const Options& options)
 
     if (audio != nullptr)
     {
-        const auto blocks = audio->blocksProcessed ();
-        audio.reset ();
+        const auto blocks = audio->blocksProcessed();
+        audio.reset();
         std::cout << "audio blocks " << blocks << std::endl;
     }
 
-    plugin->releaseResources ();
+    plugin->releaseResources();
     return 0;
 }
 } // namespace
@@ -302,32 +302,32 @@ int run (const Options& options)
 class EditorHostApplication : public juce::JUCEApplication
 {
 public:
-    const juce::String getApplicationName () override { return "halvern-editor-host"; }
-    const juce::String getApplicationVersion () override { return "1.0"; }
-    bool moreThanOneInstanceAllowed () override { return true; }
+    const juce::String getApplicationName() override { return "halvern-editor-host"; }
+    const juce::String getApplicationVersion() override { return "1.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise (const juce::String&) override
     {
         Options options;
-        const auto error = parse (getCommandLineParameterArray (), options);
-        if (error.isNotEmpty ())
+        const auto error = parse (getCommandLineParameterArray(), options);
+        if (error.isNotEmpty())
         {
             std::cerr << "halvern-editor-host: " << error << "\n";
             setApplicationReturnValue (2);
-            quit ();
+            quit();
             return;
         }
 
         juce::MessageManager::callAsync (
             [options]
             {
-                JUCEApplicationBase::getInstance ()->setApplicationReturnValue (run (options));
-                JUCEApplicationBase::quit ();
+                JUCEApplicationBase::getInstance()->setApplicationReturnValue (run (options));
+                JUCEApplicationBase::quit();
             });
     }
 
-    void shutdown () override {}
-    void systemRequestedQuit () override { quit (); }
+    void shutdown() override {}
+    void systemRequestedQuit() override { quit(); }
     void anotherInstanceStarted (const juce::String&) override {}
 };
 

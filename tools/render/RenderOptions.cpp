@@ -42,7 +42,8 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
     juce::StringArray positional;
     const auto cwd = juce::File::getCurrentWorkingDirectory();
 
-    auto needValue = [&] (int& i, const juce::String& option) -> std::optional<juce::String> {
+    auto needValue = [&] (int& i, const juce::String& option) -> std::optional<juce::String>
+    {
         if (i + 1 >= args.size())
         {
             error = option + " needs a value (see --help)";
@@ -65,7 +66,8 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             o.quiet = true;
         else if (a == "--no-latency-compensation")
             o.compensateLatency = false;
-        else if (a == "--set" || a == "--plugin" || a == "--preset" || a == "--save-preset" || a == "--block" || a == "--bits")
+        else if (a == "--set" || a == "--plugin" || a == "--preset" || a == "--save-preset" || a == "--block" ||
+                 a == "--bits")
         {
             const auto v = needValue (i, a);
             if (! v)
@@ -132,9 +134,10 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
 
     if (positional.size() != 2)
     {
-        error = positional.isEmpty() ? "no input and output file given (see --help)"
-                                     : (positional.size() == 1 ? "no output file given (see --help)"
-                                                               : "more than two files given: " + positional.joinIntoString (" "));
+        error = positional.isEmpty()
+                    ? "no input and output file given (see --help)"
+                    : (positional.size() == 1 ? "no output file given (see --help)"
+                                              : "more than two files given: " + positional.joinIntoString (" "));
         return std::nullopt;
     }
 

@@ -56,7 +56,7 @@ void applySetting (juce::AudioPluginInstance& plugin, const juce::String& name, 
 {
     auto* p = PluginHost::findParameter (plugin, name);
     if (p == nullptr)
-        throw BadInput { "unknown parameter \"" + name + "\" (see --list-params)" };
+        throw BadInput{ "unknown parameter \"" + name + "\" (see --list-params)" };
 
     const auto displayName = p->getName (64);
     const auto words = PluginHost::valueTexts (*p);
@@ -65,7 +65,8 @@ void applySetting (juce::AudioPluginInstance& plugin, const juce::String& name, 
     {
         const int index = words.indexOf (value, true);
         if (index < 0)
-            throw BadInput { "\"" + value + "\" is not a value of " + displayName + " (one of " + words.joinIntoString (", ") + ")" };
+            throw BadInput{ "\"" + value + "\" is not a value of " + displayName + " (one of " +
+                            words.joinIntoString (", ") + ")" };
         p->setValueNotifyingHost (p->getValueForText (words[index]));
         return;
     }
@@ -73,12 +74,12 @@ void applySetting (juce::AudioPluginInstance& plugin, const juce::String& name, 
     const auto unit = p->getLabel();
     const auto number = parseNumber (value, unit);
     if (! number)
-        throw BadInput { "\"" + value + "\" is not a number for " + displayName };
+        throw BadInput{ "\"" + value + "\" is not a number for " + displayName };
 
     const auto low = p->getText (0.0f, 64).getDoubleValue(), high = p->getText (1.0f, 64).getDoubleValue();
     if (*number < low || *number > high)
-        throw BadInput { displayName + " " + value + " is outside its range " + juce::String (low) + " .. " + juce::String (high)
-                         + unit };
+        throw BadInput{ displayName + " " + value + " is outside its range " + juce::String (low) + " .. " +
+                        juce::String (high) + unit };
 
     p->setValueNotifyingHost (p->getValueForText (juce::String (*number, 6)));
 }
@@ -100,7 +101,10 @@ struct Levels
             }
     }
 
-    static juce::String dB (double gain) { return gain > 0.0 ? juce::String (20.0 * std::log10 (gain), 1) + " dBFS" : "-inf dBFS"; }
+    static juce::String dB (double gain)
+    {
+        return gain > 0.0 ? juce::String (20.0 * std::log10 (gain), 1) + " dBFS" : "-inf dBFS";
+    }
     juce::String describe() const
     {
         return "peak " + dB (peak) + ", RMS " + dB (count > 0 ? std::sqrt (sumOfSquares / (double) count) : 0.0);
@@ -116,7 +120,11 @@ juce::String clock (double seconds)
 class Progress
 {
 public:
-    Progress (bool enabled, double totalSeconds) : show (enabled), total (totalSeconds) {}
+    Progress (bool enabled, double totalSeconds)
+        : show (enabled)
+        , total (totalSeconds)
+    {
+    }
 
     void update (double doneSeconds, double wallSeconds)
     {
@@ -125,9 +133,9 @@ public:
         const double fraction = total > 0.0 ? std::min (1.0, doneSeconds / total) : 1.0;
         const int width = 30, filled = (int) (fraction * width);
         std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), '-') << "] "
-                  << juce::String (juce::roundToInt (fraction * 100.0)).paddedLeft (' ', 3) << "%  " << clock (doneSeconds)
-                  << " / " << clock (total) << "  " << juce::String (doneSeconds / wallSeconds, 1) << "x real time   "
-                  << std::flush;
+                  << juce::String (juce::roundToInt (fraction * 100.0)).paddedLeft (' ', 3) << "%  "
+                  << clock (doneSeconds) << " / " << clock (total) << "  "
+                  << juce::String (doneSeconds / wallSeconds, 1) << "x real time   " << std::flush;
         drawn = true;
     }
 
@@ -147,7 +155,7 @@ int listParameters (const RenderOptions& o)
     const auto bundle = chooseBundle (o);
     auto loaded = PluginHost::load (bundle, 48000.0, 512);
     if (loaded.instance == nullptr)
-        throw BadInput { "cannot load the plug-in: " + loaded.error };
+        throw BadInput{ "cannot load the plug-in: " + loaded.error };
 
     std::cout << "Plug-in: " << bundle.getFullPathName() << "\n" << PluginHost::describeParameters (*loaded.instance);
     return 0;
@@ -170,34 +178,35 @@ int render (const RenderOptions& o)
     // Everything that can be wrong with the request is checked before a
     // single byte is written.
     if (! o.input.existsAsFile())
-        throw BadInput { "input file " + o.input.getFullPathName() + " does not exist" };
+        throw BadInput{ "input file " + o.input.getFullPathName() + " does not exist" };
     if (o.input == o.output || (o.output.exists() && o.input.getLinkedTarget() == o.output.getLinkedTarget()))
-        throw BadInput { "the output file is the input file" };
+        throw BadInput{ "the output file is the input file" };
     if (o.output.exists() && ! o.force)
-        throw BadInput { "output file " + o.output.getFullPathName() + " exists (use --force to overwrite)" };
+        throw BadInput{ "output file " + o.output.getFullPathName() + " exists (use --force to overwrite)" };
     if (o.output.isDirectory())
-        throw BadInput { "output " + o.output.getFullPathName() + " is a folder" };
+        throw BadInput{ "output " + o.output.getFullPathName() + " is a folder" };
     if (! o.output.getParentDirectory().isDirectory())
-        throw BadInput { "output folder " + o.output.getParentDirectory().getFullPathName() + " does not exist" };
+        throw BadInput{ "output folder " + o.output.getParentDirectory().getFullPathName() + " does not exist" };
 
     auto inputFormat = formatFor (o.input);
     if (inputFormat == nullptr)
-        throw BadInput { "input " + o.input.getFileName() + ": unsupported format (WAV, AIFF or FLAC)" };
+        throw BadInput{ "input " + o.input.getFileName() + ": unsupported format (WAV, AIFF or FLAC)" };
     auto outputFormat = formatFor (o.output);
     if (outputFormat == nullptr)
-        throw BadInput { "output " + o.output.getFileName() + ": unsupported format (.wav, .aif, .aiff or .flac)" };
+        throw BadInput{ "output " + o.output.getFileName() + ": unsupported format (.wav, .aif, .aiff or .flac)" };
 
-    std::unique_ptr<juce::AudioFormatReader> reader (inputFormat->createReaderFor (o.input.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        inputFormat->createReaderFor (o.input.createInputStream().release(), true));
     if (reader == nullptr)
-        throw BadInput { "input " + o.input.getFileName() + " cannot be read as " + inputFormat->getFormatName() };
+        throw BadInput{ "input " + o.input.getFileName() + " cannot be read as " + inputFormat->getFormatName() };
 
     const int channels = (int) reader->numChannels;
     if (channels < 1 || channels > 2)
-        throw BadInput { "input has " + juce::String (channels) + " channels; the plug-in takes mono or stereo" };
+        throw BadInput{ "input has " + juce::String (channels) + " channels; the plug-in takes mono or stereo" };
     const double sampleRate = reader->sampleRate;
     const auto length = reader->lengthInSamples;
     if (sampleRate < 8000.0 || sampleRate > 384000.0)
-        throw BadInput { "input sample rate " + juce::String (sampleRate) + " Hz is not supported" };
+        throw BadInput{ "input sample rate " + juce::String (sampleRate) + " Hz is not supported" };
 
     int bits;
     if (o.bits == "16")
@@ -211,29 +220,29 @@ int render (const RenderOptions& o)
     if (bits == 32 && dynamic_cast<juce::FlacAudioFormat*> (outputFormat.get()) != nullptr)
     {
         if (o.bits == "32f")
-            throw BadInput { "FLAC has no 32-bit float samples; use --bits 16 or 24" };
+            throw BadInput{ "FLAC has no 32-bit float samples; use --bits 16 or 24" };
         bits = 24;
     }
 
     const auto bundle = chooseBundle (o);
     auto loaded = PluginHost::load (bundle, sampleRate, o.blockSize);
     if (loaded.instance == nullptr)
-        throw BadInput { "cannot load the plug-in: " + loaded.error };
+        throw BadInput{ "cannot load the plug-in: " + loaded.error };
     auto& plugin = *loaded.instance;
 
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (channels == 2 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
     layout.outputBuses.add (layout.inputBuses[0]);
     if (! plugin.setBusesLayout (layout))
-        throw BadInput { "the plug-in refuses a " + juce::String (channels == 2 ? "stereo" : "mono") + " layout" };
+        throw BadInput{ "the plug-in refuses a " + juce::String (channels == 2 ? "stereo" : "mono") + " layout" };
 
     if (o.preset != juce::File())
     {
         juce::MemoryBlock state;
         if (! o.preset.loadFileAsData (state) || state.getSize() == 0)
-            throw BadInput { "preset " + o.preset.getFullPathName() + " cannot be read" };
+            throw BadInput{ "preset " + o.preset.getFullPathName() + " cannot be read" };
         if (juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()) == nullptr)
-            throw BadInput { "preset " + o.preset.getFullPathName() + " is not a Halvern preset" };
+            throw BadInput{ "preset " + o.preset.getFullPathName() + " is not a Halvern preset" };
         plugin.setStateInformation (state.getData(), (int) state.getSize());
     }
 
@@ -249,13 +258,14 @@ int render (const RenderOptions& o)
         juce::MemoryBlock state;
         plugin.getStateInformation (state);
         if (! o.savePreset.replaceWithData (state.getData(), state.getSize()))
-            throw BadInput { "cannot write preset " + o.savePreset.getFullPathName() };
+            throw BadInput{ "cannot write preset " + o.savePreset.getFullPathName() };
     }
 
     // Render into a temporary file beside the output; it becomes the output
     // only when complete.
-    const auto temporary = o.output.getSiblingFile ("." + o.output.getFileName() + ".partial-"
-                                                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+    const auto temporary =
+        o.output.getSiblingFile ("." + o.output.getFileName() + ".partial-" +
+                                 juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
     struct RemoveUnlessKept
     {
         juce::File file;
@@ -265,17 +275,17 @@ int render (const RenderOptions& o)
             if (! keep)
                 file.deleteFile();
         }
-    } cleanup { temporary };
+    } cleanup{ temporary };
 
     std::unique_ptr<juce::AudioFormatWriter> writer;
     {
         auto stream = temporary.createOutputStream();
         if (stream == nullptr)
-            throw BadInput { "cannot write in " + o.output.getParentDirectory().getFullPathName() };
+            throw BadInput{ "cannot write in " + o.output.getParentDirectory().getFullPathName() };
         writer.reset (outputFormat->createWriterFor (stream.get(), sampleRate, (unsigned int) channels, bits, {}, 0));
         if (writer == nullptr)
-            throw BadInput { outputFormat->getFormatName() + " cannot hold " + juce::String (bits) + "-bit audio at "
-                             + juce::String (sampleRate) + " Hz" };
+            throw BadInput{ outputFormat->getFormatName() + " cannot hold " + juce::String (bits) + "-bit audio at " +
+                            juce::String (sampleRate) + " Hz" };
         stream.release(); // the writer owns it now
     }
 
@@ -288,7 +298,8 @@ int render (const RenderOptions& o)
     juce::AudioBuffer<float> buffer (channels, o.blockSize);
     juce::MidiBuffer midi;
     const auto started = std::chrono::steady_clock::now();
-    const auto elapsed = [&] { return std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count(); };
+    const auto elapsed = [&]
+    { return std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count(); };
 
     // Input positions run to length + latency: the tail beyond the input is
     // silence that flushes the delayed output, whose first `latency` samples
@@ -349,14 +360,17 @@ int render (const RenderOptions& o)
     if (! o.quiet)
         std::cout << "Rendered " << o.input.getFileName() << " -> " << o.output.getFullPathName() << "\n"
                   << "  plug-in  " << bundle.getFullPathName() << "\n"
-                  << "  audio    " << clock (audio) << ", " << channels << (channels == 2 ? " channels" : " channel") << ", "
-                  << sampleRate << " Hz, " << (bits == 32 ? juce::String ("32-bit float") : juce::String (bits) + "-bit") << "\n"
+                  << "  audio    " << clock (audio) << ", " << channels << (channels == 2 ? " channels" : " channel")
+                  << ", " << sampleRate << " Hz, "
+                  << (bits == 32 ? juce::String ("32-bit float") : juce::String (bits) + "-bit") << "\n"
                   << "  input    " << inLevels.describe() << "\n"
                   << "  output   " << outLevels.describe() << "\n"
-                  << "  latency  " << (o.compensateLatency ? juce::String (latency) + " samples compensated" : juce::String ("not compensated"))
+                  << "  latency  "
+                  << (o.compensateLatency ? juce::String (latency) + " samples compensated"
+                                          : juce::String ("not compensated"))
                   << "\n"
-                  << "  time     " << juce::String (wall, 2) << " s, " << juce::String (wall > 0.0 ? audio / wall : 0.0, 1)
-                  << "x real time\n";
+                  << "  time     " << juce::String (wall, 2) << " s, "
+                  << juce::String (wall > 0.0 ? audio / wall : 0.0, 1) << "x real time\n";
     return 0;
 }
 } // namespace
