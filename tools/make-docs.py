@@ -117,6 +117,12 @@ def at(freqs, db, hz):
     return float(np.interp(hz, freqs, db))
 
 
+def hz_ticks(ax, ticks):
+    ax.set_xticks(ticks)
+    ax.set_xticklabels(["%gk" % (t / 1000) if t >= 1000 else "%g" % t for t in ticks])
+    ax.minorticks_off()
+
+
 def style_axes(ax, title):
     ax.set_title(title, color=INK, fontsize=10, loc="left")
     ax.grid(True, which="both", color="#dddddd", linewidth=0.6)
@@ -162,6 +168,7 @@ def plot_filters(tools, out, dpi, measured):
                                 "the wet band through the plug-in (tone 100 %)"]):
         style_axes(ax, title)
         ax.set_xlim(20, 4000)
+        hz_ticks(ax, [20, 50, 120, 240, 500, 1000, 2000, 4000])
         ax.set_ylim(-90, 6)
         ax.axvline(120, color="#999999", linewidth=0.8, linestyle=":")
         ax.set_xlabel("Hz", fontsize=8)
@@ -209,6 +216,7 @@ def plot_spectra(tools, out, dpi, measured, seconds):
         else:
             figures["input"] = levels
     axes[-1].set_xlim(30, 2000)
+    hz_ticks(axes[-1], [55, 110, 165, 220, 330, 440, 660, 880, 1320, 2000])
     axes[-1].set_xlabel("Hz", fontsize=8)
     fig.tight_layout()
     fig.savefig(os.path.join(out, "spectra.png"), dpi=dpi)
