@@ -164,6 +164,22 @@ TEST (State, RejectedBlobsChangeNothing)
     }
     auto cutSequence = frame (good + "x");
     static_cast<unsigned char*> (cutSequence.getData())[cutSequence.getSize() - 2] = 0xe2;
+    // Forms that are no well-formed UTF-8 though they have the shape of it:
+    // overlong encodings, a surrogate, a code point above U+10FFFF, each in
+    // an otherwise valid state.
+    const auto withRawBytes = [&good] (const char* raw)
+    {
+        auto text = good.toStdString();
+        text.insert ((size_t) good.indexOf ("<PARAM id=\"TONE_ID\""), std::string ("<X n=\"") + raw + "\"/>");
+        juce::MemoryBlock blob;
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        out.flush();
+        return blob;
+    };
     auto wrongMagic = frame (good);
     static_cast<char*> (wrongMagic.getData())[3] = '?';
 
@@ -183,9 +199,20 @@ TEST (State, RejectedBlobsChangeNothing)
         { "unbalanced tags", frame ("<Hushdeep_1><PARAM id=\"DRIVE_ID\" value=\"10\"></Hushdeep_1>") },
         { "invalid UTF-8 inside the text", invalidUtf8 },
         { "UTF-8 sequence cut at the end", cutSequence },
+        { "overlong two-byte form (0xC1 0xB2 for 'r')", withRawBytes ("PAR\xc1\xb2") },
+        { "overlong two-byte NUL (0xC0 0x80)", withRawBytes ("\xc0\x80") },
+        { "overlong three-byte form", withRawBytes ("\xe0\x81\xb2") },
+        { "overlong four-byte form", withRawBytes ("\xf0\x80\x81\xb2") },
+        { "surrogate", withRawBytes ("\xed\xa0\x80") },
+        { "above U+10FFFF", withRawBytes ("\xf4\x90\x80\x80") },
         { "comment", frame (good.replace ("<PARAM id=\"TONE_ID\"", "<!-- x --><PARAM id=\"TONE_ID\"")) },
         { "document type",
           frame ("<!DOCTYPE x [<!ENTITY e \"<PARAM/>\">]>" + good.fromFirstOccurrenceOf ("?> ", false, false)) },
+        { "processing instruction after the start",
+          frame (good.replace ("<PARAM id=\"TONE_ID\"", "<?pi x?><PARAM id=\"TONE_ID\"")) },
+        { "processing instruction before text in an element (JUCE's parser loops for ever on it)",
+          frame ("<Hushdeep_1><??>H</Hushdeep_1>") },
+        { "second declaration", frame ("<?xml version=\"1.0\"?> <?xml version=\"1.0\"?><Hushdeep_1/>") },
         { "unknown entity", frame (good.replace ("value=\"50.0\"", "value=\"&bogus;50\"")) },
         { "unterminated entity", frame (good.replace ("value=\"50.0\"", "value=\"&#x35\"")) },
         { "character reference 0", frame (good.replace ("value=\"50.0\"", "value=\"&#0;\"")) },
@@ -260,6 +287,12 @@ TEST (State, AcceptedBlobsAreRestoredAsTheyCome)
                  "<PARAM id=\"TONE_ID\" value=\"&#52;2\"/></Hushdeep_1>",
           { { "TONE_ID", 42.0f } },
           "note=\"&lt;a &amp; b&gt; &quot;q&quot; 's' AB\"" },
+        { "text beyond ASCII kept",
+          head +
+              juce::String::fromUTF8 ("<Hushdeep_1 note=\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb8 \xf4\x8f\xbf\xbf\">"
+                                      "<PARAM id=\"TONE_ID\" value=\"41\"/></Hushdeep_1>"),
+          { { "TONE_ID", 41.0f } },
+          "note=\"caf&#233; &#8364; &#127928; &#1114111;\"" }, // JUCE writes them as references
         { "value that reads as NaN takes the default",
           head + "<Hushdeep_1><PARAM id=\"TONE_ID\" value=\"nan\"/><PARAM id=\"DRIVE_ID\" value=\"inf\"/></Hushdeep_1>",
           { { "TONE_ID", 50.0f }, { "DRIVE_ID", 100.0f } },
@@ -282,7 +315,8 @@ TEST (State, AcceptedBlobsAreRestoredAsTheyCome)
         for (const auto& [id, expected] : c.expected)
             EXPECT_NEAR (value (p, id), expected, 1e-5) << c.what << ": " << id;
         const auto again = xmlText (save (p));
-        EXPECT_TRUE (again.contains (c.savedAgainContains)) << c.what << ":\n" << again.toStdString();
+        EXPECT_TRUE (again.contains (juce::String::fromUTF8 (c.savedAgainContains))) << c.what << ":\n"
+                                                                                     << again.toStdString();
         EXPECT_FALSE (again.contains ("\"/><PARAM id=\"TONE_ID\"/>")) << "every child carries its value";
     }
 }
