@@ -186,6 +186,51 @@ TEST_F (EditorWindow, ScaleFollowsTheHeightWithinOneToThree)
     EXPECT_NEAR (constrainer->getFixedAspectRatio(), 0.9633027, 1e-7);
 }
 
+TEST_F (EditorWindow, DraggingTheCornerKeepsTheAspectAndTheLimits)
+{
+    auto editor = open();
+    juce::Component desk; // a parent, so the constrainer needs no screen
+    desk.setSize (4000, 4000);
+    desk.addAndMakeVisible (*editor);
+
+    const auto drag = [&] (int dx, int dy)
+    {
+        juce::Component& corner = editor->resizeCorner; // its handlers are public on Component
+        const auto now = juce::Time::getCurrentTime();
+        const juce::Point<float> down (5.0f, 5.0f);
+        const auto to = down + juce::Point<float> ((float) dx, (float) dy);
+        corner.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down, {}, 0.0f, 0.0f,
+                                            0.0f, 0.0f, 0.0f, &corner, &corner, now, down, now, 1, false));
+        corner.mouseDrag (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), to, {}, 0.0f, 0.0f, 0.0f,
+                                            0.0f, 0.0f, &corner, &corner, now, down, now, 1, false));
+    };
+    struct Case
+    {
+        int dx, dy;
+    };
+    for (const auto& c :
+         { Case{ 300, 40 }, Case{ 0, 200 }, Case{ -150, -10 }, Case{ 5000, 5000 }, Case{ -5000, 0 }, Case{ 123, 456 } })
+    {
+        drag (c.dx, c.dy);
+        const auto w = editor->getWidth(), h = editor->getHeight();
+        const auto where = testing::Message() << "drag " << c.dx << "," << c.dy << " gave " << w << "x" << h;
+        EXPECT_NEAR ((double) w / (double) h, 420.0 / 436.0, 1.0 / h) << where;
+        EXPECT_GE (w, 420) << where;
+        EXPECT_LE (w, 1260) << where;
+        EXPECT_GE (h, 436) << where;
+        EXPECT_LE (h, 1308) << where;
+        EXPECT_NEAR ((double) stored(), h / 436.0, 1e-6) << where;
+        // The corner's size and place are truncated to whole pixels, so it may end one pixel short.
+        EXPECT_NEAR (editor->resizeCorner.getRight(), w, 1) << where;
+        EXPECT_NEAR (editor->resizeCorner.getBottom(), h, 1) << where;
+    }
+    drag (5000, 5000);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1260, 1308));
+    drag (-5000, -5000);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 420, 436));
+    desk.removeChildComponent (editor.get());
+}
+
 TEST_F (EditorWindow, NoStoredScaleOpensAWindowOutsideOneToThree)
 {
     for (const juce::var& bad :
