@@ -45,6 +45,13 @@ void ParameterManager::addNew (juce::String parameterID, juce::String name, juce
     changedParameterIds.ensureStorageAllocated (registeredCount);
 }
 
+void ParameterManager::setPlainValue (const juce::String& parameterID, float plainValue)
+{
+    auto* parameter = treeState.getParameter (parameterID);
+    jassert (parameter != nullptr);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
 void ParameterManager::parameterChanged (const juce::String& parameterID, float)
 {
     const juce::ScopedLock lock (changeLock);

@@ -30,6 +30,10 @@ public:
     void addNew (juce::String parameterID, juce::String name, juce::String label, juce::NormalisableRange<float> range,
                  float defaultValue, ValueToText valueToText, TextToValue textToValue);
 
+    // Sets a registered parameter from its plain value the way a host's
+    // automation does: the host and every listener are told.
+    void setPlainValue (const juce::String& parameterID, float plainValue);
+
     // Delivers the recorded changes; never waits for the change lock.
     void update();
 

@@ -31,10 +31,18 @@ inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position
                              0.0f, 0.0f, &c, &c, now, position, now, clicks, false);
 }
 
+// A drag event: the button went down at `from` and the mouse is now at `to`.
+inline juce::MouseEvent dragEvent (juce::Component& c, juce::Point<float> from, juce::Point<float> to,
+                                   juce::ModifierKeys modifiers = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), to, modifiers, 0.0f, 0.0f, 0.0f, 0.0f,
+                             0.0f, &c, &c, now, from, now, 1, from != to);
+}
+
 inline void setPlain (Template01AudioProcessor& p, const char* id, float plain)
 {
-    auto* param = p.parameterManager.treeState.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (plain));
+    p.parameterManager.setPlainValue (id, plain);
 }
 
 inline float plain (Template01AudioProcessor& p, const char* id)

@@ -29,13 +29,6 @@ public:
     int begun = 0, ended = 0;
 };
 
-juce::MouseEvent dragEvent (juce::Component& c, juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), to, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, from, now, 1, from != to);
-}
-
 TEST (Interaction, VerticalDragOf250PixelsCoversTheRange)
 {
     Template01AudioProcessor processor;

@@ -1,3 +1,5 @@
+#include "ControlTestSupport.h"
+
 #include "controls/TarnRotaryControl.h"
 #include "processor/PluginProcessor.h"
 
@@ -28,21 +30,9 @@ protected:
         knob->setSize (size, size);
     }
 
-    void setPlain (const char* id, float plain)
-    {
-        auto* p = processor.parameterManager.treeState.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plain));
-    }
-
-    float plain (const char* id) { return processor.parameterManager.treeState.getRawParameterValue (id)->load(); }
-
-    juce::Image paint()
-    {
-        juce::Image image (juce::Image::ARGB, knob->getWidth(), knob->getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        knob->paintEntireComponent (g, false);
-        return image;
-    }
+    void setPlain (const char* id, float plain) { ControlTestSupport::setPlain (processor, id, plain); }
+    float plain (const char* id) { return ControlTestSupport::plain (processor, id); }
+    juce::Image paint() { return ControlTestSupport::paint (*knob); }
 
     // The pixel on the ring (between the disc and the edge) at an angle
     // measured clockwise from twelve o'clock.
@@ -53,17 +43,10 @@ protected:
                                  (int) std::round (50.0f - r * std::cos (angle)));
     }
 
-    static bool near (juce::Colour a, juce::Colour b)
-    {
-        return std::abs (a.getRed() - b.getRed()) < 8 && std::abs (a.getGreen() - b.getGreen()) < 8 &&
-               std::abs (a.getBlue() - b.getBlue()) < 8 && std::abs (a.getAlpha() - b.getAlpha()) < 8;
-    }
-
+    static bool near (juce::Colour a, juce::Colour b) { return ControlTestSupport::near (a, b); }
     juce::MouseEvent doubleClickAt (juce::Point<float> position)
     {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
-                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, knob.get(), knob.get(), juce::Time::getCurrentTime(),
-                                 position, juce::Time::getCurrentTime(), 2, false);
+        return ControlTestSupport::mouseAt (*knob, position, 2);
     }
 
     Template01AudioProcessor processor;

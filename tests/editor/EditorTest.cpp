@@ -1,5 +1,6 @@
 // The main panel's layout and configuration, and the editor window's scaling.
 
+#include "controls/ControlTestSupport.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 
@@ -7,11 +8,7 @@
 
 namespace
 {
-void setPlain (Template01AudioProcessor& p, const char* id, float plain)
-{
-    auto* param = p.parameterManager.treeState.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (plain));
-}
+using ControlTestSupport::setPlain;
 
 TEST (MainPanel, EveryChildAtItsPlace)
 {
@@ -196,13 +193,10 @@ TEST_F (EditorWindow, DraggingTheCornerKeepsTheAspectAndTheLimits)
     const auto drag = [&] (int dx, int dy)
     {
         juce::Component& corner = editor->resizeCorner; // its handlers are public on Component
-        const auto now = juce::Time::getCurrentTime();
         const juce::Point<float> down (5.0f, 5.0f);
-        const auto to = down + juce::Point<float> ((float) dx, (float) dy);
-        corner.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down, {}, 0.0f, 0.0f,
-                                            0.0f, 0.0f, 0.0f, &corner, &corner, now, down, now, 1, false));
-        corner.mouseDrag (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), to, {}, 0.0f, 0.0f, 0.0f,
-                                            0.0f, 0.0f, &corner, &corner, now, down, now, 1, false));
+        corner.mouseDown (ControlTestSupport::mouseAt (corner, down, 1));
+        corner.mouseDrag (
+            ControlTestSupport::dragEvent (corner, down, down + juce::Point<float> ((float) dx, (float) dy)));
     };
     struct Case
     {

@@ -1,3 +1,4 @@
+#include "controls/ControlTestSupport.h"
 #include "editor/TarnMeterControl.h"
 
 #include <gtest/gtest.h>
@@ -91,40 +92,12 @@ TEST_F (Meter, LevelsLightTicksAndThePeakHolds)
     EXPECT_TRUE (is (tick (image, 24, false), meter.peakColour)) << "the peak stays";
     EXPECT_TRUE (is (tick (image, 25, false), meter.unlitColour));
 
-    meter.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(),
-                       {},
-                       {},
-                       0,
-                       0,
-                       0,
-                       0,
-                       0,
-                       &meter,
-                       &meter,
-                       juce::Time(),
-                       {},
-                       juce::Time(),
-                       1,
-                       false });
+    meter.mouseDown (ControlTestSupport::mouseAt (meter, {}, 1));
     EXPECT_EQ (meter.peakIndex, (std::array<int, 2>{ 0, 0 }));
     image = paint();
     EXPECT_EQ (meter.peakIndex, (std::array<int, 2>{ 48, 12 })) << "the next paint sets the peaks again";
 
-    meter.mouseDoubleClick ({ juce::Desktop::getInstance().getMainMouseSource(),
-                              {},
-                              {},
-                              0,
-                              0,
-                              0,
-                              0,
-                              0,
-                              &meter,
-                              &meter,
-                              juce::Time(),
-                              {},
-                              juce::Time(),
-                              2,
-                              false });
+    meter.mouseDoubleClick (ControlTestSupport::mouseAt (meter, {}, 2));
     EXPECT_EQ (meter.peakIndex, (std::array<int, 2>{ 0, 0 }));
 }
 

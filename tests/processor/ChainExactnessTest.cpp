@@ -28,8 +28,7 @@ protected:
     // Sets a parameter as a host would and returns the value the tree holds.
     float set (const char* id, float plain)
     {
-        auto* p = processor.parameterManager.treeState.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+        processor.parameterManager.setPlainValue (id, plain);
         return processor.parameterManager.treeState.getRawParameterValue (id)->load();
     }
 

@@ -34,11 +34,7 @@ public:
         processor.setBusesLayout (layout);
     }
 
-    void set (const char* id, float plain)
-    {
-        auto* p = processor.parameterManager.treeState.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plain));
-    }
+    void set (const char* id, float plain) { processor.parameterManager.setPlainValue (id, plain); }
 
     void prepare (double rate, int block = 512)
     {

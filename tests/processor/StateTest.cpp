@@ -45,8 +45,7 @@ float value (Template01AudioProcessor& p, const char* id)
 
 void set (Template01AudioProcessor& p, const char* id, float plain)
 {
-    auto* param = p.parameterManager.treeState.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (plain));
+    p.parameterManager.setPlainValue (id, plain);
 }
 
 // Every parameter value and the whole state tree, for comparing before and

@@ -65,11 +65,7 @@ int main (int argc, char** argv)
 
     Template01AudioProcessor processor;
     auto& tree = processor.parameterManager.treeState;
-    const auto set = [&] (const char* id, float plain)
-    {
-        auto* p = tree.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plain));
-    };
+    const auto set = [&] (const char* id, float plain) { processor.parameterManager.setPlainValue (id, plain); };
     set ("BOOST_ID", 65.0f);
     set ("DRIVE_ID", 40.0f);
     set ("TONE_ID", 70.0f);

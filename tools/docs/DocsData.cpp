@@ -80,12 +80,7 @@ int writeMeter (const char* path)
     {
         Template01AudioProcessor processor;
         processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
-        auto& tree = processor.parameterManager.treeState;
-        const auto set = [&] (const char* id, float plain)
-        {
-            auto* p = tree.getParameter (id);
-            p->setValueNotifyingHost (p->convertTo0to1 (plain));
-        };
+        const auto set = [&] (const char* id, float plain) { processor.parameterManager.setPlainValue (id, plain); };
         set ("BOOST_ID", 50.0f);
         set ("DRIVE_ID", 50.0f);
         set ("FREQUENCY_ID", 120.0f);
