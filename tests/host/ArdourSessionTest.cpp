@@ -4,6 +4,8 @@
 // reloaded and exported again. Ardour's home, configuration and plug-in cache
 // live in a temporary folder.
 
+#include "common/RunProcess.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,12 +18,6 @@ namespace
 const juce::File ardourLua ("/usr/bin/ardour7-lua");
 const juce::File vst3Scanner ("/usr/lib/ardour7/ardour-vst3-scanner");
 const juce::File scripts (HALVERN_SOURCE_DIR "/tests/host/ardour");
-
-struct ProcessResult
-{
-    int exitCode = -1;
-    juce::String output;
-};
 
 // The plain values the session script sets, by parameter ID.
 const std::map<juce::String, double> plainSettings{
@@ -160,12 +156,7 @@ protected:
             args.add (key + "=" + extra[key]);
         args.addArray (command);
 
-        juce::ChildProcess process;
-        if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return { -1, "could not start " + command[0] };
-        const auto text = process.readAllProcessOutput();
-        process.waitForProcessToFinish (300000);
-        return { (int) process.getExitCode(), text };
+        return runProcess (args, 300000);
     }
 
     ProcessResult session (const juce::String& phase) const

@@ -3,6 +3,7 @@
 // from the screen.
 
 #include "PanelLandmarks.h"
+#include "common/RunProcess.h"
 #include "common/XvfbServer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,10 +14,8 @@
 
 namespace
 {
-struct Result
+struct Result : ProcessResult
 {
-    int exitCode = -1;
-    juce::String output;
 
     // The "WxH" a step line reports, e.g. step "resized".
     juce::Point<int> size (const juce::String& step) const
@@ -59,12 +58,7 @@ protected:
     {
         args.insert (0, HALVERN_EDITOR_HOST);
         args.addArray ({ "--plugin", HALVERN_BUILD_BUNDLE });
-        juce::ChildProcess process;
-        if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return { -1, "could not start" };
-        const auto text = process.readAllProcessOutput();
-        process.waitForProcessToFinish (120000);
-        return { (int) process.getExitCode(), text };
+        return { runProcess (args, 120000) };
     }
 
     juce::Image screenshot (const juce::String& name, juce::StringArray args, juce::Point<int> expectedSize)

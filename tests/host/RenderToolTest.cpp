@@ -1,6 +1,7 @@
 // halvern-render run as a process on files the tests write.
 
 #include "PluginHost.h"
+#include "common/RunProcess.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -11,12 +12,6 @@
 namespace
 {
 constexpr double sampleRate = 44100.0;
-
-struct Result
-{
-    int exitCode;
-    juce::String output;
-};
 
 class RenderTool : public testing::Test
 {
@@ -29,17 +24,12 @@ protected:
 
     void TearDown() override { folder.deleteRecursively(); }
 
-    Result run (juce::StringArray args, bool withPlugin = true)
+    ProcessResult run (juce::StringArray args, bool withPlugin = true)
     {
         args.insert (0, HALVERN_RENDER_TOOL);
         if (withPlugin)
             args.addArray ({ "--plugin", HALVERN_BUILD_BUNDLE });
-        juce::ChildProcess process;
-        if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return { -1, "could not start" };
-        const auto text = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        return { (int) process.getExitCode(), text };
+        return runProcess (args, 60000);
     }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
