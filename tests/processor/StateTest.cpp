@@ -26,16 +26,22 @@ juce::String xmlText (const juce::MemoryBlock& blob)
     return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
 }
 
-juce::MemoryBlock frame (const juce::String& xml)
+// The bytes in JUCE's binary XML frame: magic, length, text, terminating zero.
+juce::MemoryBlock frame (const void* text, size_t numBytes)
 {
     juce::MemoryBlock blob;
     juce::MemoryOutputStream out (blob, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int) xml.getNumBytesAsUTF8());
-    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.writeInt ((int) numBytes);
+    out.write (text, numBytes);
     out.writeByte (0);
     out.flush();
     return blob;
+}
+
+juce::MemoryBlock frame (const juce::String& xml)
+{
+    return frame (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
 }
 
 float value (Template01AudioProcessor& p, const char* id)
@@ -170,14 +176,7 @@ TEST (State, RejectedBlobsChangeNothing)
     {
         auto text = good.toStdString();
         text.insert ((size_t) good.indexOf ("<PARAM id=\"TONE_ID\""), std::string ("<X n=\"") + raw + "\"/>");
-        juce::MemoryBlock blob;
-        juce::MemoryOutputStream out (blob, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.size());
-        out.write (text.data(), text.size());
-        out.writeByte (0);
-        out.flush();
-        return blob;
+        return frame (text.data(), text.size());
     };
     auto wrongMagic = frame (good);
     static_cast<char*> (wrongMagic.getData())[3] = '?';
