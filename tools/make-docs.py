@@ -8,7 +8,7 @@ under Xvfb, and plots with matplotlib:
 
   filters.png     band low-pass / high-pass at 120 Hz for each style, and the
                   wet band as the plug-in renders it
-  spectra.png     a 55 Hz sine before and after, drive 0 / 50 / 100 %, mix 50 %
+  harmonics.png   a 55 Hz sine before and after, drive 0 / 50 / 100 %, mix 50 %
   waveforms.png   the wet path alone at drive 0 / 50 / 100 %
   meter.png       the level meter's response to a burst, and its mapping
   editor.png, editor@2x.png   the editor in a real window, 1x and 2x
@@ -219,7 +219,7 @@ def plot_spectra(tools, out, dpi, measured, seconds):
     hz_ticks(axes[-1], [55, 110, 165, 220, 330, 440, 660, 880, 1320, 2000])
     axes[-1].set_xlabel("Hz", fontsize=8)
     fig.tight_layout()
-    fig.savefig(os.path.join(out, "spectra.png"), dpi=dpi)
+    fig.savefig(os.path.join(out, "harmonics.png"), dpi=dpi)
     plt.close(fig)
     measured["spectra"] = figures
 

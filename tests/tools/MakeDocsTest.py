@@ -11,7 +11,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-PICTURES = ["filters.png", "spectra.png", "waveforms.png", "meter.png", "editor.png", "editor@2x.png"]
+PICTURES = ["filters.png", "harmonics.png", "waveforms.png", "meter.png", "editor.png", "editor@2x.png"]
 failures = []
 
 
