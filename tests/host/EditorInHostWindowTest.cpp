@@ -16,7 +16,6 @@ namespace
 {
 struct Result : ProcessResult
 {
-
     // The "WxH" a step line reports, e.g. step "resized".
     juce::Point<int> size (const juce::String& step) const
     {
