@@ -17,7 +17,7 @@ void open (juce::TextEditor& editor, const juce::String& text);
 
 // Reads the editor's text as a number in the parameter's plain units,
 // gives the parameter its normalised value (clamped into the range) and
-// hides the editor.
+// hides the editor. Nothing happens when the editor is hidden.
 void commit (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID, juce::TextEditor& editor);
 
 // The parameter's default in its own units: what a double-click restores.

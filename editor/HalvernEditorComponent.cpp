@@ -1,5 +1,6 @@
 #include "HalvernEditorComponent.h"
 
+#include "controls/ValueEntry.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
@@ -38,6 +39,13 @@ void configureSlider (TarnSliderControl& slider, const juce::Font& font, juce::C
     slider.look.thumbSize = 27;
 }
 
+template <typename Control>
+void addEntry (ValueEntryRouter& router, Control& control)
+{
+    router.add (control.valueEditor,
+                [&control] { ValueEntry::commit (control.treeState, control.parameterID, control.valueEditor); });
+}
+
 void configureLabel (juce::Label& label, const juce::Font& font, const juce::String& text)
 {
     label.setFont (font.withHeight (15.0f));
@@ -62,6 +70,7 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     , linkButton (processor.parameterManager.treeState, ParameterIds::link)
     , soloButton (processor.parameterManager.treeState, ParameterIds::solo)
     , levelMeter (processor.valueTracker)
+    , valueEntries (*this)
 {
     setWantsKeyboardFocus (true);
 
@@ -126,6 +135,14 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     addBuffered (percentLabel);
     configureLabel (separatorLabel, light, "|");
     addBuffered (separatorLabel);
+
+    addEntry (valueEntries, inputSlider);
+    addEntry (valueEntries, outputSlider);
+    addEntry (valueEntries, boostKnob);
+    addEntry (valueEntries, frequencyKnob);
+    addEntry (valueEntries, driveKnob);
+    addEntry (valueEntries, toneKnob);
+    addEntry (valueEntries, positionKnob);
 
     setSize (baseWidth, baseHeight);
     startTimer (20);

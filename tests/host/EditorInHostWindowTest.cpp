@@ -151,6 +151,52 @@ TEST_F (EditorInHostWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
     EXPECT_GT (result.output.fromFirstOccurrenceOf ("audio blocks ", false, false).getIntValue(), 10) << result.output;
 }
 
+// Typed value entry with the editor embedded, as a host that is not built on
+// JUCE embeds it: a plain X window, the host's run loop, the X focus on the
+// host's window, input synthesised through XTest. A toolkit host may also
+// take the focus straight back whenever the plug-in's window takes it; the
+// entry must work either way, committed by Return or by a click elsewhere.
+TEST_F (EditorInHostWindow, TypedValueEntryWorksInAForeignHostWindow)
+{
+    const struct
+    {
+        const char* param;
+        const char* at; // the value's middle, in editor pixels
+        const char* typed;
+        const char* commit;
+        bool hostKeepsFocus;
+    } cases[] = {
+        { "Frequency", "122,200", "250", "return", false }, { "Frequency", "122,200", "250", "return", true },
+        { "Frequency", "122,200", "64", "click", true },    { "Drive", "277,200", "75", "click", false },
+        { "Drive", "277,200", "75", "return", true },       { "Mix", "210,109", "40", "click", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::StringArray args{
+            HALVERN_FOREIGN_HOST, "--plugin", HALVERN_BUILD_BUNDLE, "--param", c.param, "--at", c.at, "--type", c.typed,
+            "--commit",           c.commit
+        };
+        if (c.hostKeepsFocus)
+            args.add ("--host-keeps-focus");
+        const auto result = runProcess (args, 120000);
+        const auto what = juce::String (c.param) + " " + c.typed + " " + c.commit +
+                          (c.hostKeepsFocus ? " (host keeps the focus)" : "") + "\n" + result.output;
+
+        EXPECT_EQ (result.exitCode, 0) << what;
+        EXPECT_TRUE (result.output.contains ("opened 420x436")) << what;
+        // The typed value reached the parameter through the host.
+        EXPECT_TRUE (result.output.contains ("edit " + juce::String (c.param) + " " + c.typed + "\n")) << what;
+        EXPECT_TRUE (result.output.contains ("value " + juce::String (c.param) + " " + c.typed + "\n")) << what;
+        // The entry closed: further keys change nothing, and the window shows
+        // what a freshly opened editor shows.
+        EXPECT_TRUE (result.output.contains ("after-more-typing " + juce::String (c.param) + " " + c.typed + "\n"))
+            << what;
+        const auto difference = result.output.fromFirstOccurrenceOf ("difference ", false, false).getDoubleValue();
+        EXPECT_TRUE (result.output.contains ("difference ") && difference < 0.02) << what;
+    }
+}
+
 TEST_F (EditorInHostWindow, BadArgumentsAreRefused)
 {
     for (const auto* bad : { "--size", "--cycles", "--frobnicate" })
