@@ -100,7 +100,10 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     configureKnob (driveKnob, small, 19.0f, " %", lightBlue, blue, 21);
     driveKnob.look.side = 0;
     driveKnob.inverted = false;
-    addBuffered (driveKnob);
+    // Painted straight onto the panel and unclipped: its disc runs on under
+    // the tone half, which a cached image of its own bounds would cut off.
+    driveKnob.setPaintingIsUnclipped (true);
+    addAndMakeVisible (driveKnob);
     configureKnob (toneKnob, small, 19.0f, " %", lightBlue, blue, 21);
     toneKnob.look.side = 1;
     toneKnob.inverted = false;
