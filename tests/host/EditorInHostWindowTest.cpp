@@ -135,10 +135,17 @@ TEST_F (EditorInHostWindow, HostSizesKeepTheAspectAndTheLimits)
 
 TEST_F (EditorInHostWindow, ScaleSurvivesReopeningAndASessionReload)
 {
-    const auto result = run ({ "--size", "840x872", "--reopen" });
-    EXPECT_EQ (result.exitCode, 0) << result.output;
-    EXPECT_EQ (result.size ("reopened"), juce::Point<int> (840, 872)) << result.output;
-    EXPECT_EQ (result.size ("restored"), juce::Point<int> (840, 872)) << result.output;
+    // Whole and odd scales: a window reopens at exactly the size it was left.
+    for (const auto* size : { "840x872", "428x444", "631x655" })
+    {
+        const auto result = run ({ "--size", size, "--reopen" });
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        const auto resized = result.size ("resized");
+        EXPECT_EQ (resized, result.size ("reopened")) << size << "\n" << result.output;
+        EXPECT_EQ (resized, result.size ("restored")) << size << "\n" << result.output;
+    }
+    EXPECT_EQ (run ({ "--size", "840x872", "--reopen" }).size ("reopened"), juce::Point<int> (840, 872));
+    EXPECT_EQ (run ({ "--size", "428x444", "--reopen" }).size ("reopened"), juce::Point<int> (428, 444));
 }
 
 // Run under AddressSanitizer in the sanitizer build, where a use after free
