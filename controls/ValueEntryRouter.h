@@ -7,8 +7,14 @@
 
 // Keeps the typed value entries of one editor working when the editor is
 // embedded in a window whose host keeps the keyboard focus (a DAW that is not
-// built on JUCE): there an entry's grab of the focus can be refused, and the
-// key presses then reach the window's top component instead of the entry.
+// built on JUCE, which puts the X focus back on its own window whenever the
+// plug-in's window takes it). There the framework's window, on each focus
+// it gains, hands the focus back to the component that held it when the
+// window last lost it, over an entry that took it in between and without
+// telling the entry; and once the host takes the X focus back, no component
+// holds it at all. The keys still reach the plug-in's window (X gives them
+// to the window under the pointer inside the focused one), and there go to
+// its top component.
 //
 // While an entry is open it takes the focus as soon as the editor's window
 // has it; until then the keys that reach the top component go to the entry;

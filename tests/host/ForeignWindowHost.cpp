@@ -667,6 +667,15 @@ int main (int argc, char** argv)
         height = session.height;
         std::printf ("opened %dx%d\n", width, height);
 
+        // On screen: the window no longer shows only its black background.
+        for (int wait = 0; wait < 100; ++wait)
+        {
+            frame.pump (100);
+            const auto pixels = grab (display, window, width, height);
+            if (std::any_of (pixels.begin(), pixels.end(), [] (unsigned long p) { return p != 0; }))
+                break;
+        }
+
         // The window manager's part: the host's window gets the focus.
         XSetInputFocus (display, window, RevertToParent, CurrentTime);
         frame.keepsFocus = options.hostKeepsFocus;
