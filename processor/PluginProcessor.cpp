@@ -2,6 +2,8 @@
 
 #include "editor/PluginEditor.h"
 
+#include "dsp/NonFiniteGuard.h"
+
 #include "ParameterIds.h"
 #include "ParameterTexts.h"
 
@@ -84,6 +86,13 @@ int Template01AudioProcessor::bypassLatency() const
     return juce::jlimit (0, bypassHistory.getCapacity() - 1, getLatencySamples());
 }
 
+void Template01AudioProcessor::silenceNonFiniteInput (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    for (int c = 0; c < std::min (2, buffer.getNumChannels()); ++c)
+        NonFiniteGuard::silence (buffer.getWritePointer (c), numSamples);
+}
+
 void Template01AudioProcessor::runBypassHistory (juce::AudioBuffer<float>& buffer, bool playDelayed)
 {
     if (! bypassHistory.isPrepared())
@@ -120,6 +129,7 @@ void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
     if (total <= 0 || ! bypassHistory.isPrepared())
         return;
 
+    silenceNonFiniteInput (buffer);
     runBypassHistory (buffer, true);
 
     for (int c = std::min (2, buffer.getNumChannels()); c < buffer.getNumChannels(); ++c)
@@ -140,6 +150,7 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     if (numSamples <= 0)
         return;
 
+    silenceNonFiniteInput (buffer);
     runBypassHistory (buffer, false);
 
     const bool stereo = getTotalNumOutputChannels() == 2;

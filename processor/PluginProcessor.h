@@ -83,6 +83,9 @@ private:
     void registerParameters();
     void updateLatency (int samples);
     int positionLatencySamples() const;
+    // A NaN or infinite input sample becomes silence before the bypass history
+    // or the chain sees it; finite samples stay as they are.
+    static void silenceNonFiniteInput (juce::AudioBuffer<float>& buffer) noexcept;
     // Records the block's input into the bypass history and, when
     // `playDelayed`, replaces it with the input delayed by the latency.
     void runBypassHistory (juce::AudioBuffer<float>& buffer, bool playDelayed);

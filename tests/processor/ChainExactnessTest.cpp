@@ -1,6 +1,7 @@
 // The optimised processBlock against the plain transcription in
 // tests/reference: the same samples, bit for bit, over long runs with
-// parameter changes between blocks, in mono and stereo, at three rates.
+// parameter changes between blocks, now and then a NaN or infinite input
+// sample and a second preparation, in mono and stereo, at three rates.
 
 #include "processor/PluginProcessor.h"
 #include "reference/ReferenceChain.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace
@@ -70,9 +72,24 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
     int blockIndex = 0;
     juce::MidiBuffer midi;
 
+    const float nonFinite[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity() };
+    bool preparedAgain = false;
+
     while (position < (long long) (seconds * sampleRate))
     {
         const int n = blockSizes[blockIndex % (int) std::size (blockSizes)];
+
+        // Half-way, a host prepares again: both chains restart their delays
+        // empty, with pending changes delivered first.
+        if (! preparedAgain && position > (long long) (0.5 * seconds * sampleRate))
+        {
+            preparedAgain = true;
+            set ("POSITION_ID", 30.0f);
+            processor.prepareToPlay (sampleRate, 512);
+            reference.set ("POSITION_ID", value ("POSITION_ID"));
+            reference.prepare (sampleRate);
+        }
 
         // Every third block, a few parameter changes, delivered by the
         // plug-in once per ID in order of first change.
@@ -97,10 +114,13 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
         for (int i = 0; i < n; ++i)
         {
             const double t = (double) (position + i) / sampleRate;
-            const float l = (float) (0.6 * std::sin (2.0 * 3.141592653589793 * 55.0 * t) +
-                                     0.2 * std::sin (2.0 * 3.141592653589793 * 1234.0 * t) +
-                                     0.05 * std::uniform_real_distribution<double> (-1.0, 1.0) (random));
-            const float r = (float) (0.5 * std::sin (2.0 * 3.141592653589793 * 82.41 * t + 0.3));
+            float l = (float) (0.6 * std::sin (2.0 * 3.141592653589793 * 55.0 * t) +
+                               0.2 * std::sin (2.0 * 3.141592653589793 * 1234.0 * t) +
+                               0.05 * std::uniform_real_distribution<double> (-1.0, 1.0) (random));
+            float r = (float) (0.5 * std::sin (2.0 * 3.141592653589793 * 82.41 * t + 0.3));
+            const long long k = position + i;
+            if (k % 9973 == 1234)
+                (k % 2 == 0 ? l : r) = nonFinite[(size_t) (k / 9973) % std::size (nonFinite)];
             buffer.setSample (0, i, l);
             expectedLeft[(size_t) i] = l;
             if (stereo)
@@ -122,9 +142,11 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
                 << "left, block " << blockIndex << " sample " << i << ": " << buffer.getSample (0, i) << " vs "
                 << expectedLeft[(size_t) i];
             if (stereo)
+            {
                 ASSERT_EQ (std::memcmp (buffer.getReadPointer (1) + i, &expectedRight[(size_t) i], sizeof (float)), 0)
                     << "right, block " << blockIndex << " sample " << i << ": " << buffer.getSample (1, i) << " vs "
                     << expectedRight[(size_t) i];
+            }
         }
 
         if (n > 0)
