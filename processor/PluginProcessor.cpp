@@ -154,13 +154,15 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     runBypassHistory (buffer, false);
 
     const bool stereo = getTotalNumOutputChannels() == 2;
+    const BlockPath path = BlockPaths::resolve (blockPath);
 
     for (int start = 0; start < numSamples; start += chunkSize)
         processChunk (left + start, right != nullptr ? right + start : nullptr, stereo,
-                      std::min (chunkSize, numSamples - start));
+                      std::min (chunkSize, numSamples - start), path);
 }
 
-void Template01AudioProcessor::processChunk (float* left, float* right, bool stereo, int numSamples) noexcept
+void Template01AudioProcessor::processChunk (float* left, float* right, bool stereo, int numSamples,
+                                             BlockPath path) noexcept
 {
     double* const pairs = chunkPairs.data();
     double* const levels = chunkLevels.data();
@@ -191,7 +193,7 @@ void Template01AudioProcessor::processChunk (float* left, float* right, bool ste
         inputGainSmoother.current = gain.current;
     }
 
-    bassEnhancer.processBlock (pairs, chunkDry.data(), levels, numSamples);
+    bassEnhancer.processBlock (pairs, chunkDry.data(), levels, numSamples, path);
 
     // Output gain, back to float.
     {
@@ -230,10 +232,17 @@ void Template01AudioProcessor::processChunk (float* left, float* right, bool ste
         levels[2 * i] = leftDb;
         levels[2 * i + 1] = rightLevel == leftLevel ? leftDb : meterDb (rightLevel);
     }
-    for (int i = 0; i < 2 * numSamples; ++i)
-        levels[i] = meterValueFromDb (levels[i]);
+    // meterValueFromDb on both channels at once: MINPD (0, dB) is exactly
+    // std::min (dB, 0.0), NaN and -0 included (it returns its second operand
+    // unless the first is less).
+    for (int i = 0; i < numSamples; ++i)
+    {
+        using namespace StereoPair;
+        const Pair dB = load (levels + 2 * i);
+        store (levels + 2 * i, add (_mm_div_pd (_mm_min_pd (broadcast (0.0), dB), broadcast (48.0)), broadcast (1.0)));
+    }
 
-    valueTracker.processBlock (levels, numSamples);
+    valueTracker.processBlock (levels, numSamples, path);
 }
 
 double Template01AudioProcessor::getTailLengthSeconds() const

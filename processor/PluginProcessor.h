@@ -78,6 +78,10 @@ public:
     double outputGain = 1.0;
     Smoother outputGainSmoother{ BassEnhancer::gainGlideMs, 1.0 };
     ValueTracker valueTracker;
+    // Which implementation of the block path runs: the fastest by default;
+    // tests force each one that the machine can run (they all give the same
+    // samples).
+    BlockPath blockPath = BlockPath::automatic;
 
 private:
     void registerParameters();
@@ -91,7 +95,7 @@ private:
     void runBypassHistory (juce::AudioBuffer<float>& buffer, bool playDelayed);
     int bypassLatency() const;
 
-    void processChunk (float* left, float* right, bool stereo, int numSamples) noexcept;
+    void processChunk (float* left, float* right, bool stereo, int numSamples, BlockPath path) noexcept;
 
     // The input of recent blocks, for in-time bypass.
     LatencyDelay bypassHistory;

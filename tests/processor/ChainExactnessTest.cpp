@@ -24,7 +24,30 @@ struct Scenario
     bool stereo;
 };
 
-class ChainExactness : public testing::TestWithParam<Scenario>
+const char* pathName (BlockPath path)
+{
+    switch (path)
+    {
+        case BlockPath::softwareFlush:
+            return "SoftwareFlush";
+        case BlockPath::sse2:
+            return "Sse2";
+        case BlockPath::avx2:
+            return "Avx2";
+        case BlockPath::automatic:
+            break;
+    }
+    return "Automatic";
+}
+
+// Whether the path can run inside processBlock, where flush-to-zero is on.
+bool runsHere (BlockPath path)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    return path == BlockPath::automatic || BlockPaths::canRun (path);
+}
+
+class ChainExactness : public testing::TestWithParam<std::tuple<Scenario, BlockPath>>
 {
 protected:
     // Sets a parameter as a host would and returns the value the tree holds.
@@ -42,8 +65,12 @@ protected:
 
 TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
 {
-    const auto [sampleRate, stereo] = GetParam();
+    const auto [scenario, path] = GetParam();
+    const auto [sampleRate, stereo] = scenario;
     const int channels = stereo ? 2 : 1;
+    if (! runsHere (path))
+        GTEST_SKIP() << pathName (path) << " cannot run on this machine";
+    processor.blockPath = path;
 
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (stereo ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
@@ -161,12 +188,18 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (RatesAndLayouts, ChainExactness,
-                          testing::Values (Scenario{ 44100.0, true }, Scenario{ 48000.0, true },
-                                           Scenario{ 96000.0, true }, Scenario{ 44100.0, false },
-                                           Scenario{ 48000.0, false }, Scenario{ 96000.0, false }),
-                          [] (const auto& info) {
-                              return std::string (info.param.stereo ? "Stereo" : "Mono") +
-                                     std::to_string ((int) info.param.sampleRate);
+// Every path is forced in turn, so each one that the machine can run is
+// proven; a machine without AVX2 skips that path and still proves the others.
+INSTANTIATE_TEST_SUITE_P (RatesLayoutsAndPaths, ChainExactness,
+                          testing::Combine (testing::Values (Scenario{ 44100.0, true }, Scenario{ 48000.0, true },
+                                                             Scenario{ 96000.0, true }, Scenario{ 44100.0, false },
+                                                             Scenario{ 48000.0, false }, Scenario{ 96000.0, false }),
+                                            testing::Values (BlockPath::softwareFlush, BlockPath::sse2, BlockPath::avx2,
+                                                             BlockPath::automatic)),
+                          [] (const auto& info)
+                          {
+                              const Scenario scenario = std::get<0> (info.param);
+                              return std::string (scenario.stereo ? "Stereo" : "Mono") +
+                                     std::to_string ((int) scenario.sampleRate) + pathName (std::get<1> (info.param));
                           });
 } // namespace
