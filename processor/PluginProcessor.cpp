@@ -2,6 +2,8 @@
 
 #include "editor/PluginEditor.h"
 
+#include "dsp/NonFiniteGuard.h"
+
 #include "ParameterIds.h"
 #include "ParameterTexts.h"
 #include "StateTextCheck.h"
@@ -85,6 +87,13 @@ int Template01AudioProcessor::bypassLatency() const
     return juce::jlimit (0, bypassHistory.getCapacity() - 1, getLatencySamples());
 }
 
+void Template01AudioProcessor::silenceNonFiniteInput (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    for (int c = 0; c < std::min (2, buffer.getNumChannels()); ++c)
+        NonFiniteGuard::silence (buffer.getWritePointer (c), numSamples);
+}
+
 void Template01AudioProcessor::runBypassHistory (juce::AudioBuffer<float>& buffer, bool playDelayed)
 {
     if (! bypassHistory.isPrepared())
@@ -121,6 +130,7 @@ void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
     if (total <= 0 || ! bypassHistory.isPrepared())
         return;
 
+    silenceNonFiniteInput (buffer);
     runBypassHistory (buffer, true);
 
     for (int c = std::min (2, buffer.getNumChannels()); c < buffer.getNumChannels(); ++c)
@@ -141,16 +151,19 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     if (numSamples <= 0)
         return;
 
+    silenceNonFiniteInput (buffer);
     runBypassHistory (buffer, false);
 
     const bool stereo = getTotalNumOutputChannels() == 2;
+    const BlockPath path = BlockPaths::resolve (blockPath);
 
     for (int start = 0; start < numSamples; start += chunkSize)
         processChunk (left + start, right != nullptr ? right + start : nullptr, stereo,
-                      std::min (chunkSize, numSamples - start));
+                      std::min (chunkSize, numSamples - start), path);
 }
 
-void Template01AudioProcessor::processChunk (float* left, float* right, bool stereo, int numSamples) noexcept
+void Template01AudioProcessor::processChunk (float* left, float* right, bool stereo, int numSamples,
+                                             BlockPath path) noexcept
 {
     double* const pairs = chunkPairs.data();
     double* const levels = chunkLevels.data();
@@ -181,7 +194,7 @@ void Template01AudioProcessor::processChunk (float* left, float* right, bool ste
         inputGainSmoother.current = gain.current;
     }
 
-    bassEnhancer.processBlock (pairs, chunkDry.data(), levels, numSamples);
+    bassEnhancer.processBlock (pairs, chunkDry.data(), levels, numSamples, path);
 
     // Output gain, back to float.
     {
@@ -220,10 +233,17 @@ void Template01AudioProcessor::processChunk (float* left, float* right, bool ste
         levels[2 * i] = leftDb;
         levels[2 * i + 1] = rightLevel == leftLevel ? leftDb : meterDb (rightLevel);
     }
-    for (int i = 0; i < 2 * numSamples; ++i)
-        levels[i] = meterValueFromDb (levels[i]);
+    // meterValueFromDb on both channels at once: MINPD (0, dB) is exactly
+    // std::min (dB, 0.0), NaN and -0 included (it returns its second operand
+    // unless the first is less).
+    for (int i = 0; i < numSamples; ++i)
+    {
+        using namespace StereoPair;
+        const Pair dB = load (levels + 2 * i);
+        store (levels + 2 * i, add (_mm_div_pd (_mm_min_pd (broadcast (0.0), dB), broadcast (48.0)), broadcast (1.0)));
+    }
 
-    valueTracker.processBlock (levels, numSamples);
+    valueTracker.processBlock (levels, numSamples, path);
 }
 
 double Template01AudioProcessor::getTailLengthSeconds() const
