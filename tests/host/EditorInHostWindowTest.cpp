@@ -1,6 +1,7 @@
-// The built bundle's editor in a real window: halvern-editor-host opens it
-// through JUCE's VST3 host layer on a private Xvfb display and reads it back
-// from the screen.
+// The built bundles' editor in a real window: halvern-editor-host opens it
+// through JUCE's VST3 host layer, halvern-foreign-host embeds it into a plain
+// X window as a host without JUCE does, on a private Xvfb display, and both
+// read it back from the screen.
 
 #include "PanelLandmarks.h"
 #include "common/RunProcess.h"
@@ -159,49 +160,79 @@ TEST_F (EditorInHostWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
 }
 
 // Typed value entry with the editor embedded, as a host that is not built on
-// JUCE embeds it: a plain X window, the host's run loop, the X focus on the
-// host's window, input synthesised through XTest. A toolkit host may also
-// take the focus straight back whenever the plug-in's window takes it; the
-// entry must work either way, committed by Return or by a click elsewhere.
-TEST_F (EditorInHostWindow, TypedValueEntryWorksInAForeignHostWindow)
+// JUCE embeds it: a plain X window, the host's own event loop, the X focus on
+// the host's window, input synthesised through XTest; through VST3 and LV2.
+// A toolkit host may also take the focus straight back whenever the
+// plug-in's window takes it; the entry must work either way, committed by
+// Return or by a click elsewhere.
+namespace
 {
-    const struct
-    {
-        const char* param;
-        const char* at; // the value's middle, in editor pixels
-        const char* typed;
-        const char* commit;
-        bool hostKeepsFocus;
-    } cases[] = {
-        { "Frequency", "122,200", "250", "return", false }, { "Frequency", "122,200", "250", "return", true },
-        { "Frequency", "122,200", "64", "click", true },    { "Drive", "277,200", "75", "click", false },
-        { "Drive", "277,200", "75", "return", true },       { "Mix", "210,109", "40", "click", true },
-    };
+struct TypedEntryCase
+{
+    const char* param;
+    const char* at; // the value's middle, in editor pixels
+    const char* typed;
+    const char* commit;
+    bool hostKeepsFocus;
+};
 
+void expectTypedEntryWorks (const char* format, const char* bundle, std::initializer_list<TypedEntryCase> cases)
+{
+    const bool vst3 = juce::String (format) == "vst3";
     for (const auto& c : cases)
     {
-        juce::StringArray args{
-            HALVERN_FOREIGN_HOST, "--plugin", HALVERN_BUILD_BUNDLE, "--param", c.param, "--at", c.at, "--type", c.typed,
-            "--commit",           c.commit
-        };
+        juce::StringArray args{ HALVERN_FOREIGN_HOST,
+                                "--format",
+                                format,
+                                "--plugin",
+                                bundle,
+                                "--param",
+                                c.param,
+                                "--at",
+                                c.at,
+                                "--type",
+                                c.typed,
+                                "--commit",
+                                c.commit };
         if (c.hostKeepsFocus)
             args.add ("--host-keeps-focus");
         const auto result = runProcess (args, 120000);
-        const auto what = juce::String (c.param) + " " + c.typed + " " + c.commit +
+        const auto param = juce::String (c.param) + " " + c.typed + "\n";
+        const auto what = juce::String (format) + " " + c.param + " " + c.typed + " " + c.commit +
                           (c.hostKeepsFocus ? " (host keeps the focus)" : "") + "\n" + result.output;
 
         EXPECT_EQ (result.exitCode, 0) << what;
         EXPECT_TRUE (result.output.contains ("opened 420x436")) << what;
-        // The typed value reached the parameter through the host.
-        EXPECT_TRUE (result.output.contains ("edit " + juce::String (c.param) + " " + c.typed + "\n")) << what;
-        EXPECT_TRUE (result.output.contains ("value " + juce::String (c.param) + " " + c.typed + "\n")) << what;
+        // The typed value reached the parameter (and, through VST3, the host).
+        if (vst3)
+            EXPECT_TRUE (result.output.contains ("edit " + param)) << what;
+        EXPECT_TRUE (result.output.contains ("value " + param)) << what;
         // The entry closed: further keys change nothing, and the window shows
         // what a freshly opened editor shows.
-        EXPECT_TRUE (result.output.contains ("after-more-typing " + juce::String (c.param) + " " + c.typed + "\n"))
-            << what;
+        EXPECT_TRUE (result.output.contains ("after-more-typing " + param)) << what;
         const auto difference = result.output.fromFirstOccurrenceOf ("difference ", false, false).getDoubleValue();
         EXPECT_TRUE (result.output.contains ("difference ") && difference < 0.02) << what;
     }
+}
+} // namespace
+
+TEST_F (EditorInHostWindow, TypedValueEntryWorksInAForeignHostWindowThroughVst3)
+{
+    expectTypedEntryWorks ("vst3", HALVERN_BUILD_BUNDLE,
+                           { { "Frequency", "122,200", "250", "return", false },
+                             { "Frequency", "122,200", "250", "return", true },
+                             { "Frequency", "122,200", "64", "click", true },
+                             { "Drive", "277,200", "75", "click", false },
+                             { "Drive", "277,200", "75", "return", true },
+                             { "Mix", "210,109", "40", "click", true } });
+}
+
+TEST_F (EditorInHostWindow, TypedValueEntryWorksInAForeignHostWindowThroughLv2)
+{
+    expectTypedEntryWorks ("lv2", HALVERN_LV2_BUNDLE,
+                           { { "Frequency", "122,200", "250", "return", false },
+                             { "Frequency", "122,200", "250", "return", true },
+                             { "Drive", "277,200", "75", "click", true } });
 }
 
 TEST_F (EditorInHostWindow, BadArgumentsAreRefused)

@@ -1,26 +1,8 @@
-// halvern-foreign-host: embeds the built Halvern.vst3's editor the way a
-// host that is not built on JUCE does (Ardour, say): a plain X window made
-// with Xlib, the plug-in's IPlugView attached to that window's ID, the
-// host's own run loop serving the plug-in's file descriptors and timers
-// through Linux::IRunLoop. It then gives the X focus to that window, as a
-// window manager does, and drives the editor with input synthesised through
-// XTest, like a user. With --host-keeps-focus it behaves like a toolkit that
-// puts the keyboard focus back on its own window whenever it moves away:
-//
-//   halvern-foreign-host --plugin BUNDLE --at X,Y --type TEXT
-//                        [--commit return|click] [--away X,Y] [--param TITLE]
-//                        [--host-keeps-focus]
-//
-// double-clicks at X,Y (editor coordinates), types TEXT and commits with the
-// Return key or with a click at the --away point. Prints one line per
-// finding: "edit TITLE TEXT" for every value the plug-in sends the host,
-// "value TITLE TEXT" for the parameter afterwards, "after-more-typing TITLE
-// TEXT" once more keys went to the closed entry, and "difference D": how far
-// (mean absolute difference per channel, 0 … 255) the window is from a
-// freshly opened editor showing the same values. Exits 0 when every step
-// ran, 1 when a step failed, 2 on bad arguments.
-//
-// Uses only Xlib, XTest and the VST3 SDK's interface headers.
+// The VST3 side of halvern-foreign-host: the bundle's component and edit
+// controller created and connected as a host does, the IPlugView attached to
+// the host's X window ID, and Linux::IRunLoop served by the host.
+
+#include "EmbeddedEditor.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/gui/iplugview.h>
@@ -29,21 +11,12 @@
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-
 #include <dlfcn.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <map>
-#include <string>
-#include <vector>
 
 using namespace Steinberg;
 
@@ -197,11 +170,6 @@ public:
     uint32 PLUGIN_API addRef() override { return ++references; }
     uint32 PLUGIN_API release() override { return --references; }
 
-    // A host like a toolkit that keeps the keyboard focus on its own
-    // window: whenever the focus moves elsewhere, it takes it back.
-    bool keepsFocus = false;
-    int focusTakenBack = 0;
-
     // Runs the plug-in's side of the event loop for this long.
     void pump (int milliseconds)
     {
@@ -214,19 +182,6 @@ public:
                 XEvent event;
                 XNextEvent (display, &event);
             }
-            if (keepsFocus)
-            {
-                Window focus = 0;
-                int revert = 0;
-                XGetInputFocus (display, &focus, &revert);
-                if (focus != window)
-                {
-                    XSetInputFocus (display, window, RevertToParent, CurrentTime);
-                    XSync (display, False);
-                    ++focusTakenBack;
-                }
-            }
-
             double wake = end;
             for (const auto& t : timers)
                 wake = std::min (wake, t.due);
@@ -294,59 +249,6 @@ private:
     uint32 references = 1;
 };
 
-struct Options
-{
-    std::string bundle;
-    int x = -1, y = -1;
-    std::string text;
-    bool commitByClick = false;
-    int awayX = 210, awayY = 30;
-    std::string param = "Frequency";
-    bool hostKeepsFocus = false;
-};
-
-bool parsePoint (const char* text, int& x, int& y)
-{
-    return std::sscanf (text, "%d,%d", &x, &y) == 2 && x >= 0 && y >= 0;
-}
-
-bool parse (int argc, char** argv, Options& options)
-{
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--plugin" && hasValue)
-            options.bundle = argv[++i];
-        else if (a == "--at" && hasValue)
-        {
-            if (! parsePoint (argv[++i], options.x, options.y))
-                return false;
-        }
-        else if (a == "--away" && hasValue)
-        {
-            if (! parsePoint (argv[++i], options.awayX, options.awayY))
-                return false;
-        }
-        else if (a == "--type" && hasValue)
-            options.text = argv[++i];
-        else if (a == "--host-keeps-focus")
-            options.hostKeepsFocus = true;
-        else if (a == "--param" && hasValue)
-            options.param = argv[++i];
-        else if (a == "--commit" && hasValue)
-        {
-            const std::string how = argv[++i];
-            if (how != "return" && how != "click")
-                return false;
-            options.commitByClick = how == "click";
-        }
-        else
-            return false;
-    }
-    return ! options.bundle.empty() && options.x >= 0 && ! options.text.empty();
-}
-
 std::string sharedObject (std::string bundle)
 {
     while (! bundle.empty() && bundle.back() == '/')
@@ -354,37 +256,6 @@ std::string sharedObject (std::string bundle)
     auto stem = bundle.substr (bundle.find_last_of ('/') + 1);
     stem = stem.substr (0, stem.rfind (".vst3"));
     return bundle + "/Contents/x86_64-linux/" + stem + ".so";
-}
-
-int fail (const char* what)
-{
-    std::fprintf (stderr, "halvern-foreign-host: %s\n", what);
-    return 1;
-}
-
-// The window's pixels as 0xRRGGBB, row by row.
-std::vector<unsigned long> grab (Display* display, Window window, int w, int h)
-{
-    std::vector<unsigned long> pixels;
-    XImage* image = XGetImage (display, window, 0, 0, (unsigned) w, (unsigned) h, AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return pixels;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            pixels.push_back (XGetPixel (image, x, y) & 0xffffff);
-    XDestroyImage (image);
-    return pixels;
-}
-
-double meanDifference (const std::vector<unsigned long>& a, const std::vector<unsigned long>& b)
-{
-    if (a.size() != b.size() || a.empty())
-        return 255.0;
-    double sum = 0.0;
-    for (size_t i = 0; i < a.size(); ++i)
-        for (int shift : { 0, 8, 16 })
-            sum += std::abs ((int) ((a[i] >> shift) & 0xff) - (int) ((b[i] >> shift) & 0xff));
-    return sum / (3.0 * (double) a.size());
 }
 
 class Session
@@ -439,66 +310,6 @@ private:
 };
 
 // Synthesised input, as the X server delivers a user's.
-class Input
-{
-public:
-    Input (Display* d, Window w, PlugFrame& f)
-        : display (d)
-        , window (w)
-        , frame (f)
-    {
-    }
-
-    void moveTo (int x, int y)
-    {
-        int rootX = 0, rootY = 0;
-        Window child;
-        XTranslateCoordinates (display, window, DefaultRootWindow (display), x, y, &rootX, &rootY, &child);
-        XTestFakeMotionEvent (display, DefaultScreen (display), rootX, rootY, CurrentTime);
-        XFlush (display);
-        frame.pump (60);
-    }
-
-    void click (int clicks)
-    {
-        for (int i = 0; i < clicks; ++i)
-        {
-            XTestFakeButtonEvent (display, 1, True, CurrentTime);
-            XFlush (display);
-            frame.pump (30);
-            XTestFakeButtonEvent (display, 1, False, CurrentTime);
-            XFlush (display);
-            frame.pump (30);
-        }
-        frame.pump (300);
-    }
-
-    void key (const char* name)
-    {
-        const auto code = XKeysymToKeycode (display, XStringToKeysym (name));
-        XTestFakeKeyEvent (display, code, True, CurrentTime);
-        XFlush (display);
-        frame.pump (30);
-        XTestFakeKeyEvent (display, code, False, CurrentTime);
-        XFlush (display);
-        frame.pump (30);
-    }
-
-    void type (const std::string& text)
-    {
-        for (const char c : text)
-        {
-            const char name[2] = { c, 0 };
-            key (c == '.' ? "period" : c == '-' ? "minus" : name);
-        }
-    }
-
-private:
-    Display* display;
-    Window window;
-    PlugFrame& frame;
-};
-
 struct Plugin
 {
     void* library = nullptr;
@@ -609,119 +420,73 @@ struct Plugin
         return "#" + std::to_string (id);
     }
 };
-} // namespace
 
-int main (int argc, char** argv)
+class Vst3Editor : public EmbeddedEditor
 {
-    Options options;
-    if (! parse (argc, argv, options))
+public:
+    explicit Vst3Editor (Display* d)
+        : display (d)
     {
-        std::fprintf (stderr, "usage: halvern-foreign-host --plugin BUNDLE --at X,Y --type TEXT "
-                              "[--commit return|click] [--away X,Y] [--param TITLE] [--host-keeps-focus]\n");
-        return 2;
     }
 
-    Display* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return fail ("no X display");
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (! XTestQueryExtension (display, &event, &error, &major, &minor))
-        return fail ("the X server lacks XTest");
-
-    // Atoms every desktop with a window manager has; the plug-in looks them
-    // up without creating them.
-    for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
-        XInternAtom (display, name, False);
-
-    // The host's window: plain Xlib, no toolkit.
-    const Window window = XCreateSimpleWindow (display, DefaultRootWindow (display), 60, 60, 420, 436, 0, 0, 0);
-    XSelectInput (display, window, StructureNotifyMask);
-    XStoreName (display, window, "foreign host");
-    XMapWindow (display, window);
-    for (XEvent e;;)
+    std::string load (const std::string& bundle)
     {
-        XNextEvent (display, &e);
-        if (e.type == MapNotify)
-            break;
+        if (const char* problem = plugin.load (bundle, &host))
+            return problem;
+        plugin.controller->setComponentHandler (&handler);
+        return {};
     }
 
+    std::string open (Window window, int& width, int& height) override
+    {
+        frame = std::make_unique<PlugFrame> (display, window);
+        session = std::make_unique<Session> (display, window, *frame, *plugin.controller);
+        if (! session->open())
+            return "the editor cannot be attached to the window";
+        width = session->width;
+        height = session->height;
+        return {};
+    }
+
+    void close() override { session.reset(); }
+
+    void pump (int milliseconds) override
+    {
+        if (frame != nullptr)
+            frame->pump (milliseconds);
+    }
+
+    std::string valueText (const std::string& title) override
+    {
+        Vst::ParamID id = 0;
+        if (! plugin.find (title, id))
+            return "(no such parameter)";
+        return plugin.text (id, plugin.controller->getParamNormalized (id));
+    }
+
+    std::vector<std::string> edits() override
+    {
+        std::vector<std::string> lines;
+        for (const auto& [id, value] : handler.edits)
+            lines.push_back (plugin.title (id) + " " + plugin.text (id, value));
+        return lines;
+    }
+
+private:
+    Display* display;
     HostApplication host;
     ComponentHandler handler;
-    PlugFrame frame (display, window);
     Plugin plugin;
-    if (const char* problem = plugin.load (options.bundle, &host))
-        return fail (problem);
-    plugin.controller->setComponentHandler (&handler);
+    std::unique_ptr<PlugFrame> frame;
+    std::unique_ptr<Session> session;
+};
+} // namespace
 
-    Vst::ParamID watched = 0;
-    if (! plugin.find (options.param, watched))
-        return fail ("no parameter with that title");
-
-    int width = 0, height = 0;
-    {
-        Session session (display, window, frame, *plugin.controller);
-        if (! session.open())
-            return fail ("the editor cannot be attached to the window");
-        width = session.width;
-        height = session.height;
-        std::printf ("opened %dx%d\n", width, height);
-
-        // On screen: the window no longer shows only its black background.
-        for (int wait = 0; wait < 100; ++wait)
-        {
-            frame.pump (100);
-            const auto pixels = grab (display, window, width, height);
-            if (std::any_of (pixels.begin(), pixels.end(), [] (unsigned long p) { return p != 0; }))
-                break;
-        }
-
-        // The window manager's part: the host's window gets the focus.
-        XSetInputFocus (display, window, RevertToParent, CurrentTime);
-        frame.keepsFocus = options.hostKeepsFocus;
-        frame.pump (600);
-
-        Input input (display, window, frame);
-        input.moveTo (options.x, options.y);
-        input.click (2);
-        input.type (options.text);
-        if (options.commitByClick)
-        {
-            input.moveTo (options.awayX, options.awayY);
-            input.click (1);
-        }
-        else
-            input.key ("Return");
-        frame.pump (300);
-
-        for (const auto& [id, value] : handler.edits)
-            std::printf ("edit %s %s\n", plugin.title (id).c_str(), plugin.text (id, value).c_str());
-        std::printf ("value %s %s\n", options.param.c_str(),
-                     plugin.text (watched, plugin.controller->getParamNormalized (watched)).c_str());
-
-        const auto committed = grab (display, window, width, height);
-
-        // Keys for a closed entry go nowhere.
-        input.moveTo (options.x, options.y);
-        input.type ("9");
-        input.key ("Return");
-        frame.pump (200);
-        std::printf ("after-more-typing %s %s\n", options.param.c_str(),
-                     plugin.text (watched, plugin.controller->getParamNormalized (watched)).c_str());
-
-        session.close();
-
-        Session fresh (display, window, frame, *plugin.controller);
-        if (! fresh.open())
-            return fail ("the editor cannot be opened again");
-        frame.pump (600);
-        std::printf ("difference %.3f\n", meanDifference (committed, grab (display, window, width, height)));
-        if (options.hostKeepsFocus)
-            std::printf ("focus taken back %d times\n", frame.focusTakenBack);
-    }
-
-    std::fflush (stdout);
-    XDestroyWindow (display, window);
-    XCloseDisplay (display);
-    return 0;
+std::unique_ptr<EmbeddedEditor> createVst3Editor (Display* display, const std::string& bundle, std::string& error)
+{
+    auto editor = std::make_unique<Vst3Editor> (display);
+    error = editor->load (bundle);
+    if (! error.empty())
+        return nullptr;
+    return editor;
 }

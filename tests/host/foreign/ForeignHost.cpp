@@ -1,0 +1,343 @@
+// halvern-foreign-host: embeds the built plug-in's editor the way a host
+// that is not built on JUCE does (Ardour, say): a plain X window made with
+// Xlib, and the editor opened inside it through the format's own embedding
+// interface with the host serving the event loop (VST3: the IPlugView
+// attached to the window's ID, Linux::IRunLoop; LV2: the UI with ui:parent,
+// instance access and the idle interface). It then gives the X focus to that window, as a
+// window manager does, and drives the editor with input synthesised through
+// XTest, like a user. With --host-keeps-focus it behaves like a toolkit that
+// puts the keyboard focus back on its own window whenever it moves away:
+//
+//   halvern-foreign-host [--format vst3|lv2] --plugin BUNDLE --at X,Y --type TEXT
+//                        [--commit return|click] [--away X,Y] [--param TITLE]
+//                        [--host-keeps-focus]
+//
+// double-clicks at X,Y (editor coordinates), types TEXT and commits with the
+// Return key or with a click at the --away point. Prints one line per
+// finding: "edit TITLE TEXT" for every value the plug-in sends the host,
+// (VST3 only: an LV2 editor sets its parameters inside the plug-in),
+// "value TITLE TEXT" for the parameter afterwards, "after-more-typing TITLE
+// TEXT" once more keys went to the closed entry, and "difference D": how far
+// (mean absolute difference per channel, 0 … 255) the window is from a
+// freshly opened editor showing the same values. Exits 0 when every step
+// ran, 1 when a step failed, 2 on bad arguments.
+//
+// Uses only Xlib, XTest and the formats' interface headers.
+
+#include "EmbeddedEditor.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Options
+{
+    std::string bundle;
+    int x = -1, y = -1;
+    std::string text;
+    bool commitByClick = false;
+    int awayX = 210, awayY = 30;
+    std::string param = "Frequency";
+    bool hostKeepsFocus = false;
+    bool lv2 = false;
+};
+
+bool parsePoint (const char* text, int& x, int& y)
+{
+    return std::sscanf (text, "%d,%d", &x, &y) == 2 && x >= 0 && y >= 0;
+}
+
+bool parse (int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--plugin" && hasValue)
+            options.bundle = argv[++i];
+        else if (a == "--at" && hasValue)
+        {
+            if (! parsePoint (argv[++i], options.x, options.y))
+                return false;
+        }
+        else if (a == "--away" && hasValue)
+        {
+            if (! parsePoint (argv[++i], options.awayX, options.awayY))
+                return false;
+        }
+        else if (a == "--type" && hasValue)
+            options.text = argv[++i];
+        else if (a == "--format" && hasValue)
+        {
+            const std::string format = argv[++i];
+            if (format != "vst3" && format != "lv2")
+                return false;
+            options.lv2 = format == "lv2";
+        }
+        else if (a == "--host-keeps-focus")
+            options.hostKeepsFocus = true;
+        else if (a == "--param" && hasValue)
+            options.param = argv[++i];
+        else if (a == "--commit" && hasValue)
+        {
+            const std::string how = argv[++i];
+            if (how != "return" && how != "click")
+                return false;
+            options.commitByClick = how == "click";
+        }
+        else
+            return false;
+    }
+    return ! options.bundle.empty() && options.x >= 0 && ! options.text.empty();
+}
+
+int fail (const char* what)
+{
+    std::fprintf (stderr, "halvern-foreign-host: %s\n", what);
+    return 1;
+}
+
+// The window's pixels as 0xRRGGBB, row by row.
+std::vector<unsigned long> grab (Display* display, Window window, int w, int h)
+{
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage (display, window, 0, 0, (unsigned) w, (unsigned) h, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels.push_back (XGetPixel (image, x, y) & 0xffffff);
+    XDestroyImage (image);
+    return pixels;
+}
+
+double meanDifference (const std::vector<unsigned long>& a, const std::vector<unsigned long>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return 255.0;
+    double sum = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : { 0, 8, 16 })
+            sum += std::abs ((int) ((a[i] >> shift) & 0xff) - (int) ((b[i] >> shift) & 0xff));
+    return sum / (3.0 * (double) a.size());
+}
+
+// The host's own side of the loop: the plug-in's events served, and, for a
+// host that keeps the keyboard focus on its own window, the focus taken back
+// whenever it moved elsewhere.
+class Host
+{
+public:
+    Host (Display* d, Window w)
+        : display (d)
+        , window (w)
+    {
+    }
+
+    void pump (int milliseconds)
+    {
+        for (int slice = 0; slice < milliseconds; slice += 5)
+        {
+            if (keepsFocus)
+            {
+                Window focus = 0;
+                int revert = 0;
+                XGetInputFocus (display, &focus, &revert);
+                if (focus != window)
+                {
+                    XSetInputFocus (display, window, RevertToParent, CurrentTime);
+                    XSync (display, False);
+                    ++focusTakenBack;
+                }
+            }
+            if (editor != nullptr)
+                editor->pump (5);
+        }
+    }
+
+    EmbeddedEditor* editor = nullptr;
+    bool keepsFocus = false;
+    int focusTakenBack = 0;
+
+private:
+    Display* display;
+    Window window;
+};
+
+class Input
+{
+public:
+    Input (Display* d, Window w, Host& h)
+        : display (d)
+        , window (w)
+        , host (h)
+    {
+    }
+
+    void moveTo (int x, int y)
+    {
+        int rootX = 0, rootY = 0;
+        Window child;
+        XTranslateCoordinates (display, window, DefaultRootWindow (display), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent (display, DefaultScreen (display), rootX, rootY, CurrentTime);
+        XFlush (display);
+        host.pump (60);
+    }
+
+    void click (int clicks)
+    {
+        for (int i = 0; i < clicks; ++i)
+        {
+            XTestFakeButtonEvent (display, 1, True, CurrentTime);
+            XFlush (display);
+            host.pump (30);
+            XTestFakeButtonEvent (display, 1, False, CurrentTime);
+            XFlush (display);
+            host.pump (30);
+        }
+        host.pump (300);
+    }
+
+    void key (const char* name)
+    {
+        const auto code = XKeysymToKeycode (display, XStringToKeysym (name));
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        XFlush (display);
+        host.pump (30);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+        XFlush (display);
+        host.pump (30);
+    }
+
+    void type (const std::string& text)
+    {
+        for (const char c : text)
+        {
+            const char name[2] = { c, 0 };
+            key (c == '.' ? "period" : c == '-' ? "minus" : name);
+        }
+    }
+
+private:
+    Display* display;
+    Window window;
+    Host& host;
+};
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    Options options;
+    if (! parse (argc, argv, options))
+    {
+        std::fprintf (stderr, "usage: halvern-foreign-host [--format vst3|lv2] --plugin BUNDLE --at X,Y --type TEXT "
+                              "[--commit return|click] [--away X,Y] [--param TITLE] [--host-keeps-focus]\n");
+        return 2;
+    }
+
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return fail ("no X display");
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (! XTestQueryExtension (display, &event, &error, &major, &minor))
+        return fail ("the X server lacks XTest");
+
+    // Atoms every desktop with a window manager has; the plug-in looks them
+    // up without creating them.
+    for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+        XInternAtom (display, name, False);
+
+    // The host's window: plain Xlib, no toolkit.
+    const Window window = XCreateSimpleWindow (display, DefaultRootWindow (display), 60, 60, 420, 436, 0, 0, 0);
+    XSelectInput (display, window, StructureNotifyMask);
+    XStoreName (display, window, "foreign host");
+    XMapWindow (display, window);
+    for (XEvent e;;)
+    {
+        XNextEvent (display, &e);
+        if (e.type == MapNotify)
+            break;
+    }
+
+    std::string problem;
+    auto editor = options.lv2 ? createLv2Editor (display, options.bundle, problem)
+                              : createVst3Editor (display, options.bundle, problem);
+    if (editor == nullptr)
+        return fail (problem.c_str());
+
+    Host host (display, window);
+    host.editor = editor.get();
+    int width = 0, height = 0;
+    problem = editor->open (window, width, height);
+    if (! problem.empty())
+        return fail (problem.c_str());
+    std::printf ("opened %dx%d\n", width, height);
+
+    // On screen: the window no longer shows only its black background.
+    for (int wait = 0; wait < 100; ++wait)
+    {
+        host.pump (100);
+        const auto pixels = grab (display, window, width, height);
+        if (std::any_of (pixels.begin(), pixels.end(), [] (unsigned long p) { return p != 0; }))
+            break;
+    }
+
+    // The window manager's part: the host's window gets the focus.
+    XSetInputFocus (display, window, RevertToParent, CurrentTime);
+    host.keepsFocus = options.hostKeepsFocus;
+    host.pump (600);
+
+    Input input (display, window, host);
+    input.moveTo (options.x, options.y);
+    input.click (2);
+    input.type (options.text);
+    if (options.commitByClick)
+    {
+        input.moveTo (options.awayX, options.awayY);
+        input.click (1);
+    }
+    else
+        input.key ("Return");
+    host.pump (300);
+
+    for (const auto& line : editor->edits())
+        std::printf ("edit %s\n", line.c_str());
+    std::printf ("value %s %s\n", options.param.c_str(), editor->valueText (options.param).c_str());
+
+    const auto committed = grab (display, window, width, height);
+
+    // Keys for a closed entry go nowhere.
+    input.moveTo (options.x, options.y);
+    input.type ("9");
+    input.key ("Return");
+    host.pump (200);
+    std::printf ("after-more-typing %s %s\n", options.param.c_str(), editor->valueText (options.param).c_str());
+
+    editor->close();
+    host.pump (100);
+    problem = editor->open (window, width, height);
+    if (! problem.empty())
+        return fail ("the editor cannot be opened again");
+    host.pump (600);
+    std::printf ("difference %.3f\n", meanDifference (committed, grab (display, window, width, height)));
+    if (options.hostKeepsFocus)
+        std::printf ("focus taken back %d times\n", host.focusTakenBack);
+    std::fflush (stdout);
+
+    editor->close();
+    host.editor = nullptr;
+    editor.reset();
+    XDestroyWindow (display, window);
+    XCloseDisplay (display);
+    return 0;
+}
