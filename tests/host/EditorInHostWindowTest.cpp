@@ -235,6 +235,39 @@ TEST_F (EditorInHostWindow, TypedValueEntryWorksInAForeignHostWindowThroughLv2)
                              { "Drive", "277,200", "75", "click", true } });
 }
 
+// The editor's own resize corner dragged with synthesised input in a host's
+// plain X window, the host following the editor's requests to resize: a
+// drag back below the base size ends at it, and every size left reopens at
+// exactly that size.
+TEST_F (EditorInHostWindow, CornerDragsInAForeignHostWindowNeverDrift)
+{
+    for (const auto* format : { "vst3", "lv2" })
+    {
+        const auto* bundle = juce::String (format) == "vst3" ? HALVERN_BUILD_BUNDLE : HALVERN_LV2_BUNDLE;
+        const auto runDrag = [&] (juce::StringArray drag)
+        {
+            juce::StringArray args{ HALVERN_FOREIGN_HOST, "--format", format, "--plugin", bundle };
+            args.addArray (drag);
+            return Result{ runProcess (args, 120000) };
+        };
+
+        const auto back = runDrag ({ "--drag-out", "520,540", "--drag-back", "300,300" });
+        EXPECT_EQ (back.exitCode, 0) << format << "\n" << back.output;
+        EXPECT_EQ (back.size ("dragged"), juce::Point<int> (524, 544)) << format << "\n" << back.output;
+        EXPECT_EQ (back.size ("released"), juce::Point<int> (420, 436)) << format << "\n" << back.output;
+        EXPECT_EQ (back.size ("reopened"), juce::Point<int> (420, 436)) << format << "\n" << back.output;
+
+        for (const auto* out : { "430,445", "437,452", "441,456", "700,700" })
+        {
+            const auto result = runDrag ({ "--drag-out", out });
+            const auto released = result.size ("released");
+            EXPECT_EQ (result.exitCode, 0) << format << " " << out << "\n" << result.output;
+            EXPECT_GT (released.x, 420) << format << " " << out << "\n" << result.output;
+            EXPECT_EQ (result.size ("reopened"), released) << format << " " << out << "\n" << result.output;
+        }
+    }
+}
+
 TEST_F (EditorInHostWindow, BadArgumentsAreRefused)
 {
     for (const auto* bad : { "--size", "--cycles", "--frobnicate" })

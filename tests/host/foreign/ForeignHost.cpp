@@ -8,6 +8,12 @@
 // XTest, like a user. With --host-keeps-focus it behaves like a toolkit that
 // puts the keyboard focus back on its own window whenever it moves away:
 //
+//   halvern-foreign-host [--format vst3|lv2] --plugin BUNDLE --drag-out X,Y [--drag-back X,Y]
+//
+// drags the editor's resize corner out to X,Y and back (window pixels), and
+// prints the window's size: "dragged WxH", "released WxH", and "reopened
+// WxH" once the editor is closed and opened again. Or
+//
 //   halvern-foreign-host [--format vst3|lv2] --plugin BUNDLE --at X,Y --type TEXT
 //                        [--commit return|click] [--away X,Y] [--param TITLE]
 //                        [--host-keeps-focus]
@@ -48,6 +54,8 @@ struct Options
     std::string param = "Frequency";
     bool hostKeepsFocus = false;
     bool lv2 = false;
+    int outX = -1, outY = -1;   // corner drag: out to here,
+    int backX = -1, backY = -1; // then back to here
 };
 
 bool parsePoint (const char* text, int& x, int& y)
@@ -73,6 +81,16 @@ bool parse (int argc, char** argv, Options& options)
             if (! parsePoint (argv[++i], options.awayX, options.awayY))
                 return false;
         }
+        else if (a == "--drag-out" && hasValue)
+        {
+            if (! parsePoint (argv[++i], options.outX, options.outY))
+                return false;
+        }
+        else if (a == "--drag-back" && hasValue)
+        {
+            if (! parsePoint (argv[++i], options.backX, options.backY))
+                return false;
+        }
         else if (a == "--type" && hasValue)
             options.text = argv[++i];
         else if (a == "--format" && hasValue)
@@ -96,13 +114,22 @@ bool parse (int argc, char** argv, Options& options)
         else
             return false;
     }
-    return ! options.bundle.empty() && options.x >= 0 && ! options.text.empty();
+    const bool typing = options.x >= 0 && ! options.text.empty();
+    const bool dragging = options.outX >= 0;
+    return ! options.bundle.empty() && typing != dragging;
 }
 
 int fail (const char* what)
 {
     std::fprintf (stderr, "halvern-foreign-host: %s\n", what);
     return 1;
+}
+
+std::string windowSize (Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes (display, window, &attributes);
+    return std::to_string (attributes.width) + "x" + std::to_string (attributes.height);
 }
 
 // The window's pixels as 0xRRGGBB, row by row.
@@ -192,6 +219,30 @@ public:
         host.pump (60);
     }
 
+    void button (bool down)
+    {
+        XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime);
+        XFlush (display);
+        host.pump (60);
+    }
+
+    // Moves the pointer with the button held, a few pixels per event.
+    void dragAlong (int fromX, int fromY, int toX, int toY)
+    {
+        const int steps = std::max (1, std::max (std::abs (toX - fromX), std::abs (toY - fromY)) / 3);
+        for (int i = 1; i <= steps; ++i)
+        {
+            int rootX = 0, rootY = 0;
+            Window child;
+            XTranslateCoordinates (display, window, DefaultRootWindow (display), fromX + (toX - fromX) * i / steps,
+                                   fromY + (toY - fromY) * i / steps, &rootX, &rootY, &child);
+            XTestFakeMotionEvent (display, DefaultScreen (display), rootX, rootY, CurrentTime);
+            XFlush (display);
+            host.pump (20);
+        }
+        host.pump (200);
+    }
+
     void click (int clicks)
     {
         for (int i = 0; i < clicks; ++i)
@@ -239,8 +290,9 @@ int main (int argc, char** argv)
     Options options;
     if (! parse (argc, argv, options))
     {
-        std::fprintf (stderr, "usage: halvern-foreign-host [--format vst3|lv2] --plugin BUNDLE --at X,Y --type TEXT "
-                              "[--commit return|click] [--away X,Y] [--param TITLE] [--host-keeps-focus]\n");
+        std::fprintf (stderr, "usage: halvern-foreign-host [--format vst3|lv2] --plugin BUNDLE "
+                              "(--drag-out X,Y [--drag-back X,Y] | --at X,Y --type TEXT "
+                              "[--commit return|click] [--away X,Y] [--param TITLE] [--host-keeps-focus])\n");
         return 2;
     }
 
@@ -290,6 +342,37 @@ int main (int argc, char** argv)
         const auto pixels = grab (display, window, width, height);
         if (std::any_of (pixels.begin(), pixels.end(), [] (unsigned long p) { return p != 0; }))
             break;
+    }
+
+    if (options.outX >= 0)
+    {
+        // The editor's resize corner dragged out, and maybe back in, as a user
+        // does; the host follows the editor's requests to resize its window.
+        Input input (display, window, host);
+        const int cornerX = width - 4, cornerY = height - 4;
+        input.moveTo (cornerX, cornerY);
+        input.button (true);
+        input.dragAlong (cornerX, cornerY, options.outX, options.outY);
+        std::printf ("dragged %s\n", windowSize (display, window).c_str());
+        if (options.backX >= 0)
+            input.dragAlong (options.outX, options.outY, options.backX, options.backY);
+        input.button (false);
+        host.pump (300);
+        std::printf ("released %s\n", windowSize (display, window).c_str());
+
+        editor->close();
+        host.pump (100);
+        problem = editor->open (window, width, height);
+        if (! problem.empty())
+            return fail ("the editor cannot be opened again");
+        host.pump (300);
+        std::printf ("reopened %s\n", windowSize (display, window).c_str());
+        std::fflush (stdout);
+        editor->close();
+        host.editor = nullptr;
+        editor.reset();
+        XCloseDisplay (display);
+        return 0;
     }
 
     // The window manager's part: the host's window gets the focus.
