@@ -66,25 +66,25 @@ public:
         map.handle = this;
         map.map = [] (LV2_URID_Map_Handle handle, const char* uri) -> LV2_URID
         {
-            auto& uris = static_cast<Lv2Editor*> (handle)->uris;
-            const auto found = uris.find (uri);
-            if (found != uris.end())
+            auto& known = static_cast<Lv2Editor*> (handle)->uris;
+            const auto found = known.find (uri);
+            if (found != known.end())
                 return found->second;
-            const auto id = (LV2_URID) uris.size() + 1;
-            uris.emplace (uri, id);
+            const auto id = (LV2_URID) known.size() + 1;
+            known.emplace (uri, id);
             return id;
         };
         resize.handle = this;
-        resize.ui_resize = [] (LV2UI_Feature_Handle handle, int width, int height) -> int
+        resize.ui_resize = [] (LV2UI_Feature_Handle handle, int w, int h) -> int
         {
             auto* self = static_cast<Lv2Editor*> (handle);
             if (self->window != 0)
             {
-                XResizeWindow (self->display, self->window, (unsigned) width, (unsigned) height);
+                XResizeWindow (self->display, self->window, (unsigned) w, (unsigned) h);
                 XSync (self->display, False);
             }
-            self->width = width;
-            self->height = height;
+            self->width = w;
+            self->height = h;
             return 0;
         };
     }
@@ -115,8 +115,9 @@ public:
         if (library == nullptr)
             return "cannot open the bundle's shared object";
         auto dsp = reinterpret_cast<LV2_Descriptor_Function> (dlsym (library, "lv2_descriptor"));
-        auto ui = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor"));
-        if (dsp == nullptr || ui == nullptr || (descriptor = dsp (0)) == nullptr || (uiDescriptor = ui (0)) == nullptr)
+        auto uiFunction = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor"));
+        if (dsp == nullptr || uiFunction == nullptr || (descriptor = dsp (0)) == nullptr ||
+            (uiDescriptor = uiFunction (0)) == nullptr)
             return "the bundle has no plug-in or no UI";
 
         maxBlock = 512;

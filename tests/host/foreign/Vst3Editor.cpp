@@ -48,7 +48,7 @@ std::string narrow (const Vst::TChar* text)
     }                                                                                                                  \
     uint32 references = 1;
 
-class HostApplication : public Vst::IHostApplication
+class HostApplication final : public Vst::IHostApplication
 {
 public:
     tresult PLUGIN_API getName (Vst::String128 name) override
@@ -64,9 +64,9 @@ public:
         *object = nullptr;
         return kNotImplemented;
     }
-    tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
+    tresult PLUGIN_API queryInterface (const TUID wanted, void** object) override
     {
-        if (sameIid (iid, FUnknown_iid) || sameIid (iid, Vst::IHostApplication_iid))
+        if (sameIid (wanted, FUnknown_iid) || sameIid (wanted, Vst::IHostApplication_iid))
         {
             addRef();
             *object = this;
@@ -79,7 +79,7 @@ public:
 };
 
 // Records every value the plug-in sends, as a host's automation would.
-class ComponentHandler : public Vst::IComponentHandler
+class ComponentHandler final : public Vst::IComponentHandler
 {
 public:
     tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
@@ -90,9 +90,9 @@ public:
     }
     tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
     tresult PLUGIN_API restartComponent (int32) override { return kResultOk; }
-    tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
+    tresult PLUGIN_API queryInterface (const TUID wanted, void** object) override
     {
-        if (sameIid (iid, FUnknown_iid) || sameIid (iid, Vst::IComponentHandler_iid))
+        if (sameIid (wanted, FUnknown_iid) || sameIid (wanted, Vst::IComponentHandler_iid))
         {
             addRef();
             *object = this;
@@ -108,7 +108,7 @@ public:
 
 // The host's window frame and run loop: resizes the X window when the
 // plug-in asks, and serves the plug-in's descriptors and timers from pump().
-class PlugFrame : public IPlugFrame, public Linux::IRunLoop
+class PlugFrame final : public IPlugFrame, public Linux::IRunLoop
 {
 public:
     PlugFrame (Display* d, Window w)
@@ -150,15 +150,15 @@ public:
         return kResultOk;
     }
 
-    tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
+    tresult PLUGIN_API queryInterface (const TUID wanted, void** object) override
     {
-        if (sameIid (iid, FUnknown_iid) || sameIid (iid, IPlugFrame_iid))
+        if (sameIid (wanted, FUnknown_iid) || sameIid (wanted, IPlugFrame_iid))
         {
             addRef();
             *object = static_cast<IPlugFrame*> (this);
             return kResultOk;
         }
-        if (sameIid (iid, Linux::IRunLoop_iid))
+        if (sameIid (wanted, Linux::IRunLoop_iid))
         {
             addRef();
             *object = static_cast<Linux::IRunLoop*> (this);
