@@ -57,6 +57,7 @@ public:
     BatchRun (const RenderOptions& o, RenderPlan& p)
         : options (o)
         , plan (p)
+        , loader (chooseBundle (o))
     {
     }
 
@@ -81,7 +82,7 @@ public:
         {
             if (next < plan.jobs.size() && running.size() < maxRunning && ! Interruption::requested())
             {
-                start (next++, running); // the first one may refuse the whole run
+                startWave (next, maxRunning - running.size(), running);
                 continue;
             }
 
@@ -101,7 +102,12 @@ public:
 
                 if (r.thread.joinable())
                     r.thread.join();
-                r.plugin.instance.reset(); // on the message thread, where it was made
+                // Deleted on the message thread, where it was made; the first
+                // one stays until the end, which keeps the plug-in's module
+                // loaded instead of loading it anew for every file.
+                if (moduleAnchor == nullptr)
+                    moduleAnchor = std::move (r.plugin.instance);
+                r.plugin.instance.reset();
                 if (r.result.status == RenderResult::Status::rendered)
                 {
                     ++rendered;
@@ -165,10 +171,32 @@ private:
         return std::find (done.begin(), done.end(), &r) != done.end();
     }
 
-    // Loads and prepares the instance for a job on the message thread, then
-    // renders on a thread of its own. The first instance's preparation
-    // checks the settings for the whole run.
-    void start (size_t index, std::vector<std::unique_ptr<Running>>& running)
+    // Loads and prepares instances for the next jobs on the message thread,
+    // lets the host handle what they posted (their latency), then renders
+    // each on a thread of its own. The first instance's preparation checks
+    // the settings for the whole run.
+    void startWave (size_t& next, size_t count, std::vector<std::unique_ptr<Running>>& running)
+    {
+        std::vector<std::unique_ptr<Running>> wave;
+        for (; count > 0 && next < plan.jobs.size(); --count)
+            wave.push_back (prepare (next++));
+
+        PluginHost::handleHostMessages();
+
+        for (auto& r : wave)
+        {
+            if (r->plugin.instance != nullptr)
+            {
+                r->plugin.takeLatency (options.compensateLatency);
+                if (r->job == 0 && options.savePreset != juce::File())
+                    r->plugin.instance->getStateInformation (savedState);
+                start (*r);
+            }
+            running.push_back (std::move (r));
+        }
+    }
+
+    std::unique_ptr<Running> prepare (size_t index)
     {
         auto r = std::make_unique<Running>();
         r->job = index;
@@ -177,34 +205,30 @@ private:
 
         try
         {
-            r->plugin = PreparedPlugin::prepare (options, preset, job.input.channels, job.input.sampleRate);
+            r->plugin = PreparedPlugin::prepare (loader, options, preset, job.input.channels, job.input.sampleRate);
         }
-        catch (const BadInput&)
+        catch (const BadInput& bad)
         {
             if (index == 0)
                 throw;
-            r->result.message = "cannot prepare the plug-in for " + job.input.file.getFullPathName();
+            r->result.message = job.input.file.getFullPathName() + ": " + bad.message;
             r->result.status = RenderResult::Status::failed;
             markDone (*r);
-            running.push_back (std::move (r));
-            return;
         }
+        return r;
+    }
 
-        if (index == 0 && options.savePreset != juce::File())
-            r->plugin.instance->getStateInformation (savedState);
-
-        r->startedAt = now();
-        auto* raw = r.get();
-        raw->thread = std::thread (
-            [this, raw]
+    void start (Running& r)
+    {
+        r.startedAt = now();
+        r.thread = std::thread (
+            [this, &r]
             {
-                const auto& j = plan.jobs[raw->job];
-                raw->result =
-                    renderFile (j, *raw->plugin.instance, options.blockSize, raw->plugin.latency, raw->framesDone);
-                raw->wallSeconds = now() - raw->startedAt;
-                markDone (*raw);
+                const auto& j = plan.jobs[r.job];
+                r.result = renderFile (j, *r.plugin.instance, options.blockSize, r.plugin.latency, r.framesDone);
+                r.wallSeconds = now() - r.startedAt;
+                markDone (r);
             });
-        running.push_back (std::move (r));
     }
 
     void markDone (Running& r)
@@ -235,7 +259,9 @@ private:
 
     const RenderOptions& options;
     RenderPlan& plan;
+    PluginLoader loader;
     juce::MemoryBlock savedState;
+    std::unique_ptr<juce::AudioPluginInstance> moduleAnchor;
     std::mutex mutex;
     std::vector<Running*> done;
 };
