@@ -12,7 +12,6 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace
 {
@@ -70,7 +69,7 @@ public:
         for (const auto& job : plan.jobs)
             totalSeconds += (double) job.input.length / job.input.sampleRate;
         const bool batch = options.isBatch();
-        Progress progress (! options.quiet && isatty (STDERR_FILENO) != 0, totalSeconds, (int) plan.jobs.size());
+        Progress progress (! options.quiet && Progress::stderrIsTerminal(), totalSeconds, (int) plan.jobs.size());
 
         const auto started = now();
         const size_t maxRunning = (size_t) std::max (1, batch ? options.jobs : 1);
