@@ -57,6 +57,49 @@ TEST_F (RenderFileSafety, AWriteFailingAnywhereFailsTheRenderAndLeavesNothing)
     }
 }
 
+TEST_F (RenderFileSafety, OnAFullDiskTheRenderFailsAndLeavesNothing)
+{
+    // A real full disk: a tmpfs of 1 MiB, which needs the right to mount.
+    const auto disk = file ("disk");
+    ASSERT_TRUE (disk.createDirectory());
+    const auto mount = runProcess ({ "mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", disk.getFullPathName() }, 10000);
+    if (mount.exitCode != 0)
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here: " << mount.output;
+    struct Unmount
+    {
+        juce::File at;
+        ~Unmount() { runProcess ({ "umount", at.getFullPathName() }, 10000); }
+    } unmount{ disk };
+
+    // Outputs a few kB larger than the disk, the last block (or, for FLAC,
+    // what the encoder writes when it is closed) the one that does not fit.
+    struct Case
+    {
+        const char* name;
+        double seconds;
+        juce::StringArray options;
+    };
+    const Case cases[] = {
+        { "out.wav", 1.04 * 1048576.0 / 176400.0, {} },
+        { "float.wav", 1.01 * 1048576.0 / 352800.0, { "--bits", "32f" } },
+        { "out.aif", 1.02 * 1048576.0 / 176400.0, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto in = writeInput ("in.wav", 2, c.seconds, 16);
+        auto args = juce::StringArray{ in.getFullPathName(), disk.getChildFile (c.name).getFullPathName(),
+                                       "--save-preset", disk.getChildFile ("p.halvern").getFullPathName() };
+        args.addArray (c.options);
+        const auto r = run (args);
+        EXPECT_EQ (r.exitCode, 1) << r.output;
+        EXPECT_TRUE (r.output.contains ("No space left on device")) << r.output;
+        EXPECT_FALSE (r.output.contains ("Rendered")) << r.output;
+        EXPECT_TRUE (disk.findChildFiles (juce::File::findFilesAndDirectories, false, "*").isEmpty())
+            << "nothing left on the disk";
+    }
+}
+
 TEST_F (RenderFileSafety, TheInputIsNeverOverwrittenHoweverItIsSpelt)
 {
     const auto realFolder = file ("real");

@@ -72,7 +72,7 @@ public:
         Progress progress (! options.quiet && Progress::stderrIsTerminal(), totalSeconds, (int) plan.jobs.size());
 
         const auto started = now();
-        const size_t maxRunning = (size_t) std::max (1, batch ? options.jobs : 1);
+        const size_t maxRunning = std::min (plan.jobs.size(), (size_t) std::max (1, batch ? options.jobs : 1));
         std::vector<std::unique_ptr<Running>> running;
         size_t next = 0, rendered = 0, failed = 0;
         double secondsDone = 0.0;
