@@ -71,8 +71,8 @@ TEST_F (RenderFileSafety, OnAFullDiskTheRenderFailsAndLeavesNothing)
         ~Unmount() { runProcess ({ "umount", at.getFullPathName() }, 10000); }
     } unmount{ disk };
 
-    // Outputs a few kB larger than the disk, the last block (or, for FLAC,
-    // what the encoder writes when it is closed) the one that does not fit.
+    // Outputs a few kB larger than the disk: what does not fit is the last
+    // few kB, written when the file is completed.
     struct Case
     {
         const char* name;
@@ -80,9 +80,9 @@ TEST_F (RenderFileSafety, OnAFullDiskTheRenderFailsAndLeavesNothing)
         juce::StringArray options;
     };
     const Case cases[] = {
-        { "out.wav", 1.04 * 1048576.0 / 176400.0, {} },
-        { "float.wav", 1.01 * 1048576.0 / 352800.0, { "--bits", "32f" } },
-        { "out.aif", 1.02 * 1048576.0 / 176400.0, {} },
+        { "out.wav", (1048576.0 + 6000.0) / 176400.0, {} },
+        { "float.wav", (1048576.0 + 6000.0) / 352800.0, { "--bits", "32f" } },
+        { "out.aif", (1048576.0 + 6000.0) / 176400.0, {} },
     };
     for (const auto& c : cases)
     {
