@@ -119,6 +119,7 @@ public:
                     ++failed;
                     progress.printAbove ("halvern-render: " + r.result.message, false);
                 }
+                forget (r);
                 it = running.erase (it);
             }
             progress.update (secondsDone + inFlight, (int) rendered);
@@ -228,6 +229,12 @@ private:
                 r.wallSeconds = now() - r.startedAt;
                 markDone (r);
             });
+    }
+
+    void forget (Running& r)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        done.erase (std::remove (done.begin(), done.end(), &r), done.end());
     }
 
     void markDone (Running& r)
