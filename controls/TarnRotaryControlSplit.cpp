@@ -125,5 +125,5 @@ void TarnRotaryControlSplit::textEditorReturnKeyPressed (juce::TextEditor&)
 
 void TarnRotaryControlSplit::textEditorFocusLost (juce::TextEditor&)
 {
-    ValueEntry::commit (treeState, parameterID, valueEditor);
+    ValueEntry::commitAfterFocusLoss (treeState, parameterID, valueEditor);
 }

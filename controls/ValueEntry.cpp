@@ -49,6 +49,13 @@ void commit (juce::AudioProcessorValueTreeState& treeState, const juce::String& 
     editor.setVisible (false);
 }
 
+void commitAfterFocusLoss (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID,
+                           ValueEntryEditor& editor)
+{
+    if (editor.focusMovedByUser())
+        commit (treeState, parameterID, editor);
+}
+
 double defaultValue (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID)
 {
     const auto* parameter = treeState.getParameter (parameterID);

@@ -18,8 +18,8 @@
 //
 // While an entry is open it takes the focus as soon as the editor's window
 // has it; until then the keys that reach the top component go to the entry;
-// and a click anywhere else in the editor commits it, as losing the focus
-// would.
+// and a click anywhere else in the editor commits it. (The entry itself
+// commits on a focus loss only when the user moved the focus.)
 class ValueEntryRouter : private juce::KeyListener,
                          private juce::MouseListener,
                          private juce::ComponentListener,

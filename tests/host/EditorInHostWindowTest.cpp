@@ -162,9 +162,9 @@ TEST_F (EditorInHostWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
 // Typed value entry with the editor embedded, as a host that is not built on
 // JUCE embeds it: a plain X window, the host's own event loop, the X focus on
 // the host's window, input synthesised through XTest; through VST3 and LV2.
-// A toolkit host may also take the focus straight back whenever the
-// plug-in's window takes it; the entry must work either way, committed by
-// Return or by a click elsewhere.
+// A toolkit host may also take the focus back whenever the plug-in's window
+// takes it, at once or a little later; the entry must work either way,
+// committed by Return or by a click elsewhere.
 namespace
 {
 struct TypedEntryCase
@@ -173,7 +173,7 @@ struct TypedEntryCase
     const char* at; // the value's middle, in editor pixels
     const char* typed;
     const char* commit;
-    bool hostKeepsFocus;
+    int focusTakenBackAfterMs; // the host keeps the focus, taking it back this much later; -1: it does not
 };
 
 void expectTypedEntryWorks (const char* format, const char* bundle, std::initializer_list<TypedEntryCase> cases)
@@ -194,12 +194,15 @@ void expectTypedEntryWorks (const char* format, const char* bundle, std::initial
                                 c.typed,
                                 "--commit",
                                 c.commit };
-        if (c.hostKeepsFocus)
-            args.add ("--host-keeps-focus");
+        if (c.focusTakenBackAfterMs >= 0)
+            args.addArray ({ "--host-keeps-focus", juce::String (c.focusTakenBackAfterMs) });
         const auto result = runProcess (args, 120000);
         const auto param = juce::String (c.param) + " " + c.typed + "\n";
         const auto what = juce::String (format) + " " + c.param + " " + c.typed + " " + c.commit +
-                          (c.hostKeepsFocus ? " (host keeps the focus)" : "") + "\n" + result.output;
+                          (c.focusTakenBackAfterMs >= 0
+                               ? " (host takes the focus back after " + juce::String (c.focusTakenBackAfterMs) + " ms)"
+                               : juce::String()) +
+                          "\n" + result.output;
 
         EXPECT_EQ (result.exitCode, 0) << what;
         EXPECT_TRUE (result.output.contains ("opened 420x436")) << what;
@@ -219,20 +222,21 @@ void expectTypedEntryWorks (const char* format, const char* bundle, std::initial
 TEST_F (EditorInHostWindow, TypedValueEntryWorksInAForeignHostWindowThroughVst3)
 {
     expectTypedEntryWorks ("vst3", HALVERN_BUILD_BUNDLE,
-                           { { "Frequency", "122,200", "250", "return", false },
-                             { "Frequency", "122,200", "250", "return", true },
-                             { "Frequency", "122,200", "64", "click", true },
-                             { "Drive", "277,200", "75", "click", false },
-                             { "Drive", "277,200", "75", "return", true },
-                             { "Mix", "210,109", "40", "click", true } });
+                           { { "Frequency", "122,200", "250", "return", -1 },
+                             { "Frequency", "122,200", "250", "return", 0 },
+                             { "Frequency", "122,200", "64", "click", 0 },
+                             { "Frequency", "122,200", "250", "return", 150 },
+                             { "Drive", "277,200", "75", "click", -1 },
+                             { "Drive", "277,200", "75", "return", 150 },
+                             { "Mix", "210,109", "40", "click", 150 } });
 }
 
 TEST_F (EditorInHostWindow, TypedValueEntryWorksInAForeignHostWindowThroughLv2)
 {
     expectTypedEntryWorks ("lv2", HALVERN_LV2_BUNDLE,
-                           { { "Frequency", "122,200", "250", "return", false },
-                             { "Frequency", "122,200", "250", "return", true },
-                             { "Drive", "277,200", "75", "click", true } });
+                           { { "Frequency", "122,200", "250", "return", -1 },
+                             { "Frequency", "122,200", "250", "return", 0 },
+                             { "Drive", "277,200", "75", "click", 150 } });
 }
 
 // The editor's own resize corner dragged with synthesised input in a host's

@@ -3,10 +3,11 @@
 // Xlib, and the editor opened inside it through the format's own embedding
 // interface with the host serving the event loop (VST3: the IPlugView
 // attached to the window's ID, Linux::IRunLoop; LV2: the UI with ui:parent,
-// instance access and the idle interface). It then gives the X focus to that window, as a
-// window manager does, and drives the editor with input synthesised through
-// XTest, like a user. With --host-keeps-focus it behaves like a toolkit that
-// puts the keyboard focus back on its own window whenever it moves away:
+// instance access and the idle interface). It then gives the X focus to that
+// window, as a window manager does, and drives the editor with input
+// synthesised through XTest, like a user. With --host-keeps-focus MS it
+// behaves like a toolkit that puts the keyboard focus back on its own window
+// whenever it moves away, MS milliseconds later (0: at once):
 //
 //   halvern-foreign-host [--format vst3|lv2] --plugin BUNDLE --drag-out X,Y [--drag-back X,Y]
 //
@@ -16,7 +17,7 @@
 //
 //   halvern-foreign-host [--format vst3|lv2] --plugin BUNDLE --at X,Y --type TEXT
 //                        [--commit return|click] [--away X,Y] [--param TITLE]
-//                        [--host-keeps-focus]
+//                        [--host-keeps-focus MS]
 //
 // double-clicks at X,Y (editor coordinates), types TEXT and commits with the
 // Return key or with a click at the --away point. Prints one line per
@@ -53,6 +54,7 @@ struct Options
     int awayX = 210, awayY = 30;
     std::string param = "Frequency";
     bool hostKeepsFocus = false;
+    int focusDelay = 0;
     bool lv2 = false;
     int outX = -1, outY = -1;   // corner drag: out to here,
     int backX = -1, backY = -1; // then back to here
@@ -100,8 +102,14 @@ bool parse (int argc, char** argv, Options& options)
                 return false;
             options.lv2 = format == "lv2";
         }
-        else if (a == "--host-keeps-focus")
+        else if (a == "--host-keeps-focus" && hasValue)
+        {
+            char* end = nullptr;
+            options.focusDelay = (int) std::strtol (argv[++i], &end, 10);
+            if (*end != 0 || options.focusDelay < 0 || options.focusDelay > 10000)
+                return false;
             options.hostKeepsFocus = true;
+        }
         else if (a == "--param" && hasValue)
             options.param = argv[++i];
         else if (a == "--commit" && hasValue)
@@ -178,11 +186,14 @@ public:
                 Window focus = 0;
                 int revert = 0;
                 XGetInputFocus (display, &focus, &revert);
-                if (focus != window)
+                if (focus == window)
+                    awayFor = 0;
+                else if ((awayFor += 5) > focusDelay)
                 {
                     XSetInputFocus (display, window, RevertToParent, CurrentTime);
                     XSync (display, False);
                     ++focusTakenBack;
+                    awayFor = 0;
                 }
             }
             if (editor != nullptr)
@@ -192,9 +203,11 @@ public:
 
     EmbeddedEditor* editor = nullptr;
     bool keepsFocus = false;
+    int focusDelay = 0;
     int focusTakenBack = 0;
 
 private:
+    int awayFor = 0;
     Display* display;
     Window window;
 };
@@ -292,7 +305,7 @@ int main (int argc, char** argv)
     {
         std::fprintf (stderr, "usage: halvern-foreign-host [--format vst3|lv2] --plugin BUNDLE "
                               "(--drag-out X,Y [--drag-back X,Y] | --at X,Y --type TEXT "
-                              "[--commit return|click] [--away X,Y] [--param TITLE] [--host-keeps-focus])\n");
+                              "[--commit return|click] [--away X,Y] [--param TITLE] [--host-keeps-focus MS])\n");
         return 2;
     }
 
@@ -378,6 +391,7 @@ int main (int argc, char** argv)
     // The window manager's part: the host's window gets the focus.
     XSetInputFocus (display, window, RevertToParent, CurrentTime);
     host.keepsFocus = options.hostKeepsFocus;
+    host.focusDelay = options.focusDelay;
     host.pump (600);
 
     Input input (display, window, host);
