@@ -1,0 +1,290 @@
+#!/usr/bin/python3
+"""Measures what each factory preset does for small speakers.
+
+Renders a plucked bass riff (E1 to B1) through the built Halvern.vst3 with
+halvern-render, once per factory preset and once for a reference setting,
+brings every output to the input's integrated loudness (ITU-R BS.1770:
+K-weighting, 400 ms blocks, absolute and relative gates), and reports:
+
+  phone   loudness that survives a phone speaker model (4th-order Butterworth
+          high-pass at 300 Hz), output against input, in dB
+  laptop  the same for a laptop speaker model (high-pass at 150 Hz)
+  >1 kHz  the share of the output's energy above 1 kHz (harshness), and the
+          input's
+  peak    change of the full-band sample peak, output against input, in dB
+
+  measure-presets.py --build BUILD [--json OUT.json] [--readme README.md]
+
+--readme rewrites the table between the README's preset markers.
+"""
+
+import argparse
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import wave
+
+import numpy as np
+
+SAMPLE_RATE = 48000
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# ---------------------------------------------------------------------------
+# Filters
+
+
+def biquad(x, b, a):
+    """One second-order section (a[0] = 1), direct form I, double precision.
+    numpy has no recursive filter: the feed-forward part is vectorised, the
+    feedback runs as a plain loop, fast enough for a ten-second riff."""
+    ff = b[0] * x
+    ff[1:] += b[1] * x[:-1]
+    ff[2:] += b[2] * x[:-2]
+    a1, a2 = float(a[1]), float(a[2])
+    out = [0.0] * len(x)
+    y1 = y2 = 0.0
+    for i, v in enumerate(ff.tolist()):
+        y = v - a1 * y1 - a2 * y2
+        out[i] = y
+        y2, y1 = y1, y
+    return np.array(out)
+
+
+def k_weighting(fs):
+    """The two stages of BS.1770's K-weighting for sample rate fs, from the
+    analogue design (shelf and high-pass) through the bilinear transform."""
+    f0, gain_db, q = 1681.974450955533, 3.999843853973347, 0.7071752369554196
+    k = math.tan(math.pi * f0 / fs)
+    vh = 10.0 ** (gain_db / 20.0)
+    vb = vh ** 0.4996667741545416
+    a0 = 1.0 + k / q + k * k
+    shelf = ((vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0), (
+        1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0)
+    f0, q = 38.13547087602444, 0.5003270373238773
+    k = math.tan(math.pi * f0 / fs)
+    a0 = 1.0 + k / q + k * k
+    highpass = (1.0, -2.0, 1.0), (1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0)
+    return [shelf, highpass]
+
+
+# The coefficients BS.1770-4 publishes for 48 kHz (Tables 1 and 2).
+PUBLISHED_48K = [
+    ((1.53512485958697, -2.69169618940638, 1.19839281085285), (1.0, -1.69065929318241, 0.73248077421585)),
+    ((1.0, -2.0, 1.0), (1.0, -1.99004745483398, 0.99007225036621)),
+]
+
+
+def check_k_weighting():
+    for (b, a), (pb, pa) in zip(k_weighting(48000), PUBLISHED_48K):
+        for mine, published in zip(b + a, pb + pa):
+            if abs(mine - published) > 2e-8:
+                sys.exit(f"measure-presets: K-weighting coefficient {mine!r} differs from the published {published!r}")
+
+
+def butterworth_highpass4(fs, fc):
+    """4th-order Butterworth high-pass as two biquads (bilinear transform,
+    prewarped): the small-speaker model."""
+    sections = []
+    k = math.tan(math.pi * fc / fs)
+    for q in (1.0 / (2.0 * math.cos(math.pi / 8.0)), 1.0 / (2.0 * math.cos(3.0 * math.pi / 8.0))):
+        a0 = 1.0 + k / q + k * k
+        sections.append(((1.0 / a0, -2.0 / a0, 1.0 / a0), (1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0)))
+    return sections
+
+
+def cascade(x, sections):
+    for b, a in sections:
+        x = biquad(x, b, a)
+    return x
+
+
+# ---------------------------------------------------------------------------
+# Loudness
+
+
+def integrated_loudness(channels, fs):
+    """BS.1770 integrated loudness in LUFS of a list of channels (weights 1)."""
+    weighted = [cascade(c, k_weighting(fs)) for c in channels]
+    block, step = int(0.4 * fs), int(0.1 * fs)
+    count = 1 + (len(weighted[0]) - block) // step
+    if count < 1:
+        raise ValueError("shorter than one 400 ms block")
+    power = np.zeros(count)
+    for w in weighted:
+        squares = np.concatenate(([0.0], np.cumsum(w * w)))
+        starts = np.arange(count) * step
+        power += (squares[starts + block] - squares[starts]) / block
+    loudness = -0.691 + 10.0 * np.log10(np.maximum(power, 1e-30))
+    gated = power[loudness > -70.0]
+    if len(gated) == 0:
+        return -math.inf
+    relative = -0.691 + 10.0 * math.log10(np.mean(gated)) - 10.0
+    gated = power[(loudness > -70.0) & (loudness > relative)]
+    return -0.691 + 10.0 * math.log10(np.mean(gated))
+
+
+# ---------------------------------------------------------------------------
+# Audio
+
+
+def pluck(hz, t, length):
+    """A plucked string: a few harmonics, the upper ones dying faster, a soft
+    attack and a damped release."""
+    v = np.zeros_like(t)
+    inside = (t >= 0.0) & (t <= length + 0.08)
+    tt = t[inside]
+    for h in range(1, 7):
+        decay = np.exp(-tt * (1.2 + 0.9 * h))
+        v[inside] += np.sin(2.0 * math.pi * hz * h * tt) * decay / (h * h) * (1.6 if h == 2 else 1.0)
+    attack = np.minimum(1.0, tt / 0.004)
+    release = np.where(tt > length, np.exp(-(tt - length) / 0.015), 1.0)
+    v[inside] *= 0.45 * attack * release
+    return v
+
+
+def bass_riff(seconds=10.0):
+    """Eighth notes at 110 bpm over E1, G1, A1 and B1."""
+    e1, fs1, g1, a1, b1 = 41.20, 46.25, 49.00, 55.00, 61.74
+    notes = [e1, e1, g1, e1, a1, a1, b1, a1, e1, e1, g1, b1, a1, g1, fs1, e1]
+    step = 60.0 / 110.0 / 2.0
+    t = np.arange(int(seconds * SAMPLE_RATE)) / SAMPLE_RATE
+    out = np.zeros_like(t)
+    for k in range(int(seconds / step) + 1):
+        out += pluck(notes[k % len(notes)], t - k * step, step * 0.85)
+    return out
+
+
+def write_wav(path, samples):
+    pcm = np.clip(np.round(samples * 8388607.0), -8388608, 8388607).astype("<i4")
+    data = b"".join(int(v).to_bytes(4, "little", signed=True)[:3] for v in pcm)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(3)
+        w.setframerate(SAMPLE_RATE)
+        w.writeframes(data)
+
+
+def read_wav(path):
+    with wave.open(path, "rb") as w:
+        if w.getsampwidth() != 3:
+            raise ValueError(f"{path}: expected 24-bit samples")
+        raw = np.frombuffer(w.readframes(w.getnframes()), dtype=np.uint8).reshape(-1, 3)
+        channels = w.getnchannels()
+    values = (raw[:, 0].astype(np.int32) | (raw[:, 1].astype(np.int32) << 8) | (raw[:, 2].astype(np.int32) << 16))
+    values = np.where(values >= 1 << 23, values - (1 << 24), values) / 8388608.0
+    return [values[c::channels] for c in range(channels)]
+
+
+# ---------------------------------------------------------------------------
+# Measuring
+
+
+def set_arguments(values):
+    words = {"POSITION_ACTIVE_ID": ("off", "on"), "LINK_ID": ("off", "on"), "SOLO_ID": ("off", "on"),
+             "STYLE_ID": ("6db", "12db", "24db", "48db")}
+    args = []
+    for pid, v in values.items():
+        text = words[pid][int(v)] if pid in words else f"{v:g}"
+        args += ["--set", f"{pid}={text}"]
+    return args
+
+
+def high_share(x, fs, above=1000.0):
+    spectrum = np.abs(np.fft.rfft(x)) ** 2
+    freqs = np.fft.rfftfreq(len(x), 1.0 / fs)
+    return float(spectrum[freqs > above].sum() / spectrum.sum())
+
+
+def measure(render, bundle, riff_path, riff, values, folder):
+    out_path = os.path.join(folder, "out.wav")
+    subprocess.run([render, riff_path, out_path, "--plugin", bundle, "--force", "--quiet", "--bits", "24"]
+                   + set_arguments(values), check=True)
+    out = read_wav(out_path)[0]
+    fs = SAMPLE_RATE
+    gain = 10.0 ** ((integrated_loudness([riff], fs) - integrated_loudness([out], fs)) / 20.0)
+    out = out * gain
+    result = {}
+    for model, fc in (("phone", 300.0), ("laptop", 150.0)):
+        hp = butterworth_highpass4(fs, fc)
+        result[model] = integrated_loudness([cascade(out, hp)], fs) - integrated_loudness([cascade(riff, hp)], fs)
+    result["above1k"] = high_share(out, fs)
+    result["above1kInput"] = high_share(riff, fs)
+    result["peak"] = 20.0 * math.log10(np.max(np.abs(out)) / np.max(np.abs(riff)))
+    return result
+
+
+def markdown(rows):
+    lines = ["| Preset | Purpose | Phone | Laptop | Energy > 1 kHz | Peak |",
+             "|---|---|---|---|---|---|"]
+    for r in rows:
+        m = r["measured"]
+        lines.append(f"| {r['name']} | {r['purpose']} | {m['phone']:+.1f} dB | {m['laptop']:+.1f} dB | "
+                     f"{100 * m['above1k']:.2f} % | {m['peak']:+.1f} dB |")
+    return "\n".join(lines) + "\n"
+
+
+def rewrite_readme(path, table):
+    begin, end = "<!-- preset-measurements:begin -->", "<!-- preset-measurements:end -->"
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    if text.count(begin) != 1 or text.count(end) != 1:
+        sys.exit(f"measure-presets: {path} has no single pair of preset markers")
+    head, rest = text.split(begin)
+    _, tail = rest.split(end)
+    temporary = path + ".new"
+    with open(temporary, "w", encoding="utf-8") as f:
+        f.write(head + begin + "\n" + table + end + tail)
+    os.replace(temporary, path)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", required=True, help="the build folder (with halvern-render and Halvern.vst3)")
+    parser.add_argument("--json", help="write the figures here")
+    parser.add_argument("--readme", help="rewrite the preset table in this README")
+    parser.add_argument("--source", default=os.path.join(ROOT, "resources/presets/factory-presets.json"))
+    args = parser.parse_args()
+
+    check_k_weighting()
+    render = os.path.join(args.build, "halvern-render_artefacts/Release/halvern-render")
+    bundle = os.path.join(args.build, "Halvern_artefacts/Release/VST3/Halvern.vst3")
+    for needed in (render, bundle):
+        if not os.path.exists(needed):
+            sys.exit(f"measure-presets: {needed} is missing (build first)")
+
+    with open(args.source, encoding="utf-8") as f:
+        presets = json.load(f)["presets"]
+
+    defaults = {"INPUT_ID": 0, "OUTPUT_ID": 0, "BOOST_ID": 0, "FREQUENCY_ID": 170, "DRIVE_ID": 50, "TONE_ID": 50,
+                "POSITION_ID": 0, "POSITION_ACTIVE_ID": 0, "STYLE_ID": 1, "LINK_ID": 0, "SOLO_ID": 0}
+    reference = {"name": "(reference: Mix 50 %)", "purpose": "Mix 50 %, every other parameter at its default.",
+                 "values": dict(defaults, BOOST_ID=50)}
+
+    riff = bass_riff()
+    rows = []
+    with tempfile.TemporaryDirectory() as folder:
+        riff_path = os.path.join(folder, "riff.wav")
+        write_wav(riff_path, riff)
+        riff = read_wav(riff_path)[0]  # exactly what the plug-in gets
+        for p in presets + [reference]:
+            rows.append({"name": p["name"], "purpose": p["purpose"],
+                         "measured": measure(render, bundle, riff_path, riff, p["values"], folder)})
+            m = rows[-1]["measured"]
+            print(f"{p['name']:24} phone {m['phone']:+5.1f} dB  laptop {m['laptop']:+5.1f} dB  "
+                  f">1 kHz {100 * m['above1k']:5.2f} % (input {100 * m['above1kInput']:.2f} %)  "
+                  f"peak {m['peak']:+5.1f} dB", flush=True)
+
+    if args.json:
+        with open(args.json + ".new", "w", encoding="utf-8") as f:
+            json.dump({"input": "plucked bass riff E1-B1, 10 s, 48 kHz mono, 24-bit", "presets": rows}, f, indent=1)
+            f.write("\n")
+        os.replace(args.json + ".new", args.json)
+    if args.readme:
+        rewrite_readme(args.readme, markdown(rows))
+
+
+if __name__ == "__main__":
+    main()
