@@ -12,6 +12,8 @@ K-weighting, 400 ms blocks, absolute and relative gates), and reports:
   >1 kHz  the share of the output's energy above 1 kHz (harshness), and the
           input's
   peak    change of the full-band sample peak, output against input, in dB
+  level   change of integrated loudness before it is matched (how much
+          louder the preset plays than bypass), in LU
 
   measure-presets.py --build BUILD [--json OUT.json] [--readme README.md]
 
@@ -204,9 +206,8 @@ def measure(render, bundle, riff_path, riff, values, folder):
                    + set_arguments(values), check=True)
     out = read_wav(out_path)[0]
     fs = SAMPLE_RATE
-    gain = 10.0 ** ((integrated_loudness([riff], fs) - integrated_loudness([out], fs)) / 20.0)
-    out = out * gain
-    result = {}
+    result = {"loudness": integrated_loudness([out], fs) - integrated_loudness([riff], fs)}
+    out = out * 10.0 ** (-result["loudness"] / 20.0)
     for model, fc in (("phone", 300.0), ("laptop", 150.0)):
         hp = butterworth_highpass4(fs, fc)
         result[model] = integrated_loudness([cascade(out, hp)], fs) - integrated_loudness([cascade(riff, hp)], fs)
@@ -275,7 +276,7 @@ def main():
             m = rows[-1]["measured"]
             print(f"{p['name']:24} phone {m['phone']:+5.1f} dB  laptop {m['laptop']:+5.1f} dB  "
                   f">1 kHz {100 * m['above1k']:5.2f} % (input {100 * m['above1kInput']:.2f} %)  "
-                  f"peak {m['peak']:+5.1f} dB", flush=True)
+                  f"peak {m['peak']:+5.1f} dB  level {m['loudness']:+5.1f} LU", flush=True)
 
     if args.json:
         with open(args.json + ".new", "w", encoding="utf-8") as f:
