@@ -12,6 +12,7 @@ K-weighting, 400 ms blocks, absolute and relative gates), and reports:
   >1 kHz  the share of the output's energy above 1 kHz (harshness), and the
           input's
   peak    change of the full-band sample peak, output against input, in dB
+          (from 250 ms on, once the gains have glided to their settings)
   level   change of integrated loudness before it is matched (how much
           louder the preset plays than bypass), in LU
 
@@ -160,23 +161,48 @@ def bass_riff(seconds=10.0):
 
 
 def write_wav(path, samples):
+    """24-bit stereo, the same samples in both channels: a bass in the centre
+    of a mix."""
     pcm = np.clip(np.round(samples * 8388607.0), -8388608, 8388607).astype("<i4")
-    data = b"".join(int(v).to_bytes(4, "little", signed=True)[:3] for v in pcm)
+    frames = np.repeat(pcm, 2).astype("<u4").view(np.uint8).reshape(-1, 4)[:, :3]
+    data = frames.tobytes()
     with wave.open(path, "wb") as w:
-        w.setnchannels(1)
+        w.setnchannels(2)
         w.setsampwidth(3)
         w.setframerate(SAMPLE_RATE)
         w.writeframes(data)
 
 
 def read_wav(path):
-    with wave.open(path, "rb") as w:
-        if w.getsampwidth() != 3:
-            raise ValueError(f"{path}: expected 24-bit samples")
-        raw = np.frombuffer(w.readframes(w.getnframes()), dtype=np.uint8).reshape(-1, 3)
-        channels = w.getnchannels()
-    values = (raw[:, 0].astype(np.int32) | (raw[:, 1].astype(np.int32) << 8) | (raw[:, 2].astype(np.int32) << 16))
-    values = np.where(values >= 1 << 23, values - (1 << 24), values) / 8388608.0
+    """A WAV file's channels: 24-bit integer or 32-bit float samples (the
+    renders are float, so that nothing above full scale is clipped)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        raise ValueError(f"{path}: not a WAV file")
+    position, fmt, samples = 12, None, None
+    while position + 8 <= len(data):
+        chunk, size = data[position:position + 4], int.from_bytes(data[position + 4:position + 8], "little")
+        body = data[position + 8:position + 8 + size]
+        if chunk == b"fmt ":
+            tag = int.from_bytes(body[0:2], "little")
+            if tag == 0xFFFE and len(body) >= 26:  # WAVE_FORMAT_EXTENSIBLE: the sub-format's tag
+                tag = int.from_bytes(body[24:26], "little")
+            fmt = (tag, int.from_bytes(body[2:4], "little"), int.from_bytes(body[14:16], "little"))
+        elif chunk == b"data":
+            samples = body
+        position += 8 + size + (size & 1)
+    if fmt is None or samples is None:
+        raise ValueError(f"{path}: no format or data chunk")
+    tag, channels, bits = fmt
+    if tag == 3 and bits == 32:
+        values = np.frombuffer(samples, dtype="<f4").astype(np.float64)
+    elif tag == 1 and bits == 24:
+        raw = np.frombuffer(samples, dtype=np.uint8).reshape(-1, 3).astype(np.int32)
+        values = raw[:, 0] | (raw[:, 1] << 8) | (raw[:, 2] << 16)
+        values = np.where(values >= 1 << 23, values - (1 << 24), values) / 8388608.0
+    else:
+        raise ValueError(f"{path}: {bits}-bit samples of format {tag} are not read here")
     return [values[c::channels] for c in range(channels)]
 
 
@@ -194,36 +220,53 @@ def set_arguments(values):
     return args
 
 
-def high_share(x, fs, above=1000.0):
-    spectrum = np.abs(np.fft.rfft(x)) ** 2
-    freqs = np.fft.rfftfreq(len(x), 1.0 / fs)
-    return float(spectrum[freqs > above].sum() / spectrum.sum())
+def high_share(channels, fs, above=1000.0):
+    """Share of the energy above `above` Hz, over all channels."""
+    spectra = [np.abs(np.fft.rfft(c)) ** 2 for c in channels]
+    freqs = np.fft.rfftfreq(len(channels[0]), 1.0 / fs)
+    return float(sum(s[freqs > above].sum() for s in spectra) / sum(s.sum() for s in spectra))
 
 
 def measure(render, bundle, riff_path, riff, values, folder):
     out_path = os.path.join(folder, "out.wav")
-    subprocess.run([render, riff_path, out_path, "--plugin", bundle, "--force", "--quiet", "--bits", "24"]
+    subprocess.run([render, riff_path, out_path, "--plugin", bundle, "--force", "--quiet", "--bits", "32f"]
                    + set_arguments(values), check=True)
-    out = read_wav(out_path)[0]
+    out = read_wav(out_path)
     fs = SAMPLE_RATE
-    result = {"loudness": integrated_loudness([out], fs) - integrated_loudness([riff], fs)}
-    out = out * 10.0 ** (-result["loudness"] / 20.0)
+    result = {"loudness": integrated_loudness(out, fs) - integrated_loudness(riff, fs)}
+    out = [c * 10.0 ** (-result["loudness"] / 20.0) for c in out]
     for model, fc in (("phone", 300.0), ("laptop", 150.0)):
         hp = butterworth_highpass4(fs, fc)
-        result[model] = integrated_loudness([cascade(out, hp)], fs) - integrated_loudness([cascade(riff, hp)], fs)
+        result[model] = (integrated_loudness([cascade(c, hp) for c in out], fs)
+                         - integrated_loudness([cascade(c, hp) for c in riff], fs))
     result["above1k"] = high_share(out, fs)
     result["above1kInput"] = high_share(riff, fs)
-    result["peak"] = 20.0 * math.log10(np.max(np.abs(out)) / np.max(np.abs(riff)))
+    # The peak from 250 ms on: the gains glide to their settings over the first
+    # tens of milliseconds of a render.
+    settled = int(0.25 * fs)
+    result["peak"] = 20.0 * math.log10(max(np.max(np.abs(c[settled:])) for c in out)
+                                       / max(np.max(np.abs(c[settled:])) for c in riff))
     return result
 
 
-def markdown(rows):
-    lines = ["| Preset | Purpose | Phone | Laptop | Energy > 1 kHz | Peak |",
-             "|---|---|---|---|---|---|"]
+def markdown(presets, rows):
+    on_off = ("off", "on")
+    slopes = ("6 dB", "12 dB", "24 dB", "48 dB")
+    lines = ["| Preset | Purpose | Mix | Frequency | Drive | Tone | Style | Link | Solo | Output |",
+             "|---|---|---|---|---|---|---|---|---|---|"]
+    for p in presets:
+        v = p["values"]
+        extra = ""
+        if v["INPUT_ID"] or v["POSITION_ACTIVE_ID"]:
+            extra = f" (Input {v['INPUT_ID']:g} dB, Position {v['POSITION_ID']:g} ms {on_off[int(v['POSITION_ACTIVE_ID'])]})"
+        lines.append(f"| {p['name']} | {p['purpose']}{extra} | {v['BOOST_ID']:g} % | {v['FREQUENCY_ID']:g} Hz | "
+                     f"{v['DRIVE_ID']:g} % | {v['TONE_ID']:g} % | {slopes[int(v['STYLE_ID'])]} | "
+                     f"{on_off[int(v['LINK_ID'])]} | {on_off[int(v['SOLO_ID'])]} | {v['OUTPUT_ID']:g} dB |")
+    lines += ["", "| Preset | Phone | Laptop | Energy > 1 kHz | Peak | Level |", "|---|---|---|---|---|---|"]
     for r in rows:
         m = r["measured"]
-        lines.append(f"| {r['name']} | {r['purpose']} | {m['phone']:+.1f} dB | {m['laptop']:+.1f} dB | "
-                     f"{100 * m['above1k']:.2f} % | {m['peak']:+.1f} dB |")
+        lines.append(f"| {r['name']} | {m['phone']:+.1f} dB | {m['laptop']:+.1f} dB | "
+                     f"{100 * m['above1k']:.2g} % | {m['peak']:+.1f} dB | {m['loudness']:+.1f} LU |")
     return "\n".join(lines) + "\n"
 
 
@@ -269,22 +312,22 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         riff_path = os.path.join(folder, "riff.wav")
         write_wav(riff_path, riff)
-        riff = read_wav(riff_path)[0]  # exactly what the plug-in gets
+        riff = read_wav(riff_path)  # exactly what the plug-in gets
         for p in presets + [reference]:
             rows.append({"name": p["name"], "purpose": p["purpose"],
                          "measured": measure(render, bundle, riff_path, riff, p["values"], folder)})
             m = rows[-1]["measured"]
             print(f"{p['name']:24} phone {m['phone']:+5.1f} dB  laptop {m['laptop']:+5.1f} dB  "
-                  f">1 kHz {100 * m['above1k']:5.2f} % (input {100 * m['above1kInput']:.2f} %)  "
+                  f">1 kHz {100 * m['above1k']:.2g} % (input {100 * m['above1kInput']:.2g} %)  "
                   f"peak {m['peak']:+5.1f} dB  level {m['loudness']:+5.1f} LU", flush=True)
 
     if args.json:
         with open(args.json + ".new", "w", encoding="utf-8") as f:
-            json.dump({"input": "plucked bass riff E1-B1, 10 s, 48 kHz mono, 24-bit", "presets": rows}, f, indent=1)
+            json.dump({"input": "plucked bass riff E1-B1, 10 s, 48 kHz, 24-bit, the same in both channels", "presets": rows}, f, indent=1)
             f.write("\n")
         os.replace(args.json + ".new", args.json)
     if args.readme:
-        rewrite_readme(args.readme, markdown(rows))
+        rewrite_readme(args.readme, markdown(presets, rows))
 
 
 if __name__ == "__main__":
