@@ -3,12 +3,16 @@
 juce::String RenderOptions::usage()
 {
     return R"(usage: halvern-render IN OUT [options]
+       halvern-render --out-dir DIR IN... [options]
        halvern-render --list-params [--plugin PATH]
 
 Renders the audio file IN through the Halvern VST3 plug-in into OUT, loading
 the plug-in the way a DAW does. WAV, AIFF and FLAC, mono or stereo, at the
 file's own sample rate. OUT has the length of IN: the plug-in's latency is
-compensated unless --no-latency-compensation is given.
+compensated unless --no-latency-compensation is given. With --out-dir, every
+IN is rendered with the same settings into DIR under its own name, several at
+once; an IN that cannot be rendered is refused with its reason (exit code 2)
+while the others are.
 
 options:
   --set NAME=VALUE        set a parameter before the first block; NAME is its ID or
@@ -25,14 +29,22 @@ options:
   --no-latency-compensation
                           keep the plug-in's latency in OUT (leading delay, tail cut)
   --bits 16|24|32f        sample format of OUT (default: IN's where OUT's format has
-                          it, else 24; FLAC has no 32f). e.g. --bits 24
-  --force                 overwrite OUT if it exists
+                          it, else 24; only WAV has 32f). e.g. --bits 24
+  --out-dir DIR           render every IN into DIR, keeping its file name; two INs
+                          with the same name are refused before anything renders.
+                          e.g. --out-dir enhanced stems/*.wav
+  --jobs N                with --out-dir: files rendered at once, each through its
+                          own plug-in instance (default: one per core). e.g. --jobs 4
+  --format wav|aiff|flac  with --out-dir: the outputs' format (default: each IN's)
+  --force                 overwrite OUT (or a --save-preset file) if it exists; an
+                          input is never overwritten
   --quiet                 no progress bar and no summary
   --list-params           list the parameters: ID, name, unit, range, default, current
   --help                  this text
 
-example:
+examples:
   halvern-render bass.wav bass-enhanced.wav --set Mix=45 --set Drive=60 --set Frequency=90
+  halvern-render --out-dir enhanced --format flac stems/*.wav --set Mix=45
 )";
 }
 
@@ -67,7 +79,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
         else if (a == "--no-latency-compensation")
             o.compensateLatency = false;
         else if (a == "--set" || a == "--plugin" || a == "--preset" || a == "--save-preset" || a == "--block" ||
-                 a == "--bits")
+                 a == "--bits" || a == "--out-dir" || a == "--jobs" || a == "--format")
         {
             const auto v = needValue (i, a);
             if (! v)
@@ -89,6 +101,29 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
                 o.preset = cwd.getChildFile (*v);
             else if (a == "--save-preset")
                 o.savePreset = cwd.getChildFile (*v);
+            else if (a == "--out-dir")
+                o.outDir = cwd.getChildFile (*v);
+            else if (a == "--jobs")
+            {
+                const auto digits = v->retainCharacters ("0123456789");
+                const int n = v->getIntValue();
+                if (digits != *v || n < 1 || n > 256)
+                {
+                    error = "--jobs takes a whole number from 1 to 256, not \"" + *v + "\"";
+                    return std::nullopt;
+                }
+                o.jobs = n;
+            }
+            else if (a == "--format")
+            {
+                const auto f = v->toLowerCase() == "aif" ? juce::String ("aiff") : v->toLowerCase();
+                if (f != "wav" && f != "aiff" && f != "flac")
+                {
+                    error = "--format takes wav, aiff or flac, not \"" + *v + "\"";
+                    return std::nullopt;
+                }
+                o.format = f;
+            }
             else if (a == "--block")
             {
                 const auto digits = v->retainCharacters ("0123456789");
@@ -132,6 +167,27 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
         return o;
     }
 
+    if (o.isBatch())
+    {
+        if (positional.isEmpty())
+        {
+            error = "--out-dir needs at least one input file (see --help)";
+            return std::nullopt;
+        }
+        for (const auto& p : positional)
+            o.inputs.push_back (cwd.getChildFile (p));
+        if (o.jobs == 0)
+            o.jobs = juce::SystemStats::getNumCpus();
+        return o;
+    }
+
+    if (o.jobs != 0 || o.format.isNotEmpty())
+    {
+        error = juce::String (o.jobs != 0 ? "--jobs" : "--format") +
+                " applies with --out-dir; OUT's extension gives its format";
+        return std::nullopt;
+    }
+
     if (positional.size() != 2)
     {
         error = positional.isEmpty()
@@ -141,7 +197,13 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
         return std::nullopt;
     }
 
-    o.input = cwd.getChildFile (positional[0]);
+    if (positional[1].endsWithChar ('/') || positional[1].endsWithChar (juce::File::getSeparatorChar()))
+    {
+        error = "output " + positional[1] + " is a folder; give a file name, or use --out-dir";
+        return std::nullopt;
+    }
+
+    o.inputs.push_back (cwd.getChildFile (positional[0]));
     o.output = cwd.getChildFile (positional[1]);
     return o;
 }
