@@ -21,13 +21,13 @@ struct SourcePreset
 
 std::vector<SourcePreset> sourcePresets()
 {
-    const auto json = juce::JSON::parse (
-        juce::File (HALVERN_SOURCE_DIR).getChildFile ("resources/presets/factory-presets.json"));
+    const auto json =
+        juce::JSON::parse (juce::File (HALVERN_SOURCE_DIR).getChildFile ("resources/presets/factory-presets.json"));
     std::vector<SourcePreset> presets;
     if (auto* list = json["presets"].getArray())
         for (const auto& p : *list)
         {
-            SourcePreset s { p["name"].toString(), p["purpose"].toString(), {} };
+            SourcePreset s{ p["name"].toString(), p["purpose"].toString(), {} };
             if (auto* values = p["values"].getDynamicObject())
                 for (const auto& v : values->getProperties())
                     s.values[v.name.toString()] = (double) v.value;
@@ -74,15 +74,17 @@ juce::String expectedText (const juce::String& id, double v)
     if (id == "POSITION_ACTIVE_ID" || id == "LINK_ID" || id == "SOLO_ID")
         return v < 0.5 ? "off" : "on";
     if (id == "STYLE_ID")
-        return juce::StringArray { "6db", "12db", "24db", "48db" }[(int) v];
+        return juce::StringArray{ "6db", "12db", "24db", "48db" }[(int) v];
     return juce::String (v);
 }
 
-const std::map<juce::String, std::pair<double, double>> ranges {
-    { "INPUT_ID", { -48, 48 } },  { "OUTPUT_ID", { -48, 48 } },  { "BOOST_ID", { 0, 100 } },
-    { "FREQUENCY_ID", { 20, 320 } }, { "DRIVE_ID", { 0, 100 } }, { "TONE_ID", { 0, 100 } },
-    { "POSITION_ID", { -50, 50 } }, { "POSITION_ACTIVE_ID", { 0, 1 } }, { "STYLE_ID", { 0, 3 } },
-    { "LINK_ID", { 0, 1 } },        { "SOLO_ID", { 0, 1 } },
+const std::map<juce::String, std::pair<double, double>> ranges{
+    { "INPUT_ID", { -48, 48 } },    { "OUTPUT_ID", { -48, 48 } },
+    { "BOOST_ID", { 0, 100 } },     { "FREQUENCY_ID", { 20, 320 } },
+    { "DRIVE_ID", { 0, 100 } },     { "TONE_ID", { 0, 100 } },
+    { "POSITION_ID", { -50, 50 } }, { "POSITION_ACTIVE_ID", { 0, 1 } },
+    { "STYLE_ID", { 0, 3 } },       { "LINK_ID", { 0, 1 } },
+    { "SOLO_ID", { 0, 1 } },
 };
 
 class FactoryPresets : public testing::Test
@@ -117,9 +119,10 @@ protected:
 
     static VstPresetFile::Contents read (const juce::MemoryBlock& file)
     {
-        const auto r = VstPresetFile::read (static_cast<const std::uint8_t*> (file.getData()), file.getSize(), classId());
+        const auto r =
+            VstPresetFile::read (static_cast<const std::uint8_t*> (file.getData()), file.getSize(), classId());
         EXPECT_TRUE (r.contents.has_value()) << r.error;
-        return r.contents.value_or (VstPresetFile::Contents {});
+        return r.contents.value_or (VstPresetFile::Contents{});
     }
 };
 

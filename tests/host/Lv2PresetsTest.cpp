@@ -26,8 +26,8 @@ constexpr const char* pluginUri = "urn:tarn-audio:halvern";
 struct UridMap
 {
     std::vector<std::string> uris;
-    LV2_URID_Map map { this, &UridMap::mapUri };
-    LV2_URID_Unmap unmap { this, &UridMap::unmapUrid };
+    LV2_URID_Map map{ this, &UridMap::mapUri };
+    LV2_URID_Unmap unmap{ this, &UridMap::unmapUrid };
 
     static LV2_URID mapUri (LV2_URID_Map_Handle handle, const char* uri)
     {
@@ -49,7 +49,10 @@ struct UridMap
 struct Node
 {
     LilvNode* node;
-    explicit Node (LilvNode* n) : node (n) {}
+    explicit Node (LilvNode* n)
+        : node (n)
+    {
+    }
     ~Node() { lilv_node_free (node); }
     Node (const Node&) = delete;
     Node& operator= (const Node&) = delete;
@@ -57,8 +60,8 @@ struct Node
 
 std::map<juce::String, std::map<juce::String, double>> sourcePresets()
 {
-    const auto json = juce::JSON::parse (
-        juce::File (HALVERN_SOURCE_DIR).getChildFile ("resources/presets/factory-presets.json"));
+    const auto json =
+        juce::JSON::parse (juce::File (HALVERN_SOURCE_DIR).getChildFile ("resources/presets/factory-presets.json"));
     std::map<juce::String, std::map<juce::String, double>> presets;
     if (auto* list = json["presets"].getArray())
         for (const auto& p : *list)
@@ -75,8 +78,8 @@ std::map<juce::String, double> valuesInState (const juce::String& base64)
     std::map<juce::String, double> values;
     if (! blob.fromBase64Encoding (base64) || blob.getSize() < 9)
         return values;
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8,
-                                                             (int) blob.getSize() - 9));
+    const auto xml = juce::parseXML (
+        juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9));
     if (xml != nullptr && xml->hasTagName ("Hushdeep_1"))
         for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
             values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
@@ -112,8 +115,9 @@ protected:
             lilv_world_load_resource (world, preset);
             LilvNodes* labels = lilv_world_find_nodes (world, preset, label.node, nullptr);
             found.emplace_back (lilv_node_as_uri (preset),
-                                lilv_nodes_size (labels) == 1 ? lilv_node_as_string (lilv_nodes_get_first (labels))
-                                                              : "<" + std::to_string (lilv_nodes_size (labels)) + " labels>");
+                                lilv_nodes_size (labels) == 1
+                                    ? lilv_node_as_string (lilv_nodes_get_first (labels))
+                                    : "<" + std::to_string (lilv_nodes_size (labels)) + " labels>");
             lilv_nodes_free (labels);
         }
         lilv_nodes_free (related);
@@ -156,9 +160,9 @@ TEST_F (Lv2Presets, EachPresetRestoresExactlyItsValuesThroughTheBundlesStateInte
           urids.map.map (&urids, LV2_ATOM__Float), &sampleRate },
         { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
     };
-    const LV2_Feature mapFeature { LV2_URID__map, &urids.map }, unmapFeature { LV2_URID__unmap, &urids.unmap },
-        optionsFeature { LV2_OPTIONS__options, (void*) options },
-        boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    const LV2_Feature mapFeature{ LV2_URID__map, &urids.map }, unmapFeature{ LV2_URID__unmap, &urids.unmap },
+        optionsFeature{ LV2_OPTIONS__options, (void*) options },
+        boundedFeature{ LV2_BUF_SIZE__boundedBlockLength, nullptr };
     const LV2_Feature* features[] = { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
 
     LilvInstance* instance = lilv_plugin_instantiate (plugin, sampleRate, features);

@@ -40,24 +40,39 @@ std::optional<std::string> audioComponentClassId (const juce::File& bundle, std:
     return std::nullopt;
 }
 
+juce::MemoryBlock hostStateFor (const juce::MemoryBlock& componentState)
+{
+    juce::XmlElement xml (hostStateTag);
+    xml.createNewChildElement (componentTag)->addTextElement (componentState.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (xml, hostState);
+    return hostState;
+}
+
+std::optional<juce::MemoryBlock> componentStateIn (const juce::MemoryBlock& hostState)
+{
+    // For frames the host layer wrote itself: untrusted files go through
+    // the readers of their own format first.
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (xml == nullptr || ! xml->hasTagName (hostStateTag))
+        return std::nullopt;
+    const auto* component = xml->getChildByName (componentTag);
+    juce::MemoryBlock state;
+    if (component == nullptr || ! state.fromBase64Encoding (component->getAllSubText().trim()))
+        return std::nullopt;
+    return state;
+}
+
 juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock hostState;
     plugin.getStateInformation (hostState);
-
-    juce::MemoryBlock state;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* component = xml->getChildByName (componentTag))
-            state.fromBase64Encoding (component->getAllSubText().trim());
-    return state;
+    return componentStateIn (hostState).value_or (juce::MemoryBlock());
 }
 
 void restoreComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
 {
-    juce::XmlElement xml (hostStateTag);
-    xml.createNewChildElement (componentTag)->addTextElement (state.toBase64Encoding());
-    juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary (xml, hostState);
+    const auto hostState = hostStateFor (state);
     plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
 }
 

@@ -21,6 +21,12 @@ juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin);
 // component's setState, then the controller's setComponentState).
 void restoreComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state);
 
+// JUCE's VST3 host layer keeps a plug-in's state (getStateInformation) as an
+// XML frame around the component's state; these convert between the two
+// (the second for frames the host layer wrote itself).
+juce::MemoryBlock hostStateFor (const juce::MemoryBlock& componentState);
+std::optional<juce::MemoryBlock> componentStateIn (const juce::MemoryBlock& hostState);
+
 // Whether a component state holds a Halvern state: JUCE's VST3 wrapper's
 // private-data trailer (when present) is well-formed, and what it frames is
 // a state blob whose XML root is the plug-in's state tree.

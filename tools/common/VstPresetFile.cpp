@@ -43,11 +43,9 @@ bool isHexClassId (const std::string& id)
 
 bool sameClassId (const std::string& a, const std::string& b)
 {
-    return a.size() == b.size()
-           && std::equal (a.begin(),
-                          a.end(),
-                          b.begin(),
-                          [] (unsigned char x, unsigned char y) { return std::toupper (x) == std::toupper (y); });
+    return a.size() == b.size() &&
+           std::equal (a.begin(), a.end(), b.begin(),
+                       [] (unsigned char x, unsigned char y) { return std::toupper (x) == std::toupper (y); });
 }
 
 std::string printable (const std::uint8_t* p, std::size_t n)
@@ -126,8 +124,8 @@ ReadResult read (const std::uint8_t* data, std::size_t size, const std::string& 
 
     const auto listOffset = get (data + 40, 8);
     if (listOffset < headerSize || listOffset > size || size - listOffset < 8)
-        return refuse ("is truncated or damaged: its chunk list at byte " + std::to_string (listOffset)
-                       + " is not inside its " + std::to_string (size) + " bytes");
+        return refuse ("is truncated or damaged: its chunk list at byte " + std::to_string (listOffset) +
+                       " is not inside its " + std::to_string (size) + " bytes");
     if (std::memcmp (data + listOffset, "List", 4) != 0)
         return refuse ("is damaged: no chunk list at byte " + std::to_string (listOffset));
 
@@ -147,8 +145,8 @@ ReadResult read (const std::uint8_t* data, std::size_t size, const std::string& 
 
         // Chunk data lies between the header and the list.
         if (offset < headerSize || offset > listOffset || length > listOffset - offset)
-            return refuse ("is truncated or damaged: its '" + name + "' chunk (" + std::to_string (length)
-                           + " bytes at byte " + std::to_string (offset) + ") is not inside the file's data");
+            return refuse ("is truncated or damaged: its '" + name + "' chunk (" + std::to_string (length) +
+                           " bytes at byte " + std::to_string (offset) + ") is not inside the file's data");
 
         const Bytes chunk (data + offset, data + offset + length);
         if (std::memcmp (entry, "Comp", 4) == 0 && ! haveComponent)

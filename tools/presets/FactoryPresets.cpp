@@ -9,11 +9,9 @@ const Preset* find (const std::string& name)
 {
     const auto same = [&name] (const Preset& p)
     {
-        return p.name.size() == name.size()
-               && std::equal (p.name.begin(),
-                              p.name.end(),
-                              name.begin(),
-                              [] (unsigned char a, unsigned char b) { return std::tolower (a) == std::tolower (b); });
+        return p.name.size() == name.size() &&
+               std::equal (p.name.begin(), p.name.end(), name.begin(),
+                           [] (unsigned char a, unsigned char b) { return std::tolower (a) == std::tolower (b); });
     };
 
     const auto& presets = all();

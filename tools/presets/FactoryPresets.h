@@ -11,7 +11,7 @@ namespace FactoryPresets
 struct Preset
 {
     std::string name, purpose;
-    std::vector<unsigned char> vstpreset;                 // the preset's .vstpreset file
+    std::vector<unsigned char> vstpreset;               // the preset's .vstpreset file
     std::vector<std::pair<std::string, double>> values; // plain value by parameter ID
 };
 

@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "BadInput.h"
+#include "FactoryPresets.h"
 #include "Interruption.h"
 #include "PluginHost.h"
 #include "PluginSetup.h"
@@ -252,6 +253,12 @@ int runRender (const RenderOptions& options)
         }
         if (options.listParams)
             return listParameters (options);
+        if (options.listPresets)
+        {
+            for (const auto& preset : FactoryPresets::all())
+                std::cout << juce::String (preset.name).paddedRight (' ', 16) << "  " << preset.purpose << "\n";
+            return 0;
+        }
 
         Interruption::catchSignals();
         auto plan = RenderPlan::make (options);
