@@ -249,6 +249,12 @@ def measure(render, bundle, riff_path, riff, values, folder):
     return result
 
 
+def signed(x):
+    """One decimal with its sign, and no "-0.0"."""
+    text = f"{x:+.1f}"
+    return "+0.0" if text == "-0.0" else text
+
+
 def markdown(presets, rows):
     on_off = ("off", "on")
     slopes = ("6 dB", "12 dB", "24 dB", "48 dB")
@@ -265,8 +271,8 @@ def markdown(presets, rows):
     lines += ["", "| Preset | Phone | Laptop | Energy > 1 kHz | Peak | Level |", "|---|---|---|---|---|---|"]
     for r in rows:
         m = r["measured"]
-        lines.append(f"| {r['name']} | {m['phone']:+.1f} dB | {m['laptop']:+.1f} dB | "
-                     f"{100 * m['above1k']:.2g} % | {m['peak']:+.1f} dB | {m['loudness']:+.1f} LU |")
+        lines.append(f"| {r['name']} | {signed(m['phone'])} dB | {signed(m['laptop'])} dB | "
+                     f"{100 * m['above1k']:.5f} % | {signed(m['peak'])} dB | {signed(m['loudness'])} LU |")
     return "\n".join(lines) + "\n"
 
 
@@ -318,7 +324,7 @@ def main():
                          "measured": measure(render, bundle, riff_path, riff, p["values"], folder)})
             m = rows[-1]["measured"]
             print(f"{p['name']:24} phone {m['phone']:+5.1f} dB  laptop {m['laptop']:+5.1f} dB  "
-                  f">1 kHz {100 * m['above1k']:.2g} % (input {100 * m['above1kInput']:.2g} %)  "
+                  f">1 kHz {100 * m['above1k']:.5f} % (input {100 * m['above1kInput']:.5f} %)  "
                   f"peak {m['peak']:+5.1f} dB  level {m['loudness']:+5.1f} LU", flush=True)
 
     if args.json:
