@@ -47,7 +47,19 @@ std::optional<Identity> identityOf (const juce::File& file)
 juce::String resolvedFolder (const juce::File& folder)
 {
 #if JUCE_WINDOWS
-    return folder.getFullPathName().toLowerCase();
+    // The final path of the folder with its links and junctions resolved; the
+    // file system ignores case, so the comparison does too.
+    const auto handle = CreateFileW (folder.getFullPathName().toWideCharPointer(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return folder.getFullPathName().toLowerCase();
+    wchar_t path[32768];
+    const auto length = GetFinalPathNameByHandleW (handle, path, 32768, FILE_NAME_NORMALIZED);
+    CloseHandle (handle);
+    if (length == 0 || length >= 32768)
+        return folder.getFullPathName().toLowerCase();
+    return juce::String (path, (size_t) length).toLowerCase();
 #else
     char resolved[PATH_MAX];
     if (::realpath (folder.getFullPathName().toRawUTF8(), resolved) == nullptr)

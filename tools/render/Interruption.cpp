@@ -1,17 +1,20 @@
 #include "Interruption.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace Interruption
 {
 namespace
 {
-// A signal handler can only reach a flag of static storage.
-volatile std::sig_atomic_t flag = 0;
+// A signal handler can only reach a flag of static storage; a lock-free
+// atomic may be set there and read by every rendering thread.
+std::atomic<bool> flag{ false };
+static_assert (std::atomic<bool>::is_always_lock_free);
 
 extern "C" void onSignal (int)
 {
-    flag = 1;
+    flag.store (true);
 }
 } // namespace
 
@@ -26,6 +29,6 @@ void catchSignals()
 
 bool requested()
 {
-    return flag != 0;
+    return flag.load();
 }
 } // namespace Interruption

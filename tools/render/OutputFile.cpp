@@ -40,7 +40,7 @@ OutputFile::OutputFile (const juce::File& file)
     handle = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 #endif
     if (handle < 0)
-        fail ("cannot create " + file.getFullPathName());
+        fail (errno, "cannot create the file");
 }
 
 OutputFile::~OutputFile()
@@ -54,10 +54,10 @@ std::unique_ptr<juce::OutputStream> OutputFile::createStream()
     return std::make_unique<BorrowedStream> (*this);
 }
 
-void OutputFile::fail (const juce::String& what)
+void OutputFile::fail (int error, const char* what)
 {
     if (status.wasOk())
-        status = juce::Result::fail (what + ": " + juce::String (std::strerror (errno)));
+        status = juce::Result::fail (juce::String (what) + ": " + juce::String (std::strerror (error)));
 }
 
 bool OutputFile::write (const void* data, size_t bytes)
@@ -77,9 +77,7 @@ bool OutputFile::write (const void* data, size_t bytes)
             continue;
         if (done <= 0)
         {
-            if (done == 0)
-                errno = ENOSPC;
-            fail ("writing failed");
+            fail (done == 0 ? ENOSPC : errno, "writing failed");
             return false;
         }
         next += done;
@@ -100,7 +98,7 @@ bool OutputFile::setPosition (juce::int64 newPosition)
 #endif
     if (at != newPosition)
     {
-        fail ("seeking failed");
+        fail (errno, "seeking failed");
         return false;
     }
     position = newPosition;
@@ -114,14 +112,14 @@ juce::Result OutputFile::close()
 
 #if JUCE_WINDOWS
     if (::_commit (handle) != 0)
-        fail ("flushing to disk failed");
+        fail (errno, "flushing to disk failed");
     if (::_close (handle) != 0)
-        fail ("closing failed");
+        fail (errno, "closing failed");
 #else
     if (::fsync (handle) != 0)
-        fail ("flushing to disk failed");
+        fail (errno, "flushing to disk failed");
     if (::close (handle) != 0)
-        fail ("closing failed");
+        fail (errno, "closing failed");
 #endif
     handle = -1;
     return status;

@@ -33,7 +33,8 @@ public:
     juce::Result close();
 
 private:
-    void fail (const juce::String& what);
+    // Keeps the first failure; `error` is the errno value taken right after it.
+    void fail (int error, const char* what);
 
     int handle = -1;
     juce::int64 position = 0;

@@ -40,7 +40,9 @@ juce::Result PendingFile::commit()
 
 juce::Result replaceFile (const juce::File& from, const juce::File& to)
 {
-    // std::rename replaces an existing file atomically on POSIX systems.
+    // std::rename replaces an existing file atomically on POSIX systems; on
+    // Windows it refuses to replace one, so MoveFileExW with
+    // MOVEFILE_REPLACE_EXISTING belongs here.
     if (std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) != 0)
         return juce::Result::fail ("cannot move the finished file to " + to.getFullPathName() + ": " +
                                    juce::String (std::strerror (errno)));

@@ -65,13 +65,29 @@ juce::File chooseBundle (const RenderOptions& o)
     return o.plugin != juce::File() ? o.plugin : PluginHost::defaultBundle (HALVERN_BUILD_BUNDLE);
 }
 
-PreparedPlugin PreparedPlugin::prepare (const RenderOptions& o, const juce::MemoryBlock* presetState, int channels,
-                                        double sampleRate)
+std::unique_ptr<juce::AudioPluginInstance> PluginLoader::create (double sampleRate, int blockSize)
 {
-    auto loaded = PluginHost::load (chooseBundle (o), sampleRate, o.blockSize);
-    if (loaded.instance == nullptr)
-        throw BadInput{ "cannot load the plug-in: " + loaded.error };
-    auto& plugin = *loaded.instance;
+    if (! description)
+    {
+        auto loaded = PluginHost::load (bundle, sampleRate, blockSize);
+        if (loaded.instance == nullptr)
+            throw BadInput{ "cannot load the plug-in: " + loaded.error };
+        description = loaded.description;
+        return std::move (loaded.instance);
+    }
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+    if (instance == nullptr)
+        throw BadInput{ "cannot load the plug-in: " + (error.isEmpty() ? juce::String ("no instance") : error) };
+    return instance;
+}
+
+PreparedPlugin PreparedPlugin::prepare (PluginLoader& loader, const RenderOptions& o,
+                                        const juce::MemoryBlock* presetState, int channels, double sampleRate)
+{
+    auto instance = loader.create (sampleRate, o.blockSize);
+    auto& plugin = *instance;
 
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (channels == 2 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
@@ -86,10 +102,8 @@ PreparedPlugin PreparedPlugin::prepare (const RenderOptions& o, const juce::Memo
         applySetting (plugin, name, value);
 
     plugin.prepareToPlay (sampleRate, o.blockSize);
-    PluginHost::handleHostMessages();
 
     PreparedPlugin prepared;
-    prepared.latency = o.compensateLatency ? plugin.getLatencySamples() : 0;
-    prepared.instance = std::move (loaded.instance);
+    prepared.instance = std::move (instance);
     return prepared;
 }

@@ -1,6 +1,13 @@
 #include "Progress.h"
 
+#include <cstdio>
 #include <iostream>
+
+#if JUCE_WINDOWS
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 Progress::Progress (bool enabled, double totalAudioSeconds, int numFiles)
     : show (enabled)
@@ -18,9 +25,11 @@ juce::String Progress::clock (double seconds)
 
 void Progress::update (double done, int filesDone)
 {
-    const double wall = (juce::Time::getMillisecondCounter() - started) / 1000.0;
-    if (! show || wall < 1.0)
+    const auto nowMs = juce::Time::getMillisecondCounter();
+    const double wall = (nowMs - started) / 1000.0;
+    if (! show || wall < 1.0 || (drawn && nowMs - lastDrawn < 100))
         return;
+    lastDrawn = nowMs;
     const double fraction = total > 0.0 ? std::min (1.0, done / total) : 1.0;
     const int width = 30, filled = (int) (fraction * width);
     std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), '-') << "] "
@@ -50,4 +59,13 @@ void Progress::finish()
     if (drawn)
         std::cerr << "\n";
     drawn = false;
+}
+
+bool Progress::stderrIsTerminal()
+{
+#if JUCE_WINDOWS
+    return _isatty (_fileno (stderr)) != 0;
+#else
+    return isatty (STDERR_FILENO) != 0;
+#endif
 }

@@ -19,11 +19,13 @@ public:
 
     static juce::String clock (double seconds);
 
+    static bool stderrIsTerminal();
+
 private:
     void clear();
 
     bool show, drawn = false;
     double total;
     int files;
-    juce::uint32 started;
+    juce::uint32 started, lastDrawn = 0;
 };

@@ -28,6 +28,9 @@ RenderResult renderFile (const RenderJob& job, juce::AudioPluginInstance& plugin
     const int channels = job.input.channels;
     const double sampleRate = job.input.sampleRate;
     auto writer = job.samples.createWriter (*format, pending.file().createStream(), sampleRate, channels);
+    if (writer == nullptr && pending.file().close().failed())
+        return fail ("writing " + job.output.getFullPathName() +
+                     " failed: " + pending.file().close().getErrorMessage());
     if (writer == nullptr)
         return fail (format->getFormatName() + " cannot hold " + job.samples.describe() + " audio at " +
                      juce::String (sampleRate) + " Hz");
