@@ -146,6 +146,32 @@ TEST_F (RenderPresets, FactoryPresetByNameInAnyCaseRendersAsItsVstpresetFile)
     EXPECT_TRUE (r.output.contains ("--list-presets")) << r.output;
 }
 
+TEST_F (RenderPresets, BatchWithAFactoryPresetRendersAsSingleFiles)
+{
+    const auto single = render ("single.wav", { "--preset", "Kick Punch" });
+
+    const auto second = folder.getChildFile ("second");
+    ASSERT_TRUE (second.createDirectory());
+    ASSERT_TRUE (input.copyFileTo (second.getChildFile ("other.wav")));
+    const auto outDir = folder.getChildFile ("out");
+    ASSERT_TRUE (outDir.createDirectory());
+    const auto r = run ({ "--out-dir", outDir.getFullPathName(), "--jobs", "2", "--bits", "32f", "--preset",
+                          "kick punch", input.getFullPathName(), second.getChildFile ("other.wav").getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+
+    for (const auto* name : { "in.wav", "other.wav" })
+    {
+        SCOPED_TRACE (name);
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (outDir.getChildFile (name)));
+        ASSERT_NE (reader, nullptr);
+        juce::AudioBuffer<float> b ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&b, 0, (int) reader->lengthInSamples, 0, true, true);
+        expectSameSamples (b, single);
+    }
+}
+
 TEST_F (RenderPresets, SavedVstpresetRestoresTheSameRenderSampleForSample)
 {
     const auto saved = folder.getChildFile ("mine.vstpreset");

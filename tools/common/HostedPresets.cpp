@@ -2,6 +2,8 @@
 
 #include "Vst3FactoryReader.h"
 
+#include <cstring>
+
 namespace HostedPresets
 {
 namespace

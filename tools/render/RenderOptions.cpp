@@ -111,7 +111,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
                 // A factory preset's name, unless a file of that name exists.
                 const auto file = cwd.getChildFile (*v);
                 const auto* factory = FactoryPresets::find (v->toStdString());
-                if (factory != nullptr && ! file.exists() && ! v->containsChar ('/'))
+                if (factory != nullptr && ! file.exists() && ! v->containsAnyOf ("/\\"))
                     o.factoryPreset = juce::String (factory->name);
                 else
                     o.preset = file;
