@@ -1,7 +1,10 @@
 #include "PresetFile.h"
 
 #include "BadInput.h"
+#include "FactoryPresets.h"
+#include "HostedPresets.h"
 #include "PendingFile.h"
+#include "VstPresetFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,6 +50,26 @@ bool usesPlainXml (const juce::String& text)
 {
     return ! text.contains ("<!") && text.substring (2).indexOf ("<?") < 0;
 }
+
+bool isVstPreset (const juce::File& file)
+{
+    return file.getFileExtension().equalsIgnoreCase (".vstpreset");
+}
+
+// The host layer's state for the component state in a .vstpreset file's
+// bytes; throws BadInput with the reason the file is refused.
+juce::MemoryBlock fromVstPreset (const juce::MemoryBlock& bytes, const juce::String& name)
+{
+    const auto contents = VstPresetFile::read (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize(),
+                                               FactoryPresets::classId());
+    if (! contents.contents)
+        throw BadInput{ "preset " + name + " " + contents.error };
+    const juce::MemoryBlock component (contents.contents->componentState.data(),
+                                       contents.contents->componentState.size());
+    if (! HostedPresets::isHalvernState (component))
+        throw BadInput{ "preset " + name + " is not a Halvern preset (its component state is another plug-in's)" };
+    return HostedPresets::hostStateFor (component);
+}
 } // namespace
 
 bool holdsHalvernState (const juce::MemoryBlock& hostState)
@@ -75,7 +98,8 @@ juce::MemoryBlock read (const juce::File& file)
     if (file.isDirectory())
         throw BadInput{ "preset " + name + " is a folder" };
     if (! file.existsAsFile())
-        throw BadInput{ "preset " + name + " cannot be read: it does not exist" };
+        throw BadInput{ "preset " + name + " cannot be read: it does not exist, and no factory preset is called \"" +
+                        file.getFileName() + "\" (see --list-presets)" };
     if (file.getSize() > maximumSize)
         throw BadInput{ "preset " + name + " is not a Halvern preset (" +
                         juce::File::descriptionOfSizeInBytes (file.getSize()) + "; a preset is a few kB)" };
@@ -83,17 +107,46 @@ juce::MemoryBlock read (const juce::File& file)
     juce::MemoryBlock state;
     if (! file.loadFileAsData (state) || state.getSize() == 0)
         throw BadInput{ "preset " + name + " cannot be read" };
+    if (isVstPreset (file))
+        state = fromVstPreset (state, name);
     if (! holdsHalvernState (state))
         throw BadInput{ "preset " + name + " is not a Halvern preset" };
     return state;
 }
 
+std::optional<juce::MemoryBlock> chosen (const RenderOptions& options)
+{
+    if (options.factoryPreset.isNotEmpty())
+    {
+        const auto* preset = FactoryPresets::find (options.factoryPreset.toStdString());
+        if (preset == nullptr)
+            throw BadInput{ "no factory preset named \"" + options.factoryPreset + "\" (see --list-presets)" };
+        const juce::MemoryBlock file (preset->vstpreset.data(), preset->vstpreset.size());
+        return fromVstPreset (file, "\"" + juce::String (preset->name) + "\"");
+    }
+    if (options.preset != juce::File())
+        return read (options.preset);
+    return std::nullopt;
+}
+
 juce::Result write (const juce::File& file, const juce::MemoryBlock& hostState)
 {
+    auto data = hostState;
+    if (isVstPreset (file))
+    {
+        const auto component = HostedPresets::componentStateIn (hostState);
+        if (! component || component->isEmpty())
+            return juce::Result::fail ("the plug-in gave no component state");
+        const auto* bytes = static_cast<const std::uint8_t*> (component->getData());
+        const auto preset = VstPresetFile::write (FactoryPresets::classId(),
+                                                  VstPresetFile::Bytes (bytes, bytes + component->getSize()));
+        data = juce::MemoryBlock (preset.data(), preset.size());
+    }
+
     PendingFile pending (file);
     if (! pending.file().openedOk())
         return pending.file().close();
-    pending.file().write (hostState.getData(), hostState.getSize());
+    pending.file().write (data.getData(), data.getSize());
     return pending.commit();
 }
 } // namespace PresetFile

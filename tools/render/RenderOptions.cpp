@@ -1,10 +1,13 @@
 #include "RenderOptions.h"
 
+#include "FactoryPresets.h"
+
 juce::String RenderOptions::usage()
 {
     return R"(usage: halvern-render IN OUT [options]
        halvern-render --out-dir DIR IN... [options]
        halvern-render --list-params [--plugin PATH]
+       halvern-render --list-presets
 
 Renders the audio file IN through the Halvern VST3 plug-in into OUT, loading
 the plug-in the way a DAW does. WAV, AIFF and FLAC, mono or stereo, at the
@@ -21,10 +24,13 @@ options:
                           order. e.g. --set Mix=40 --set FREQUENCY_ID=90 --set Style=48db
   --plugin PATH           the Halvern.vst3 bundle to load (default: the build tree's,
                           else ~/.vst3/Halvern.vst3). e.g. --plugin ~/.vst3/Halvern.vst3
-  --preset FILE           restore the plug-in's state from FILE first (--set still
-                          applies after it). e.g. --preset warm.halvern
-  --save-preset FILE      save the plug-in's state, after --preset and --set, to FILE.
-                          e.g. --save-preset warm.halvern
+  --preset NAME|FILE      start from a factory preset (NAME, any case; see
+                          --list-presets) or a preset file: a .vstpreset as DAWs
+                          save it, or a file --save-preset wrote; --set still
+                          applies after it. e.g. --preset "phone speaker"
+  --save-preset FILE      save the plug-in's state, after --preset and --set, to FILE,
+                          as a VST3 preset when FILE ends in .vstpreset.
+                          e.g. --save-preset warm.vstpreset
   --block N               block size in samples, 1 to 65536 (default 512). e.g. --block 256
   --no-latency-compensation
                           keep the plug-in's latency in OUT (leading delay, tail cut)
@@ -40,6 +46,7 @@ options:
                           input is never overwritten
   --quiet                 no progress bar and no summary
   --list-params           list the parameters: ID, name, unit, range, default, current
+  --list-presets          list the factory presets with their purpose
   --help                  this text
 
 examples:
@@ -72,6 +79,8 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             o.help = true;
         else if (a == "--list-params")
             o.listParams = true;
+        else if (a == "--list-presets")
+            o.listPresets = true;
         else if (a == "--force")
             o.force = true;
         else if (a == "--quiet")
@@ -98,7 +107,15 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             else if (a == "--plugin")
                 o.plugin = cwd.getChildFile (*v);
             else if (a == "--preset")
-                o.preset = cwd.getChildFile (*v);
+            {
+                // A factory preset's name, unless a file of that name exists.
+                const auto file = cwd.getChildFile (*v);
+                const auto* factory = FactoryPresets::find (v->toStdString());
+                if (factory != nullptr && ! file.exists() && ! v->containsAnyOf ("/\\"))
+                    o.factoryPreset = juce::String (factory->name);
+                else
+                    o.preset = file;
+            }
             else if (a == "--save-preset")
                 o.savePreset = cwd.getChildFile (*v);
             else if (a == "--out-dir")
@@ -157,11 +174,11 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
     if (o.help)
         return o;
 
-    if (o.listParams)
+    if (o.listParams || o.listPresets)
     {
         if (! positional.isEmpty())
         {
-            error = "--list-params takes no files";
+            error = juce::String (o.listParams ? "--list-params" : "--list-presets") + " takes no files";
             return std::nullopt;
         }
         return o;

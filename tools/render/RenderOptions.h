@@ -17,6 +17,7 @@ struct RenderOptions
     std::vector<std::pair<juce::String, juce::String>> settings; // NAME=VALUE, in order
     juce::File plugin;                                           // empty: the default bundle
     juce::File preset, savePreset;
+    juce::String factoryPreset; // --preset NAME: a factory preset, by its name
     int blockSize = 512;
     bool compensateLatency = true;
     juce::String bits; // "16", "24", "32f" or empty: as the input where possible
@@ -25,6 +26,7 @@ struct RenderOptions
     bool force = false;
     bool quiet = false;
     bool listParams = false;
+    bool listPresets = false;
     bool help = false;
 
     // Parses the arguments (without the program name). On a mistake, returns

@@ -90,15 +90,13 @@ RenderPlan RenderPlan::make (const RenderOptions& o)
     if (! o.isBatch())
     {
         plan.jobs.push_back (makeJob (o.inputs.front(), o.output, o));
-        if (o.preset != juce::File())
-            plan.presetState = PresetFile::read (o.preset);
+        plan.presetState = PresetFile::chosen (o);
         return plan;
     }
 
     if (! o.outDir.isDirectory())
         throw BadInput{ "output folder " + o.outDir.getFullPathName() + " does not exist" };
-    if (o.preset != juce::File())
-        plan.presetState = PresetFile::read (o.preset);
+    plan.presetState = PresetFile::chosen (o);
 
     // Two inputs that would render to one file refuse the batch, before
     // anything is rendered.

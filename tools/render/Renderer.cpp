@@ -2,6 +2,7 @@
 
 #include "BadInput.h"
 #include "BatchRun.h"
+#include "FactoryPresets.h"
 #include "Interruption.h"
 #include "PluginHost.h"
 #include "PluginSetup.h"
@@ -34,6 +35,12 @@ int runRender (const RenderOptions& options)
         }
         if (options.listParams)
             return listParameters (options);
+        if (options.listPresets)
+        {
+            for (const auto& preset : FactoryPresets::all())
+                std::cout << juce::String (preset.name).paddedRight (' ', 16) << "  " << preset.purpose << "\n";
+            return 0;
+        }
 
         Interruption::catchSignals();
         auto plan = RenderPlan::make (options);
