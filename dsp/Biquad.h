@@ -5,6 +5,12 @@
 class Biquad
 {
 public:
+    // Sections are copied and moved as plain values.
+    Biquad() = default;
+    Biquad (const Biquad&) = default;
+    Biquad (Biquad&&) = default;
+    Biquad& operator= (const Biquad&) = default;
+    Biquad& operator= (Biquad&&) = default;
     virtual ~Biquad() = default;
     virtual void calculateCoefficients() = 0;
 };

@@ -79,11 +79,15 @@ TEST (FilterCascaded, FadesInOverFiftyMilliseconds)
         fresh.process (l, r);
         settled.process (ls, rs);
         if (i == 0)
+        {
             EXPECT_LT (std::abs (l), 1e-6);
+        }
         if (i == 2204)
             ratioAt50ms = fresh.slopeGains[2].current;
         if (std::abs (ls) > 0.1)
+        {
             EXPECT_NEAR (l / ls, fresh.slopeGains[2].current, 1e-9) << i;
+        }
     }
     EXPECT_NEAR (ratioAt50ms, 0.99, 0.0005);
 }

@@ -153,7 +153,9 @@ TEST (Filter, ChannelsDoNotShareState)
         f.process (l, r);
         EXPECT_EQ (r, 0.0) << "sample " << i;
         if (i < 3)
+        {
             EXPECT_NE (l, 0.0);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "ProcessorFixture.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <pthread.h>
 
 #include <atomic>
@@ -161,5 +162,5 @@ TEST_P (Realtime, ProcessBlockNeitherAllocatesNorLocks)
 }
 
 INSTANTIATE_TEST_SUITE_P (Layouts, Realtime, testing::Values (true, false),
-                          [] (const auto& info) { return std::string (info.param ? "Stereo" : "Mono"); });
+                          [] (const auto& test) { return std::string (test.param ? "Stereo" : "Mono"); });
 } // namespace
