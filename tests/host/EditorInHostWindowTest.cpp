@@ -208,7 +208,9 @@ void expectTypedEntryWorks (const char* format, const char* bundle, std::initial
         EXPECT_TRUE (result.output.contains ("opened 420x436")) << what;
         // The typed value reached the parameter (and, through VST3, the host).
         if (vst3)
+        {
             EXPECT_TRUE (result.output.contains ("edit " + param)) << what;
+        }
         EXPECT_TRUE (result.output.contains ("value " + param)) << what;
         // The entry closed: further keys change nothing, and the window shows
         // what a freshly opened editor shows.

@@ -135,11 +135,11 @@ TEST_F (RenderBatch, CollidingNamesAndInputsAsOutputsAreRefusedBeforeAnythingRen
         { { "--out-dir", out, "--format", "mp3", y }, "--format takes" },
         { { y, file ("out/y.wav").getFullPathName(), "--jobs", "2" }, "applies with --out-dir" },
     };
-    for (const auto& c : cases)
+    for (const auto& refused : cases)
     {
-        const auto r = run (c.args);
+        const auto r = run (refused.args);
         EXPECT_EQ (r.exitCode, 2) << r.output;
-        EXPECT_TRUE (r.output.contains (c.message)) << c.args.joinIntoString (" ") << "\n" << r.output;
+        EXPECT_TRUE (r.output.contains (refused.message)) << refused.args.joinIntoString (" ") << "\n" << r.output;
         EXPECT_FALSE (r.output.contains ("Rendered")) << r.output;
         EXPECT_TRUE (namesIn ("out").isEmpty()) << namesIn ("out").joinIntoString (" ");
     }

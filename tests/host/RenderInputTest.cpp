@@ -87,7 +87,9 @@ TEST_F (RenderInput, ADamagedInputIsRefusedWithTheFramesClaimedAndHeld)
         EXPECT_TRUE (r.output.contains ("is damaged: its header claims " + juce::String (c.claimed) + " frames"))
             << r.output;
         if (c.held >= 0)
+        {
             EXPECT_TRUE (r.output.contains ("the file holds " + juce::String (c.held))) << r.output;
+        }
         EXPECT_EQ (r.output.trim().indexOfChar ('\n'), -1) << r.output;
         EXPECT_FALSE (file ("out.wav").exists());
         file (c.name).deleteFile();

@@ -209,7 +209,7 @@ TEST (State, RejectedBlobsChangeNothing)
         { "processing instruction after the start",
           frame (good.replace ("<PARAM id=\"TONE_ID\"", "<?pi x?><PARAM id=\"TONE_ID\"")) },
         { "processing instruction before text in an element (JUCE's parser loops for ever on it)",
-          frame ("<Hushdeep_1><??>H</Hushdeep_1>") },
+          frame ("<Hushdeep_1><?\?>H</Hushdeep_1>") },
         { "second declaration", frame ("<?xml version=\"1.0\"?> <?xml version=\"1.0\"?><Hushdeep_1/>") },
         { "unknown entity", frame (good.replace ("value=\"50.0\"", "value=\"&bogus;50\"")) },
         { "unterminated entity", frame (good.replace ("value=\"50.0\"", "value=\"&#x35\"")) },

@@ -25,7 +25,8 @@ void put64 (Bytes& out, std::uint64_t v)
 
 void putId (Bytes& out, const char* id)
 {
-    out.insert (out.end(), id, id + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back ((std::uint8_t) id[i]);
 }
 
 std::uint64_t get (const std::uint8_t* p, int bytes)

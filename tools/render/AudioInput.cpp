@@ -97,9 +97,9 @@ FlacCount framesInFlacFile (const juce::File& file, juce::int64 claimed)
     };
     const auto error = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* c)
     {
-        auto& context = *static_cast<Context*> (c);
-        if (context.count.frames < context.claimed)
-            context.count.damaged = true;
+        auto& decoding = *static_cast<Context*> (c);
+        if (decoding.count.frames < decoding.claimed)
+            decoding.count.damaged = true;
     };
 
     auto* decoder = FLAC__stream_decoder_new();
