@@ -25,6 +25,8 @@ function(halvern_export_usage target)
     target_compile_definitions(${target} INTERFACE ${definitions})
     target_include_directories(${target} INTERFACE
         $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    # JUCE's own paths among them stay system paths (see Warnings.cmake).
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${HALVERN_JUCE_INCLUDE_DIRS})
     set_target_properties(${target} PROPERTIES
         POSITION_INDEPENDENT_CODE TRUE
         VISIBILITY_INLINES_HIDDEN TRUE

@@ -10,10 +10,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${HALVERN_BUILD_DIR:-$root/build}-fuzz"
 seconds="${1:-600}"
 
-"$root/scripts/install-deps.sh" clang libclang-rt-14-dev
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-    -DHALVERN_BUILD_BENCHMARKS=OFF -DHALVERN_SANITIZE=address -DHALVERN_FUZZ=ON -DHALVERN_BUILD_HOST=OFF -DHALVERN_BUILD_TESTS=OFF
+source "$root/scripts/sanitizer-env.sh"
+
+"$root/scripts/install-deps.sh" "${halvern_sanitizer_packages[@]}"
+cmake -S "$root" -B "$build" "${halvern_sanitized_cmake_args[@]}" \
+    -DHALVERN_SANITIZE=address -DHALVERN_FUZZ=ON -DHALVERN_BUILD_HOST=OFF -DHALVERN_BUILD_TESTS=OFF
 cmake --build "$build" --parallel "$(nproc)" --target halvern_state_fuzz
 
 mkdir -p "$build/fuzz-corpus"

@@ -13,10 +13,13 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${HALVERN_BUILD_DIR:-$root/build}"
 jobs="$(nproc)"
 
-"$root/scripts/install-deps.sh" clang libclang-rt-14-dev python3 python3-matplotlib python3-numpy ardour
+source "$root/scripts/sanitizer-env.sh"
 
+"$root/scripts/install-deps.sh" "${halvern_sanitizer_packages[@]}" python3 python3-matplotlib python3-numpy ardour
+
+# Warnings in the project's own code are errors in every build here.
 echo "== Release build and tests"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALVERN_WERROR=ON
 cmake --build "$build" --parallel "$jobs"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
 
@@ -24,22 +27,23 @@ if [ "${HALVERN_SKIP_SANITIZERS:-0}" = "1" ]; then
     exit 0
 fi
 
-suppressions="$root/tests/sanitizers"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp"
-export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp"
+# Sanitizer builds: scripts/sanitizer-env.sh sets them up (and the runtimes'
+# options, exported above).
+sanitized=("${halvern_sanitized_cmake_args[@]}" -DHALVERN_WERROR=ON)
 
-# Sanitizer builds: clang, light optimisation and line tables only, which keeps
-# the JUCE modules' compile time down while stack traces stay readable.
-sanitized=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-    -DHALVERN_BUILD_BENCHMARKS=OFF)
+# The runs below select by label (tests/TestLabels.cmake): every test must
+# carry one of unit and host.
+unlabelled="$(ctest --test-dir "$build" -N -LE '^(unit|host)$' | sed -n 's/^Total Tests: //p')"
+if [ "$unlabelled" != "0" ]; then
+    echo "$unlabelled tests carry neither the unit nor the host label:" >&2
+    ctest --test-dir "$build" -N -LE '^(unit|host)$' >&2
+    exit 1
+fi
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests (every label)"
 cmake -S "$root" -B "$build-asan" "${sanitized[@]}" -DHALVERN_SANITIZE=address
 cmake --build "$build-asan" --parallel "$jobs"
-ctest --test-dir "$build-asan" --output-on-failure --parallel "$jobs"
+ctest --test-dir "$build-asan" --output-on-failure --parallel "$jobs" -L '^(unit|host)$'
 
 echo "== State fuzzer (libFuzzer, AddressSanitizer, UBSan)"
 cmake -S "$root" -B "$build-fuzz" "${sanitized[@]}" -DHALVERN_SANITIZE=address -DHALVERN_FUZZ=ON \
@@ -47,8 +51,7 @@ cmake -S "$root" -B "$build-fuzz" "${sanitized[@]}" -DHALVERN_SANITIZE=address -
 cmake --build "$build-fuzz" --parallel "$jobs" --target halvern_state_fuzz
 ctest --test-dir "$build-fuzz" --output-on-failure
 
-echo "== ThreadSanitizer build and concurrency tests"
+echo "== ThreadSanitizer build and the tests labelled concurrency"
 cmake -S "$root" -B "$build-tsan" "${sanitized[@]}" -DHALVERN_SANITIZE=thread -DHALVERN_BUILD_HOST=OFF
 cmake --build "$build-tsan" --parallel "$jobs" --target halvern_unit_tests
-ctest --test-dir "$build-tsan" --output-on-failure --parallel "$jobs" \
-    -R 'Concurrency|ReaderThread|ParameterManagerTest|BusyLock'
+ctest --test-dir "$build-tsan" --output-on-failure --parallel "$jobs" -L '^concurrency$'

@@ -1,0 +1,57 @@
+# Labels of the GoogleTest cases, read by CTest once the discovered cases are
+# defined (each program's cases are listed in <program>_TESTS). Labels select
+# what a run executes (scripts/test.sh: the ThreadSanitizer run takes
+# "concurrency"):
+#   unit         in-process tests of the project's own classes
+#   host         the built bundles, apps and tools, loaded or run as a host or a user does
+#   gui          the editor and its controls, drawn, clicked or shown in a window
+#   concurrency  more than one thread at the same data
+#   slow         several seconds or more each
+# Every case is unit or host; the others are given by suite, or by case where
+# one case of a suite differs. The tests added by name carry their labels in
+# tests/CMakeLists.txt.
+
+set(halvern_gui_suites
+    # tests/controls, tests/editor, tests/resources
+    SplitKnob VerticalSlider ToggleControls ChoiceBox Interaction RotaryControl MainPanel EditorWindow
+    ScaledPicture Meter Resources Artwork
+    # tests/host
+    EditorInHostWindow StandaloneApp)
+set(halvern_concurrency_suites
+    # the parameter mailbox between the host's threads and the audio thread
+    ParameterManagerTest
+    # the saved state restored while the audio thread runs
+    StateConcurrency)
+set(halvern_concurrency_cases
+    # the meter levels read by the editor while the audio thread writes them
+    ValueTracker.ReaderThreadWhileWriting)
+set(halvern_slow_suites ArdourSession)
+set(halvern_slow_cases
+    EditorInHostWindow.CornerDragsInAForeignHostWindowNeverDrift
+    EditorInHostWindow.HostSizesKeepTheAspectAndTheLimits
+    EditorInHostWindow.ScaleSurvivesReopeningAndASessionReload
+    EditorInHostWindow.TypedValueEntryWorksInAForeignHostWindowThroughLv2
+    EditorInHostWindow.TypedValueEntryWorksInAForeignHostWindowThroughVst3
+    StandaloneApp.WithoutADisplayExitsWithOneLine)
+
+function(halvern_label_cases cases first_label)
+    foreach(case IN LISTS cases)
+        # "Suite.Case", or "Instance/Suite.Case/Parameters" for parameterised suites
+        string(REGEX REPLACE "^([^/.]*/)?([^/.]*)\\.([^/]*).*$" "\\2" suite "${case}")
+        string(REGEX REPLACE "^([^/.]*/)?([^/.]*)\\.([^/]*).*$" "\\2.\\3" suite_and_case "${case}")
+        set(labels ${first_label})
+        foreach(label IN ITEMS gui concurrency slow)
+            # (list(FIND): CTest reads this file without CMake's policies)
+            list(FIND halvern_${label}_suites "${suite}" suite_index)
+            list(FIND halvern_${label}_cases "${suite_and_case}" case_index)
+            if(suite_index GREATER -1 OR case_index GREATER -1)
+                list(APPEND labels ${label})
+            endif()
+        endforeach()
+        set_tests_properties("${case}" PROPERTIES LABELS "${labels}")
+    endforeach()
+endfunction()
+
+halvern_label_cases("${halvern_unit_tests_TESTS}" unit)
+halvern_label_cases("${halvern_realtime_tests_TESTS}" unit)
+halvern_label_cases("${halvern_host_tests_TESTS}" host)
