@@ -1,5 +1,6 @@
 #include "HalvernEditorComponent.h"
 
+#include "controls/PanelStyle.h"
 #include "controls/ValueEntry.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
@@ -8,8 +9,6 @@
 
 namespace
 {
-const juce::Colour panelColour (0xFFE8E9EB);
-
 juce::Font fontFrom (const char* data, int size)
 {
     return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
@@ -30,13 +29,13 @@ void configureKnob (Knob& knob, const juce::Font& font, float height, const char
 
 void configureSlider (TarnSliderControl& slider, const juce::Font& font, juce::Colour line, juce::Colour thumb)
 {
-    slider.look.valueFont = font.withHeight (16.0f);
-    slider.valueEditor.setFont (font.withHeight (16.0f));
+    slider.look.valueFont = font.withHeight (PanelStyle::sliderFontHeight);
+    slider.valueEditor.setFont (font.withHeight (PanelStyle::sliderFontHeight));
     slider.look.valueLineColour = line;
     slider.look.thumbColour = thumb;
     slider.valueEditor.setColour (juce::TextEditor::backgroundColourId, thumb);
-    slider.look.valueLineThickness = 12;
-    slider.look.thumbSize = 27;
+    slider.look.valueLineThickness = PanelStyle::sliderLineThickness;
+    slider.look.thumbSize = PanelStyle::sliderThumbSize;
 }
 
 template <typename Control>
@@ -48,8 +47,8 @@ void addEntry (ValueEntryRouter& router, Control& control)
 
 void configureLabel (juce::Label& label, const juce::Font& font, const juce::String& text)
 {
-    label.setFont (font.withHeight (15.0f));
-    label.setColour (juce::Label::textColourId, panelColour);
+    label.setFont (font.withHeight (PanelStyle::labelFontHeight));
+    label.setColour (juce::Label::textColourId, PanelStyle::lightGrey());
     label.setText (text, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
     label.setInterceptsMouseClicks (false, false);
@@ -85,36 +84,41 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     const auto large = fontFrom (BinaryData::large_ttf, BinaryData::large_ttfSize);
     const auto book = fontFrom (BinaryData::book_ttf, BinaryData::book_ttfSize);
     const auto light = fontFrom (BinaryData::light_ttf, BinaryData::light_ttfSize);
-    const auto lightBlue = juce::Colour::fromString ("FF8CAFD9");
-    const auto blue = juce::Colour::fromString ("FF3377C7");
+    const auto lightBlue = PanelStyle::lightBlue();
+    const auto blue = PanelStyle::blue();
 
     configureSlider (inputSlider, book, lightBlue, blue);
     addBuffered (inputSlider);
     configureSlider (outputSlider, book, lightBlue, blue);
     addBuffered (outputSlider);
 
-    configureKnob (boostKnob, large, 24.0f, " %", lightBlue, blue, 24);
+    configureKnob (boostKnob, large, PanelStyle::boostFontHeight, " %", lightBlue, blue,
+                   PanelStyle::boostRingThickness);
     addBuffered (boostKnob);
-    configureKnob (frequencyKnob, medium, 20.0f, " hz", lightBlue, blue, 21);
+    configureKnob (frequencyKnob, medium, PanelStyle::frequencyFontHeight, " hz", lightBlue, blue,
+                   PanelStyle::frequencyRingThickness);
     addBuffered (frequencyKnob);
-    configureKnob (driveKnob, small, 19.0f, " %", lightBlue, blue, 21);
+    configureKnob (driveKnob, small, PanelStyle::smallKnobFontHeight, " %", lightBlue, blue,
+                   PanelStyle::splitRingThickness);
     driveKnob.look.side = 0;
     driveKnob.inverted = false;
     // Painted straight onto the panel and unclipped: its disc runs on under
     // the tone half, which a cached image of its own bounds would cut off.
     driveKnob.setPaintingIsUnclipped (true);
     addAndMakeVisible (driveKnob);
-    configureKnob (toneKnob, small, 19.0f, " %", lightBlue, blue, 21);
+    configureKnob (toneKnob, small, PanelStyle::smallKnobFontHeight, " %", lightBlue, blue,
+                   PanelStyle::splitRingThickness);
     toneKnob.look.side = 1;
     toneKnob.inverted = false;
     addBuffered (toneKnob);
-    configureKnob (positionKnob, small, 19.0f, " ms", lightBlue, blue, 19);
+    configureKnob (positionKnob, small, PanelStyle::smallKnobFontHeight, " ms", lightBlue, blue,
+                   PanelStyle::positionRingThickness);
     positionKnob.look.bipolar = true;
     addBuffered (positionKnob);
     addBuffered (positionActiveDot);
     applyPositionSwitch();
 
-    styleBox.look.font = light.withHeight (19.0f);
+    styleBox.look.font = light.withHeight (PanelStyle::switchFontHeight);
     styleBox.addItem ("6db", 1);
     styleBox.addItem ("12db", 2);
     styleBox.addItem ("24db", 3);
@@ -123,14 +127,14 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     styleBox.setSelectedId ((int) (style + 1.0f), juce::sendNotificationAsync);
     addBuffered (styleBox);
 
-    linkButton.look.font = light.withHeight (19.0f);
+    linkButton.look.font = light.withHeight (PanelStyle::switchFontHeight);
     linkButton.setButtonText ("link");
     addBuffered (linkButton);
-    soloButton.look.font = light.withHeight (19.0f);
+    soloButton.look.font = light.withHeight (PanelStyle::switchFontHeight);
     soloButton.setButtonText ("solo");
     addBuffered (soloButton);
 
-    levelMeter.font = book.withHeight (15.0f);
+    levelMeter.font = book.withHeight (PanelStyle::meterFontHeight);
     levelMeter.litColour = lightBlue;
     addBuffered (levelMeter);
 
@@ -161,7 +165,7 @@ void HalvernEditorComponent::addBuffered (juce::Component& child)
 
 void HalvernEditorComponent::paint (juce::Graphics& g)
 {
-    g.setColour (panelColour);
+    g.setColour (PanelStyle::lightGrey());
     g.fillRect (0, 0, getWidth(), getHeight());
 }
 
@@ -193,7 +197,7 @@ void HalvernEditorComponent::applyPositionSwitch()
         audioProcessor.parameterManager.treeState.getRawParameterValue (ParameterIds::positionActive)->load();
     const bool enabled = active > 0.5f;
     positionKnob.setEnabled (enabled);
-    positionKnob.look.valueTextAlpha = enabled ? 1.0f : 0.65f;
+    positionKnob.look.valueTextAlpha = enabled ? 1.0f : PanelStyle::inactiveTextAlpha;
     positionKnob.repaint();
 }
 

@@ -4,6 +4,7 @@
 //
 //   halvern-controls OUTDIR
 
+#include "controls/PanelStyle.h"
 #include "controls/TarnComboBoxControl.h"
 #include "controls/TarnRotaryControl.h"
 #include "controls/TarnRotaryControlSplit.h"
@@ -19,9 +20,6 @@
 
 namespace
 {
-const juce::Colour ground = juce::Colour::fromString ("FFE8E9EB");
-const juce::Colour lightBlue = juce::Colour::fromString ("FF8CAFD9"), blue = juce::Colour::fromString ("FF3377C7");
-
 juce::Font font (const char* data, int size, float height)
 {
     return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size)).withHeight (height);
@@ -34,7 +32,7 @@ bool write (const juce::File& folder, const juce::String& name, int width, int h
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (2.0f));
-        g.fillAll (ground);
+        g.fillAll (PanelStyle::lightGrey());
         draw (g);
     }
     const auto file = folder.getChildFile (name + ".png");
@@ -62,6 +60,8 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     folder.createDirectory();
+
+    const auto lightBlue = PanelStyle::lightBlue(), blue = PanelStyle::blue();
 
     Template01AudioProcessor processor;
     auto& tree = processor.parameterManager.treeState;
