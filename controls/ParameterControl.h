@@ -26,3 +26,10 @@ public:
 
     JUCE_DECLARE_NON_COPYABLE (ParameterControl)
 };
+
+// The three kinds the controls are made of.
+using SliderParameterControl = ParameterControl<juce::Slider, juce::AudioProcessorValueTreeState::SliderAttachment>;
+using ToggleParameterControl =
+    ParameterControl<juce::ToggleButton, juce::AudioProcessorValueTreeState::ButtonAttachment>;
+using ComboBoxParameterControl =
+    ParameterControl<juce::ComboBox, juce::AudioProcessorValueTreeState::ComboBoxAttachment>;

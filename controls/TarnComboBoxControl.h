@@ -5,8 +5,8 @@
 // The drop-down list of a stepped parameter whose value is the index of the
 // chosen item: a light plate with the item's text and a small downward
 // triangle, and a popup in the same palette with centred, unticked items.
-class TarnComboBoxControl
-    : public ParameterControl<juce::ComboBox, juce::AudioProcessorValueTreeState::ComboBoxAttachment>
+// Declared like the toggles on purpose: each control nests its own look, installed on it alone.
+class TarnComboBoxControl : public ComboBoxParameterControl
 {
 public:
     class TarnLookAndFeel : public juce::LookAndFeel_V4

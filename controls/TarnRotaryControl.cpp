@@ -10,6 +10,17 @@ constexpr float trackSpan = 4.712389f;
 
 } // namespace
 
+TarnRotaryControl::TarnRotaryControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    : KnobControl (state, id)
+{
+    setUp (juce::Slider::RotaryVerticalDrag);
+}
+
+TarnRotaryControl::~TarnRotaryControl()
+{
+    setLookAndFeel (nullptr);
+}
+
 void TarnRotaryControl::TarnLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
                                                            float sliderPosProportional, float, float,
                                                            juce::Slider& slider)
@@ -55,18 +66,6 @@ void TarnRotaryControl::TarnLookAndFeel::drawRotarySlider (juce::Graphics& g, in
     g.drawText (slider.getTextFromValue (slider.getValue()),
                 juce::Rectangle<float> ((float) x, (float) y + 2.0f, w, juce::jmax (0.0f, h - 2.0f)),
                 juce::Justification::centred, false);
-}
-
-TarnRotaryControl::TarnRotaryControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    : KnobControl (state, id)
-{
-    setUp (juce::Slider::RotaryVerticalDrag);
-    inverted = false;
-}
-
-TarnRotaryControl::~TarnRotaryControl()
-{
-    setLookAndFeel (nullptr);
 }
 
 void TarnRotaryControl::resized()

@@ -7,6 +7,18 @@ namespace
 constexpr float q = 2.3561945f; // 3π/4
 } // namespace
 
+// Built like TarnRotaryControl on purpose: its own look goes in after the members and out before them.
+TarnRotaryControlSplit::TarnRotaryControlSplit (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    : KnobControl (state, id)
+{
+    setUp (juce::Slider::RotaryVerticalDrag);
+}
+
+TarnRotaryControlSplit::~TarnRotaryControlSplit()
+{
+    setLookAndFeel (nullptr);
+}
+
 void TarnRotaryControlSplit::TarnLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
                                                                 float p, float, float, juce::Slider& slider)
 {
@@ -63,18 +75,6 @@ void TarnRotaryControlSplit::TarnLookAndFeel::drawRotarySlider (juce::Graphics& 
     g.setColour (PanelStyle::lightGrey());
     g.drawText (juce::String (slider.getValue(), decimalPlaces),
                 area.translated ((float) textOffset.x, (float) textOffset.y), juce::Justification::centred, false);
-}
-
-TarnRotaryControlSplit::TarnRotaryControlSplit (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    : KnobControl (state, id)
-{
-    setUp (juce::Slider::RotaryVerticalDrag);
-    inverted = false;
-}
-
-TarnRotaryControlSplit::~TarnRotaryControlSplit()
-{
-    setLookAndFeel (nullptr);
 }
 
 void TarnRotaryControlSplit::resized()

@@ -8,6 +8,7 @@
 // side 1 on the right) look like one round knob showing two parameters, each
 // half filling from its bottom end up towards the top. Dragging, the typed
 // value entry and the default on double-click are those of TarnRotaryControl.
+// Declared like TarnRotaryControl on purpose: each control nests its own look and holds what the panel sets.
 class TarnRotaryControlSplit : public KnobControl<TarnRotaryControlSplit>
 {
 public:

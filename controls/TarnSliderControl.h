@@ -8,6 +8,7 @@
 // the thumb, a rounded thumb across its width with the value (one decimal)
 // inside. Dragging is relative; a double-click on the thumb opens the typed
 // value entry over it, elsewhere (or an Alt-click) restores the default.
+// Declared like the two knobs on purpose: each control nests its own look and holds what the panel sets.
 class TarnSliderControl : public ValueEntrySlider<TarnSliderControl>
 {
 public:

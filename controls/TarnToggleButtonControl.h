@@ -4,8 +4,7 @@
 
 // A labelled on/off switch: a light plate with its text and a small dot that
 // lights up when on. Hover and press change nothing on screen.
-class TarnToggleButtonControl
-    : public ParameterControl<juce::ToggleButton, juce::AudioProcessorValueTreeState::ButtonAttachment>
+class TarnToggleButtonControl : public ToggleParameterControl
 {
 public:
     class TarnLookAndFeel : public juce::LookAndFeel_V4

@@ -4,8 +4,8 @@
 
 // An on/off dot at the right edge of its area; the whole area is clickable
 // and the label, if any, is part of the artwork behind it.
-class TarnToggleDotControl
-    : public ParameterControl<juce::ToggleButton, juce::AudioProcessorValueTreeState::ButtonAttachment>
+// Declared like TarnToggleButtonControl on purpose: each control nests its own look, installed on it alone.
+class TarnToggleDotControl : public ToggleParameterControl
 {
 public:
     class TarnLookAndFeel : public juce::LookAndFeel_V4

@@ -10,11 +10,10 @@
 // control: it declares its `look` and its `valueEditor` after the binding
 // and calls setUp once both exist.
 template <typename Owner>
-class ValueEntrySlider : public ParameterControl<juce::Slider, juce::AudioProcessorValueTreeState::SliderAttachment>,
-                         public juce::TextEditor::Listener
+class ValueEntrySlider : public SliderParameterControl, public juce::TextEditor::Listener
 {
 public:
-    using ParameterControl::ParameterControl;
+    using SliderParameterControl::ParameterControl;
 
     void textEditorReturnKeyPressed (juce::TextEditor&) override
     {
