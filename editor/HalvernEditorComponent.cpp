@@ -15,25 +15,24 @@ juce::Font fontFrom (const char* data, int size)
 }
 
 template <typename Knob>
-void configureKnob (Knob& knob, const juce::Font& font, float height, const char* suffix, juce::Colour track,
-                    juce::Colour value, int ringThickness)
+void configureKnob (Knob& knob, const juce::Font& font, float height, const char* suffix, int ringThickness)
 {
     knob.look.valueFont = font.withHeight (height);
     knob.valueEditor.setFont (font.withHeight (height));
     knob.setTextValueSuffix (suffix);
-    knob.look.arcBackgroundColour = track;
-    knob.look.arcValueColour = value;
+    knob.look.arcBackgroundColour = PanelStyle::lightBlue();
+    knob.look.arcValueColour = PanelStyle::blue();
     knob.look.ringThickness = ringThickness;
     knob.look.decimalPlaces = 0;
 }
 
-void configureSlider (TarnSliderControl& slider, const juce::Font& font, juce::Colour line, juce::Colour thumb)
+void configureSlider (TarnSliderControl& slider, const juce::Font& font)
 {
     slider.look.valueFont = font.withHeight (PanelStyle::sliderFontHeight);
     slider.valueEditor.setFont (font.withHeight (PanelStyle::sliderFontHeight));
-    slider.look.valueLineColour = line;
-    slider.look.thumbColour = thumb;
-    slider.valueEditor.setColour (juce::TextEditor::backgroundColourId, thumb);
+    slider.look.valueLineColour = PanelStyle::lightBlue();
+    slider.look.thumbColour = PanelStyle::blue();
+    slider.valueEditor.setColour (juce::TextEditor::backgroundColourId, PanelStyle::blue());
     slider.look.valueLineThickness = PanelStyle::sliderLineThickness;
     slider.look.thumbSize = PanelStyle::sliderThumbSize;
 }
@@ -84,35 +83,28 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     const auto large = fontFrom (BinaryData::large_ttf, BinaryData::large_ttfSize);
     const auto book = fontFrom (BinaryData::book_ttf, BinaryData::book_ttfSize);
     const auto light = fontFrom (BinaryData::light_ttf, BinaryData::light_ttfSize);
-    const auto lightBlue = PanelStyle::lightBlue();
-    const auto blue = PanelStyle::blue();
 
-    configureSlider (inputSlider, book, lightBlue, blue);
+    configureSlider (inputSlider, book);
     addBuffered (inputSlider);
-    configureSlider (outputSlider, book, lightBlue, blue);
+    configureSlider (outputSlider, book);
     addBuffered (outputSlider);
 
-    configureKnob (boostKnob, large, PanelStyle::boostFontHeight, " %", lightBlue, blue,
-                   PanelStyle::boostRingThickness);
+    configureKnob (boostKnob, large, PanelStyle::boostFontHeight, " %", PanelStyle::boostRingThickness);
     addBuffered (boostKnob);
-    configureKnob (frequencyKnob, medium, PanelStyle::frequencyFontHeight, " hz", lightBlue, blue,
-                   PanelStyle::frequencyRingThickness);
+    configureKnob (frequencyKnob, medium, PanelStyle::frequencyFontHeight, " hz", PanelStyle::frequencyRingThickness);
     addBuffered (frequencyKnob);
-    configureKnob (driveKnob, small, PanelStyle::smallKnobFontHeight, " %", lightBlue, blue,
-                   PanelStyle::splitRingThickness);
+    configureKnob (driveKnob, small, PanelStyle::smallKnobFontHeight, " %", PanelStyle::splitRingThickness);
     driveKnob.look.side = 0;
     driveKnob.inverted = false;
     // Painted straight onto the panel and unclipped: its disc runs on under
     // the tone half, which a cached image of its own bounds would cut off.
     driveKnob.setPaintingIsUnclipped (true);
     addAndMakeVisible (driveKnob);
-    configureKnob (toneKnob, small, PanelStyle::smallKnobFontHeight, " %", lightBlue, blue,
-                   PanelStyle::splitRingThickness);
+    configureKnob (toneKnob, small, PanelStyle::smallKnobFontHeight, " %", PanelStyle::splitRingThickness);
     toneKnob.look.side = 1;
     toneKnob.inverted = false;
     addBuffered (toneKnob);
-    configureKnob (positionKnob, small, PanelStyle::smallKnobFontHeight, " ms", lightBlue, blue,
-                   PanelStyle::positionRingThickness);
+    configureKnob (positionKnob, small, PanelStyle::smallKnobFontHeight, " ms", PanelStyle::positionRingThickness);
     positionKnob.look.bipolar = true;
     addBuffered (positionKnob);
     addBuffered (positionActiveDot);
@@ -135,7 +127,7 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     addBuffered (soloButton);
 
     levelMeter.font = book.withHeight (PanelStyle::meterFontHeight);
-    levelMeter.litColour = lightBlue;
+    levelMeter.litColour = PanelStyle::lightBlue();
     addBuffered (levelMeter);
 
     configureLabel (percentLabel, light, "%");

@@ -82,9 +82,9 @@ int main (int argc, char** argv)
         k->look.ringThickness = 20;
         k->setSize (100, 100);
     }
-    mix.look.valueFont = font (BinaryData::large_ttf, BinaryData::large_ttfSize, 24.0f);
+    mix.look.valueFont = font (BinaryData::large_ttf, BinaryData::large_ttfSize, PanelStyle::boostFontHeight);
     mix.setTextValueSuffix (" %");
-    position.look.valueFont = font (BinaryData::small_ttf, BinaryData::small_ttfSize, 19.0f);
+    position.look.valueFont = font (BinaryData::small_ttf, BinaryData::small_ttfSize, PanelStyle::smallKnobFontHeight);
     position.look.bipolar = true;
     position.setTextValueSuffix (" ms");
 
@@ -93,9 +93,9 @@ int main (int argc, char** argv)
     {
         s->look.arcBackgroundColour = lightBlue;
         s->look.arcValueColour = blue;
-        s->look.ringThickness = 21;
+        s->look.ringThickness = PanelStyle::splitRingThickness;
         s->look.decimalPlaces = 0;
-        s->look.valueFont = font (BinaryData::small_ttf, BinaryData::small_ttfSize, 19.0f);
+        s->look.valueFont = font (BinaryData::small_ttf, BinaryData::small_ttfSize, PanelStyle::smallKnobFontHeight);
         s->setSize (47, 94);
     }
     tone.look.side = 1;
@@ -103,12 +103,12 @@ int main (int argc, char** argv)
     TarnSliderControl gain (tree, "INPUT_ID");
     gain.look.valueLineColour = lightBlue;
     gain.look.thumbColour = blue;
-    gain.look.thumbSize = 27;
-    gain.look.valueFont = font (BinaryData::book_ttf, BinaryData::book_ttfSize, 16.0f);
+    gain.look.thumbSize = PanelStyle::sliderThumbSize;
+    gain.look.valueFont = font (BinaryData::book_ttf, BinaryData::book_ttfSize, PanelStyle::sliderFontHeight);
     gain.setSize (41, 227);
 
     TarnToggleButtonControl link (tree, "LINK_ID");
-    link.look.font = font (BinaryData::light_ttf, BinaryData::light_ttfSize, 19.0f);
+    link.look.font = font (BinaryData::light_ttf, BinaryData::light_ttfSize, PanelStyle::switchFontHeight);
     link.setButtonText ("link");
     link.setSize (90, 40);
 
@@ -117,7 +117,7 @@ int main (int argc, char** argv)
 
     TarnComboBoxControl style (tree, "STYLE_ID");
     style.addItemList ({ "6db", "12db", "24db", "48db" }, 1);
-    style.look.font = font (BinaryData::light_ttf, BinaryData::light_ttfSize, 19.0f);
+    style.look.font = font (BinaryData::light_ttf, BinaryData::light_ttfSize, PanelStyle::switchFontHeight);
     style.setSize (138, 43);
     style.setSelectedItemIndex (2, juce::dontSendNotification);
 
