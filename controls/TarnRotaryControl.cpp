@@ -7,7 +7,6 @@ namespace
 constexpr float trackStart = -2.3561945f; // half past seven
 constexpr float trackEnd = 2.3561945f;    // half past four
 constexpr float trackSpan = 4.712389f;
-
 } // namespace
 
 TarnRotaryControl::TarnRotaryControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
