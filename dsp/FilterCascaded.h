@@ -71,8 +71,32 @@ public:
     std::array<Smoother, numSlopes> slopeGains;
 
 private:
+    static constexpr int piece = 64;
+
     template <bool applyFlush>
     void processBlockWith (double* pairs, int numPairs) noexcept;
+    void processBlockAvx2 (double* pairs, int numPairs) noexcept;
+
+    // The five sections over one piece of at most `piece` pairs in AVX2
+    // registers: the first-order section's output into `first`, section 1's
+    // into `after1`, 2's into `after2`, 3's into `after3`, 4's in place.
+    void runSectionsAvx2 (double* x, double* first, double* after1, double* after2, double* after3, int n) noexcept;
+
+    // The slope blend of one piece, in place of `x` (section 4's output).
+    static void blendPiece (const double* first, const double* after1, const double* after2, double* x, int n,
+                            Smoother::Glide* g) noexcept
+    {
+        using namespace StereoPair;
+        for (int i = 0; i < n; ++i)
+        {
+            const double g0 = g[0].next(), g1 = g[1].next(), g2 = g[2].next(), g3 = g[3].next();
+            const Pair out = add (add (add (add (broadcast (0.0), mul (load (first + 2 * i), broadcast (g0))),
+                                            mul (load (after1 + 2 * i), broadcast (g1))),
+                                       mul (load (after2 + 2 * i), broadcast (g2))),
+                                  mul (load (x + 2 * i), broadcast (g3)));
+            store (x + 2 * i, out);
+        }
+    }
 
     struct SectionRegisters
     {
@@ -124,8 +148,31 @@ inline void FilterCascaded::processBlock (double* pairs, int numPairs, BlockPath
 {
     if (path == BlockPath::softwareFlush)
         processBlockWith<true> (pairs, numPairs);
+    else if (path == BlockPath::avx2)
+        processBlockAvx2 (pairs, numPairs);
     else
         processBlockWith<false> (pairs, numPairs);
+}
+
+inline void FilterCascaded::processBlockAvx2 (double* pairs, int numPairs) noexcept
+{
+    Smoother::Glide g[numSlopes] = { { slopeGains[0], slope == 0 ? 1.0 : 0.0 },
+                                     { slopeGains[1], slope == 1 ? 1.0 : 0.0 },
+                                     { slopeGains[2], slope == 2 ? 1.0 : 0.0 },
+                                     { slopeGains[3], slope == 3 ? 1.0 : 0.0 } };
+
+    alignas (16) double first[2 * piece], after1[2 * piece], after2[2 * piece], after3[2 * piece];
+
+    for (int start = 0; start < numPairs; start += piece)
+    {
+        double* const x = pairs + 2 * start;
+        const int n = std::min (piece, numPairs - start);
+        runSectionsAvx2 (x, first, after1, after2, after3, n);
+        blendPiece (first, after1, after2, x, n, g);
+    }
+
+    for (int k = 0; k < numSlopes; ++k)
+        slopeGains[(size_t) k].current = g[k].current;
 }
 
 template <bool applyFlush>
@@ -147,7 +194,6 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
     // long. Running them as a pipeline, section k on sample i - k + 1 in the
     // same step, keeps four independent recursions in flight; every sample
     // still meets the same operations in the same order.
-    constexpr int piece = 64;
     alignas (16) double first[2 * piece], after1[2 * piece], after2[2 * piece], after3[2 * piece];
 
     for (int start = 0; start < numPairs; start += piece)
@@ -176,15 +222,7 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
             }
         }
 
-        for (int i = 0; i < n; ++i)
-        {
-            const double g0 = g[0].next(), g1 = g[1].next(), g2 = g[2].next(), g3 = g[3].next();
-            const Pair out = add (add (add (add (broadcast (0.0), mul (load (first + 2 * i), broadcast (g0))),
-                                            mul (load (after1 + 2 * i), broadcast (g1))),
-                                       mul (load (after2 + 2 * i), broadcast (g2))),
-                                  mul (load (x + 2 * i), broadcast (g3)));
-            store (x + 2 * i, out);
-        }
+        blendPiece (first, after1, after2, x, n, g);
     }
 
     s1.storeState (sections[0]);
