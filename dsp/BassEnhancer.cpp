@@ -89,18 +89,19 @@ void BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, 
     // Wet gain, wet level and dry gain.
     {
         Smoother::Glide boostGlide (boostSmoother, boostGain);
-        Smoother::Glide dryGlide (drySmoother, solo == 0.0 ? 1.0 : 0.0);
-
-        for (int i = 0; i < numPairs; ++i)
-        {
-            const Pair w = mul (load (pairs + 2 * i), broadcast (boostGlide.next()));
-            store (pairs + 2 * i, w);
-            store (wetLevels + 2 * i, StereoPair::abs (w));
-
-            store (dry + 2 * i, mul (load (dry + 2 * i), broadcast (dryGlide.next())));
-        }
-
+        Smoother::forEachValue (boostGlide, numPairs,
+                                [pairs, wetLevels] (int i, double g)
+                                {
+                                    const Pair w = mul (load (pairs + 2 * i), broadcast (g));
+                                    store (pairs + 2 * i, w);
+                                    store (wetLevels + 2 * i, StereoPair::abs (w));
+                                });
         boostSmoother.current = boostGlide.current;
+
+        Smoother::Glide dryGlide (drySmoother, solo == 0.0 ? 1.0 : 0.0);
+        Smoother::forEachValue (dryGlide, numPairs,
+                                [dry] (int i, double d)
+                                { store (dry + 2 * i, mul (load (dry + 2 * i), broadcast (d))); });
         drySmoother.current = dryGlide.current;
     }
 

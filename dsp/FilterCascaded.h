@@ -82,20 +82,31 @@ private:
     // into `after1`, 2's into `after2`, 3's into `after3`, 4's in place.
     void runSectionsAvx2 (double* x, double* first, double* after1, double* after2, double* after3, int n) noexcept;
 
-    // The slope blend of one piece, in place of `x` (section 4's output).
+    // The slope blend of one piece, in place of `x` (section 4's output):
+    // stepwise while a gain glides, then with the four settled gains held.
     static void blendPiece (const double* first, const double* after1, const double* after2, double* x, int n,
                             Smoother::Glide* g) noexcept
     {
         using namespace StereoPair;
-        for (int i = 0; i < n; ++i)
+        const auto blend = [&] (int i, double g0, double g1, double g2, double g3)
         {
-            const double g0 = g[0].next(), g1 = g[1].next(), g2 = g[2].next(), g3 = g[3].next();
             const Pair out = add (add (add (add (broadcast (0.0), mul (load (first + 2 * i), broadcast (g0))),
                                             mul (load (after1 + 2 * i), broadcast (g1))),
                                        mul (load (after2 + 2 * i), broadcast (g2))),
                                   mul (load (x + 2 * i), broadcast (g3)));
             store (x + 2 * i, out);
+        };
+
+        int i = 0;
+        for (; i < n && ! (g[0].settled && g[1].settled && g[2].settled && g[3].settled); ++i)
+        {
+            const double g0 = g[0].next(), g1 = g[1].next(), g2 = g[2].next(), g3 = g[3].next();
+            blend (i, g0, g1, g2, g3);
         }
+
+        const double g0 = g[0].current, g1 = g[1].current, g2 = g[2].current, g3 = g[3].current;
+        for (; i < n; ++i)
+            blend (i, g0, g1, g2, g3);
     }
 
     struct SectionRegisters

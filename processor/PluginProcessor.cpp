@@ -172,23 +172,19 @@ void Template01AudioProcessor::processChunk (float* left, float* right, bool ste
         Smoother::Glide gain (inputGainSmoother, inputGain);
 
         if (stereo)
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const double g = gain.next();
-                pairs[2 * i] = static_cast<double> (left[i]) * g;
-                pairs[2 * i + 1] = static_cast<double> (right[i]) * g;
-            }
-        }
+            Smoother::forEachValue (gain, numSamples,
+                                    [pairs, left, right] (int i, double g)
+                                    {
+                                        pairs[2 * i] = static_cast<double> (left[i]) * g;
+                                        pairs[2 * i + 1] = static_cast<double> (right[i]) * g;
+                                    });
         else
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const double g = gain.next();
-                pairs[2 * i] = static_cast<double> (left[i]) * g;
-                pairs[2 * i + 1] = g * 0.0;
-            }
-        }
+            Smoother::forEachValue (gain, numSamples,
+                                    [pairs, left] (int i, double g)
+                                    {
+                                        pairs[2 * i] = static_cast<double> (left[i]) * g;
+                                        pairs[2 * i + 1] = g * 0.0;
+                                    });
 
         inputGainSmoother.current = gain.current;
     }
@@ -200,22 +196,15 @@ void Template01AudioProcessor::processChunk (float* left, float* right, bool ste
         Smoother::Glide gain (outputGainSmoother, outputGain);
 
         if (stereo)
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const double h = gain.next();
-                left[i] = static_cast<float> (pairs[2 * i] * h);
-                right[i] = static_cast<float> (h * pairs[2 * i + 1]);
-            }
-        }
+            Smoother::forEachValue (gain, numSamples,
+                                    [pairs, left, right] (int i, double h)
+                                    {
+                                        left[i] = static_cast<float> (pairs[2 * i] * h);
+                                        right[i] = static_cast<float> (h * pairs[2 * i + 1]);
+                                    });
         else
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const double h = gain.next();
-                left[i] = static_cast<float> (h * pairs[2 * i]);
-            }
-        }
+            Smoother::forEachValue (
+                gain, numSamples, [pairs, left] (int i, double h) { left[i] = static_cast<float> (h * pairs[2 * i]); });
 
         outputGainSmoother.current = gain.current;
     }
