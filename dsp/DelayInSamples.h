@@ -33,6 +33,9 @@ public:
     // read and write positions held in registers across the block.
     void processBlock (double* pairs, int numPairs) noexcept
     {
+        if (processBlockSteady (pairs, numPairs))
+            return;
+
         Cursor c (*this);
         double* const bufL = bufferLeft.get();
         double* const bufR = bufferRight.get();
@@ -57,6 +60,13 @@ public:
     bool emptySinceInitialize = false;
 
 private:
+    // processBlock() for a time that does not move during the block, when
+    // the block is short enough against the buffer: writes the whole block
+    // into the buffers first, then reads it back, two samples per vector
+    // operation. Returns false, having changed nothing, where it does not
+    // apply.
+    bool processBlockSteady (double* pairs, int numPairs) noexcept;
+
     // The state that changes per sample, copied out of the object so that
     // writes to the buffers cannot alias it.
     struct Cursor
