@@ -31,6 +31,9 @@ void DelayInSamples::initialize (double newSampleRate)
 
     delaySmoother.setSampleRate (sampleRate);
     emptySinceInitialize = true;
+    runLeft = 0.0;
+    runRight = 0.0;
+    runLength = bufferLength;
 }
 
 bool DelayInSamples::processBlockSteady (double* pairs, int numPairs) noexcept

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 
 // Stereo low-pass or high-pass whose steepness switches between 6, 12, 24 and
 // 48 dB per octave without clicks: a first-order section and four
@@ -65,6 +67,24 @@ public:
         processBlock (pairs, numPairs, BlockPaths::resolve (BlockPath::automatic));
     }
 
+    // True when a constant input pair leaves the whole filter as it is: each
+    // section's state is a fixed point for the input it then gets (inputs
+    // and outputs both equal to their previous values, bit for bit, with the
+    // section's own arithmetic) and no blend gain moves. The output, the same
+    // on every such sample, goes to outLeft and outRight.
+    bool restsOn (double inLeft, double inRight, double& outLeft, double& outRight) const noexcept
+    {
+        for (int k = 0; k < numSlopes; ++k)
+        {
+            const auto& g = slopeGains[(size_t) k];
+            if (Smoother::step (g.current, slope == k ? 1.0 : 0.0, g.coefficient) != g.current)
+                return false;
+        }
+
+        return restsOn (inLeft, firstOrder.xl1, firstOrder.yl1, 0, outLeft) &&
+               restsOn (inRight, firstOrder.xr1, firstOrder.yr1, 1, outRight);
+    }
+
     std::array<Filter, 4> sections;
     FirstOrderFilter firstOrder;
     int slope = 0;
@@ -72,6 +92,34 @@ public:
 
 private:
     static constexpr int piece = 64;
+
+    static bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof a) == 0; }
+
+    // One channel of restsOn(): the first-order section's state (x1, y1) and
+    // the sections' states of that channel.
+    bool restsOn (double x, double fx1, double fy1, int channel, double& out) const noexcept
+    {
+        const double first = Flush::tiny ((firstOrder.b0 * x + firstOrder.b1 * fx1) - firstOrder.a1 * fy1);
+        if (! sameBits (x, fx1) || ! sameBits (first, fy1))
+            return false;
+
+        double y[4];
+        double in = x;
+        for (int k = 0; k < 4; ++k)
+        {
+            const Filter& f = sections[(size_t) k];
+            const double x1 = channel == 0 ? f.xl1 : f.xr1, x2 = channel == 0 ? f.xl2 : f.xr2;
+            const double y1 = channel == 0 ? f.yl1 : f.yr1, y2 = channel == 0 ? f.yl2 : f.yr2;
+            y[k] = Flush::tiny (((f.b0 * in + f.b1 * x1) + f.b2 * x2) - f.a1 * y1 - f.a2 * y2);
+            if (! sameBits (in, x1) || ! sameBits (x1, x2) || ! sameBits (y[k], y1) || ! sameBits (y1, y2))
+                return false;
+            in = y[k];
+        }
+
+        out = (((0.0 + first * slopeGains[0].current) + y[0] * slopeGains[1].current) + y[1] * slopeGains[2].current) +
+              y[3] * slopeGains[3].current;
+        return true;
+    }
 
     template <bool applyFlush>
     void processBlockWith (double* pairs, int numPairs) noexcept;

@@ -189,7 +189,7 @@ void Template01AudioProcessor::processChunk (float* left, float* right, bool ste
         inputGainSmoother.current = gain.current;
     }
 
-    bassEnhancer.processBlock (pairs, chunkDry.data(), levels, numSamples, path);
+    const bool silent = bassEnhancer.processBlock (pairs, chunkDry.data(), levels, numSamples, path);
 
     // Output gain, back to float.
     {
@@ -207,6 +207,14 @@ void Template01AudioProcessor::processChunk (float* left, float* right, bool ste
                 gain, numSamples, [pairs, left] (int i, double h) { left[i] = static_cast<float> (h * pairs[2 * i]); });
 
         outputGainSmoother.current = gain.current;
+    }
+
+    // Silence at rest has wet levels of 0, whose meter values are all +0
+    // (the floor: -48 / 48 + 1).
+    if (silent)
+    {
+        valueTracker.processSilentBlock (numSamples, path);
+        return;
     }
 
     // Meter values of the wet path: the level in dB first (the logarithm
