@@ -137,7 +137,8 @@ bool BassEnhancer::isAtRestOn (const double* pairs, int numPairs) const noexcept
     return Flush::isPositiveZero (wetOutL + dryOutL) && Flush::isPositiveZero (wetOutR + dryOutR);
 }
 
-bool BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, int numPairs, BlockPath path) noexcept
+bool BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, int numPairs, BlockPath path,
+                                 bool stillResting) noexcept
 {
     using namespace StereoPair;
 
@@ -157,7 +158,10 @@ bool BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, 
     // 0, where its release step falls below the smallest normal number and
     // flushes to 0; the stages after it then rest on that constant, and the
     // wet path may rest at -0.)
-    if (isAtRestOn (pairs, numPairs))
+    // A skipped block changes nothing the check depends on (the delays'
+    // positions do not enter it), so while nothing else changes, the state
+    // stays at rest.
+    if (stillResting ? Flush::allPositiveZero (pairs, 2 * numPairs) : isAtRestOn (pairs, numPairs))
     {
         dryDelay.skipRestingBlock (numPairs);
         wetDelay.skipRestingBlock (numPairs);

@@ -31,7 +31,11 @@ public:
     // Returns true when the block was digital silence that left the whole
     // enhancer at rest (see isAtRestOn()): its output is then +0 and every
     // wet level 0, and `wetLevels` is left as it was.
-    bool processBlock (double* pairs, double* dry, double* wetLevels, int numPairs, BlockPath path) noexcept;
+    // `stillResting` tells that the previous call returned true and nothing
+    // in the enhancer has been changed since (no setting, no initialize()):
+    // the state is then known to rest, and only the input is checked.
+    bool processBlock (double* pairs, double* dry, double* wetLevels, int numPairs, BlockPath path,
+                       bool stillResting = false) noexcept;
 
     void process (double& left, double& right) noexcept
     {

@@ -156,13 +156,16 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     const bool stereo = getTotalNumOutputChannels() == 2;
     const BlockPath path = BlockPaths::resolve (blockPath);
 
+    // Settings change only between blocks, so once the enhancer rests on one
+    // chunk it is known to rest on the next one, as long as silence goes on.
+    bool resting = false;
     for (int start = 0; start < numSamples; start += chunkSize)
-        processChunk (left + start, right != nullptr ? right + start : nullptr, stereo,
-                      std::min (chunkSize, numSamples - start), path);
+        resting = processChunk (left + start, right != nullptr ? right + start : nullptr, stereo,
+                                std::min (chunkSize, numSamples - start), path, resting);
 }
 
-void Template01AudioProcessor::processChunk (float* left, float* right, bool stereo, int numSamples,
-                                             BlockPath path) noexcept
+bool Template01AudioProcessor::processChunk (float* left, float* right, bool stereo, int numSamples, BlockPath path,
+                                             bool stillResting) noexcept
 {
     double* const pairs = chunkPairs.data();
     double* const levels = chunkLevels.data();
@@ -189,10 +192,21 @@ void Template01AudioProcessor::processChunk (float* left, float* right, bool ste
         inputGainSmoother.current = gain.current;
     }
 
-    const bool silent = bassEnhancer.processBlock (pairs, chunkDry.data(), levels, numSamples, path);
+    const bool silent = bassEnhancer.processBlock (pairs, chunkDry.data(), levels, numSamples, path, stillResting);
 
-    // Output gain, back to float.
+    // Silence at rest: every pair is +0, and a settled output gain of +0 or
+    // more (it is a power of ten) keeps it +0, in float too.
+    const auto& out = outputGainSmoother;
+    if (silent && Smoother::step (out.current, outputGain, out.coefficient) == out.current &&
+        ! std::signbit (out.current) && std::isfinite (out.current))
     {
+        std::fill (left, left + numSamples, 0.0f);
+        if (stereo)
+            std::fill (right, right + numSamples, 0.0f);
+    }
+    else
+    {
+        // Output gain, back to float.
         Smoother::Glide gain (outputGainSmoother, outputGain);
 
         if (stereo)
@@ -214,7 +228,7 @@ void Template01AudioProcessor::processChunk (float* left, float* right, bool ste
     if (silent)
     {
         valueTracker.processSilentBlock (numSamples, path);
-        return;
+        return true;
     }
 
     // Meter values of the wet path: the level in dB first (the logarithm
@@ -240,6 +254,7 @@ void Template01AudioProcessor::processChunk (float* left, float* right, bool ste
     }
 
     valueTracker.processBlock (levels, numSamples, path);
+    return false;
 }
 
 double Template01AudioProcessor::getTailLengthSeconds() const
