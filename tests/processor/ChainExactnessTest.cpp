@@ -318,10 +318,10 @@ INSTANTIATE_TEST_SUITE_P (RatesLayoutsAndPaths, ChainExactness,
                                                              Scenario{ 48000.0, false }, Scenario{ 96000.0, false }),
                                             testing::Values (BlockPath::softwareFlush, BlockPath::sse2, BlockPath::avx2,
                                                              BlockPath::automatic)),
-                          [] (const auto& info)
+                          [] (const auto& test)
                           {
-                              const Scenario scenario = std::get<0> (info.param);
+                              const Scenario scenario = std::get<0> (test.param);
                               return std::string (scenario.stereo ? "Stereo" : "Mono") +
-                                     std::to_string ((int) scenario.sampleRate) + pathName (std::get<1> (info.param));
+                                     std::to_string ((int) scenario.sampleRate) + pathName (std::get<1> (test.param));
                           });
 } // namespace

@@ -202,5 +202,5 @@ TEST_P (Realtime, ProcessBlockNeitherAllocatesNorLocks)
 }
 
 INSTANTIATE_TEST_SUITE_P (Layouts, Realtime, testing::Values (true, false),
-                          [] (const auto& info) { return std::string (info.param ? "Stereo" : "Mono"); });
+                          [] (const auto& test) { return std::string (test.param ? "Stereo" : "Mono"); });
 } // namespace
