@@ -91,7 +91,7 @@ public:
     std::array<Smoother, numSlopes> slopeGains;
 
 private:
-    static constexpr int piece = 64;
+    static constexpr int piece = 256;
 
     static bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof a) == 0; }
 

@@ -3,9 +3,13 @@
 // called only when the CPU has AVX2 and flush-to-zero is on.
 //
 // Four lanes hold two sections of both channels: sections 1 and 2 in one
-// register, 3 and 4 in another. Section k + 1 runs two samples behind
-// section k, so the input it takes was stored two steps before (one step
-// apart, it would wait on the register its own lanes share with section k).
+// register, 3 and 4 in another. Section k + 1 runs three samples behind
+// section k, so the input it takes was stored three steps before: the path
+// from a section's output through memory into the next section's first
+// product and its four sums (about 23 cycles) then spreads over three steps
+// and stays shorter than a section's own recursion (about 9 cycles a step);
+// one step apart, it would wait on the register its own lanes share with
+// section k, two apart the path through memory would set the pace.
 // Every lane performs exactly the scalar section's operations in the same
 // order, so every sample is bit-identical to the SSE2 path.
 
@@ -134,8 +138,10 @@ struct FirstOrder
         return y;
     }
 };
-// Step i: section 1 on sample i, 2 on i - 2, 3 on i - 4, 4 on i - 6; the
-// first-order section on sample i.
+// Step i: section 1 on sample i, 2 on i - lag, 3 on i - 2 lag, 4 on
+// i - 3 lag; the first-order section on sample i.
+constexpr int lag = 3;
+
 struct Pipeline
 {
     TwoSections a, b;
@@ -150,25 +156,27 @@ struct Pipeline
     HALVERN_AVX2_INLINE void step (int i) noexcept
     {
         const Pair in1 = _mm_load_pd (x + 2 * i);
-        const Quad ya = a.step (combine (in1, _mm_load_pd (after1 + 2 * (i - 2))));
-        const Quad yb = b.step (combine (_mm_load_pd (after2 + 2 * (i - 4)), _mm_load_pd (after3 + 2 * (i - 6))));
+        const Quad ya = a.step (combine (in1, _mm_load_pd (after1 + 2 * (i - lag))));
+        const Quad yb =
+            b.step (combine (_mm_load_pd (after2 + 2 * (i - 2 * lag)), _mm_load_pd (after3 + 2 * (i - 3 * lag))));
         _mm_store_pd (first + 2 * i, f.step (in1));
         _mm_store_pd (after1 + 2 * i, lowHalf (ya));
-        _mm_store_pd (after2 + 2 * (i - 2), highHalf (ya));
-        _mm_store_pd (after3 + 2 * (i - 4), lowHalf (yb));
-        _mm_store_pd (x + 2 * (i - 6), highHalf (yb));
+        _mm_store_pd (after2 + 2 * (i - lag), highHalf (ya));
+        _mm_store_pd (after3 + 2 * (i - 2 * lag), lowHalf (yb));
+        _mm_store_pd (x + 2 * (i - 3 * lag), highHalf (yb));
     }
 
     // At the edges of the piece only the sections with a sample in range
     // move on, and only their samples are read and written.
     HALVERN_AVX2_INLINE void edgeStep (int i) noexcept
     {
-        const bool v1 = i < n, v2 = i >= 2 && i - 2 < n, v3 = i >= 4 && i - 4 < n, v4 = i >= 6 && i - 6 < n;
+        const bool v1 = i < n, v2 = i >= lag && i - lag < n, v3 = i >= 2 * lag && i - 2 * lag < n,
+                   v4 = i >= 3 * lag && i - 3 * lag < n;
         const Pair zero = _mm_setzero_pd();
         const Pair in1 = v1 ? _mm_load_pd (x + 2 * i) : zero;
-        const Pair in2 = v2 ? _mm_load_pd (after1 + 2 * (i - 2)) : zero;
-        const Pair in3 = v3 ? _mm_load_pd (after2 + 2 * (i - 4)) : zero;
-        const Pair in4 = v4 ? _mm_load_pd (after3 + 2 * (i - 6)) : zero;
+        const Pair in2 = v2 ? _mm_load_pd (after1 + 2 * (i - lag)) : zero;
+        const Pair in3 = v3 ? _mm_load_pd (after2 + 2 * (i - 2 * lag)) : zero;
+        const Pair in4 = v4 ? _mm_load_pd (after3 + 2 * (i - 3 * lag)) : zero;
         const Quad ya = a.step (combine (in1, in2), activeLanes (v1, v2));
         const Quad yb = b.step (combine (in3, in4), activeLanes (v3, v4));
         if (v1)
@@ -177,11 +185,11 @@ struct Pipeline
             _mm_store_pd (after1 + 2 * i, lowHalf (ya));
         }
         if (v2)
-            _mm_store_pd (after2 + 2 * (i - 2), highHalf (ya));
+            _mm_store_pd (after2 + 2 * (i - lag), highHalf (ya));
         if (v3)
-            _mm_store_pd (after3 + 2 * (i - 4), lowHalf (yb));
+            _mm_store_pd (after3 + 2 * (i - 2 * lag), lowHalf (yb));
         if (v4)
-            _mm_store_pd (x + 2 * (i - 6), highHalf (yb));
+            _mm_store_pd (x + 2 * (i - 3 * lag), highHalf (yb));
     }
 };
 } // namespace
@@ -204,14 +212,14 @@ HALVERN_AVX2 void FilterCascaded::runSectionsAvx2 (double* x, double* first, dou
     p.after3 = after3;
     p.n = n;
 
-    // Steps 0 to n + 5; all four sections have a sample in range from step 6
-    // to step n - 1.
+    // Steps 0 to n + 3 lag - 1; all four sections have a sample in range
+    // from step 3 lag to step n - 1.
     int i = 0;
-    for (; i < std::min (6, n); ++i)
+    for (; i < std::min (3 * lag, n); ++i)
         p.edgeStep (i);
     for (; i < n; ++i)
         p.step (i);
-    for (; i < n + 6; ++i)
+    for (; i < n + 3 * lag; ++i)
         p.edgeStep (i);
 
     p.a.store (sections[0], sections[1]);
