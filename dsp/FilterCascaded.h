@@ -250,9 +250,13 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
                                      { slopeGains[3], slope == 3 ? 1.0 : 0.0 } };
 
     // The four sections are in series, so one sample's path through them is
-    // long. Running them as a pipeline, section k on sample i - k + 1 in the
-    // same step, keeps four independent recursions in flight; every sample
-    // still meets the same operations in the same order.
+    // long. Running them as a pipeline, section k on sample i - (k - 1) lag
+    // in the same step, keeps four independent recursions in flight; every
+    // sample still meets the same operations in the same order. With lag 3
+    // the path from one section's output through memory into the next
+    // section's first product and sums spreads over three steps and no
+    // longer sets the pace.
+    constexpr int lag = 3;
     alignas (16) double first[2 * piece], after1[2 * piece], after2[2 * piece], after3[2 * piece];
 
     for (int start = 0; start < numPairs; start += piece)
@@ -260,14 +264,14 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
         double* const x = pairs + 2 * start;
         const int n = std::min (piece, numPairs - start);
 
-        for (int i = 0; i < n + 3; ++i)
+        for (int i = 0; i < n + 3 * lag; ++i)
         {
-            if (i >= 3)
-                store (x + 2 * (i - 3), s4.template step<applyFlush> (load (after3 + 2 * (i - 3))));
-            if (i >= 2 && i - 2 < n)
-                store (after3 + 2 * (i - 2), s3.template step<applyFlush> (load (after2 + 2 * (i - 2))));
-            if (i >= 1 && i - 1 < n)
-                store (after2 + 2 * (i - 1), s2.template step<applyFlush> (load (after1 + 2 * (i - 1))));
+            if (i >= 3 * lag)
+                store (x + 2 * (i - 3 * lag), s4.template step<applyFlush> (load (after3 + 2 * (i - 3 * lag))));
+            if (i >= 2 * lag && i - 2 * lag < n)
+                store (after3 + 2 * (i - 2 * lag), s3.template step<applyFlush> (load (after2 + 2 * (i - 2 * lag))));
+            if (i >= lag && i - lag < n)
+                store (after2 + 2 * (i - lag), s2.template step<applyFlush> (load (after1 + 2 * (i - lag))));
             if (i < n)
             {
                 const Pair in = load (x + 2 * i);
