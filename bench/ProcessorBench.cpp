@@ -44,10 +44,11 @@ void fill (juce::AudioBuffer<float>& buffer, int blockIndex)
     }
 }
 
-void BM_ProcessBlock (benchmark::State& state)
+void runProcessBlock (benchmark::State& state, BlockPath path)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     Template01AudioProcessor p;
+    p.blockPath = path;
     p.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     configure (p);
     p.prepareToPlay (sampleRate, blockSize);
@@ -67,6 +68,18 @@ void BM_ProcessBlock (benchmark::State& state)
 
     reportPerSample (state, blockSize, sampleRate);
 }
+
+void BM_ProcessBlock (benchmark::State& state)
+{
+    runProcessBlock (state, BlockPath::automatic);
+}
+
+// The same on the SSE2 path, as on a CPU without AVX2.
+void BM_ProcessBlockSse2 (benchmark::State& state)
+{
+    runProcessBlock (state, BlockPath::sse2);
+}
+
 // Digital silence after a second of bass, on the same settings with the tone
 // at the argument's percentage: the meter keeps releasing, and once the
 // filter tails have died away the enhancer rests and skips its work (the
@@ -143,5 +156,6 @@ void BM_StraightScalarChain (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_ProcessBlock)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessBlockSse2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ProcessBlockSilence)->Arg (60)->Arg (30)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_StraightScalarChain)->Unit (benchmark::kMicrosecond);
