@@ -3,6 +3,7 @@
 // parameter changes between blocks, now and then a NaN or infinite input
 // sample and a second preparation, in mono and stereo, at three rates.
 
+#include "processor/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 #include "reference/ReferenceChain.h"
 
@@ -14,9 +15,6 @@
 
 namespace
 {
-const char* const parameterIds[] = { "INPUT_ID", "OUTPUT_ID", "BOOST_ID",    "FREQUENCY_ID",
-                                     "DRIVE_ID", "TONE_ID",   "POSITION_ID", "POSITION_ACTIVE_ID",
-                                     "STYLE_ID", "LINK_ID",   "SOLO_ID" };
 
 struct Scenario
 {
@@ -87,8 +85,8 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
     set ("LINK_ID", 1.0f);
 
     processor.prepareToPlay (sampleRate, 512);
-    for (const char* id : parameterIds)
-        reference.set (id, value (id));
+    for (const auto& parameter : ParameterTable::parameters)
+        reference.set (parameter.id, value (parameter.id));
     reference.prepare (sampleRate);
     ASSERT_EQ (processor.getLatencySamples(), reference.latency);
 
@@ -125,7 +123,7 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
             std::vector<std::string> order;
             for (int c = 0; c < 3; ++c)
             {
-                const char* id = parameterIds[random() % std::size (parameterIds)];
+                const char* id = ParameterTable::parameters[random() % ParameterTable::parameters.size()].id;
                 auto* p = processor.parameterManager.treeState.getParameter (id);
                 const float plain = p->convertFrom0to1 (std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
                 set (id, plain);
