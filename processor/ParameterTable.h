@@ -2,8 +2,8 @@
 
 #include "ParameterIds.h"
 
-#include <array>
 #include <cstring>
+#include <iterator>
 
 // The one table of the plug-in's parameters. Registration is made from it,
 // and the tools, benchmarks and tests that need every parameter iterate it.
@@ -43,7 +43,7 @@ inline constexpr const char* stateTreeType = "Hushdeep_1";
 
 namespace Id = ParameterIds;
 
-inline constexpr std::array<Parameter, 11> parameters{ {
+inline constexpr Parameter parameters[] = {
     { Id::input, "Input gain", " db", -48.0f, 48.0f, 0.1f, 0.0f, TextKind::number },
     { Id::output, "Output gain", " db", -48.0f, 48.0f, 0.1f, 0.0f, TextKind::number },
     { Id::boost, "Mix", " %", 0.0f, 100.0f, 1.0f, 0.0f, TextKind::number },
@@ -55,9 +55,9 @@ inline constexpr std::array<Parameter, 11> parameters{ {
     { Id::style, "Style", "", 0.0f, 3.0f, 1.0f, 1.0f, TextKind::slope },
     { Id::link, "Link", "", 0.0f, 1.0f, 1.0f, 0.0f, TextKind::onOff },
     { Id::solo, "Solo", "", 0.0f, 1.0f, 1.0f, 0.0f, TextKind::onOff },
-} };
+};
 
-inline constexpr int count = static_cast<int> (parameters.size());
+inline constexpr int count = static_cast<int> (std::size (parameters));
 
 // The row of an ID, or nullptr when no parameter has it.
 inline const Parameter* find (const char* id)

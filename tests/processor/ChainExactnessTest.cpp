@@ -123,7 +123,7 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
             std::vector<std::string> order;
             for (int c = 0; c < 3; ++c)
             {
-                const char* id = ParameterTable::parameters[random() % ParameterTable::parameters.size()].id;
+                const char* id = ParameterTable::parameters[random() % std::size (ParameterTable::parameters)].id;
                 auto* p = processor.parameterManager.treeState.getParameter (id);
                 const float plain = p->convertFrom0to1 (std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
                 set (id, plain);

@@ -36,14 +36,14 @@ juce::String parameterListJson()
             "(HALVERN_WRITE_PARAMETER_LIST=1); do not edit.\",\n"
          << "  \"stateTreeType\": " << quoted (ParameterTable::stateTreeType) << ",\n  \"parameters\": [\n";
 
-    for (size_t i = 0; i < ParameterTable::parameters.size(); ++i)
+    for (int i = 0; i < ParameterTable::count; ++i)
     {
-        const auto& p = ParameterTable::parameters[i];
+        const auto& p = ParameterTable::parameters[(size_t) i];
         json << "    { \"id\": " << quoted (p.id) << ", \"name\": " << quoted (p.name)
              << ", \"label\": " << quoted (p.label) << ", \"start\": " << number (p.start)
              << ", \"end\": " << number (p.end) << ", \"step\": " << number (p.step)
              << ", \"default\": " << number (p.defaultValue) << ", \"text\": \"" << textKindName (p.text) << "\" }"
-             << (i + 1 < ParameterTable::parameters.size() ? ",\n" : "\n");
+             << (i + 1 < ParameterTable::count ? ",\n" : "\n");
     }
 
     return json << "  ]\n}\n";

@@ -40,6 +40,8 @@ const Move* moveFor (const char* id)
     return nullptr;
 }
 
+// Output samples of one block, left channel then right; renders compare bit
+// for bit.
 using Block = std::vector<float>;
 
 // One processor fed a stereo bass tone (different levels and notes on the
@@ -138,15 +140,15 @@ TEST (ParameterWiring, EveryParameterChangesTheSoundAtTheNextBlockAndSurvivesARe
         Rig still (parameter.id), moved (parameter.id);
         still.prepare();
         moved.prepare();
-        ASSERT_EQ (still.blocks (warmUpBlocks), moved.blocks (warmUpBlocks));
+        ASSERT_TRUE (still.blocks (warmUpBlocks) == moved.blocks (warmUpBlocks));
 
         moved.set (parameter.id, move->to);
         EXPECT_EQ (moved.value (parameter.id), move->to) << "the value is stored as set";
         const auto stillBlock = still.next(), movedBlock = moved.next();
         if (heardAlone)
-            EXPECT_NE (movedBlock, stillBlock) << "the move changes the very next block";
+            EXPECT_FALSE (movedBlock == stillBlock) << "the move changes the very next block";
         else
-            EXPECT_EQ (movedBlock, stillBlock) << "Position without Position active changes no sample";
+            EXPECT_TRUE (movedBlock == stillBlock) << "Position without Position active changes no sample";
 
         // Saved, and restored into a third processor with the same past: the
         // restored value reaches the chain at the same block, to the sample.
@@ -162,7 +164,7 @@ TEST (ParameterWiring, EveryParameterChangesTheSoundAtTheNextBlockAndSurvivesARe
         restored.blocks (warmUpBlocks);
         restored.restore (blob);
         EXPECT_EQ (restored.value (parameter.id), move->to);
-        EXPECT_EQ (restored.next(), movedBlock) << "a restore reaches the chain at the next block";
+        EXPECT_TRUE (restored.next() == movedBlock) << "a restore reaches the chain at the next block";
 
         // Restored before the first preparation, as a host loading a project
         // does: the same sound as setting the value before preparing.
@@ -172,12 +174,12 @@ TEST (ParameterWiring, EveryParameterChangesTheSoundAtTheNextBlockAndSurvivesARe
         for (auto* r : { &loaded, &setFirst, &untouched })
             r->prepare();
         const auto loadedBlocks = loaded.blocks (warmUpBlocks);
-        EXPECT_EQ (loadedBlocks, setFirst.blocks (warmUpBlocks));
+        EXPECT_TRUE (loadedBlocks == setFirst.blocks (warmUpBlocks));
         const auto untouchedBlocks = untouched.blocks (warmUpBlocks);
         if (heardAlone)
-            EXPECT_NE (loadedBlocks, untouchedBlocks) << "a loaded project sounds as saved";
+            EXPECT_FALSE (loadedBlocks == untouchedBlocks) << "a loaded project sounds as saved";
         else
-            EXPECT_EQ (loadedBlocks, untouchedBlocks);
+            EXPECT_TRUE (loadedBlocks == untouchedBlocks);
 
         if (! heardAlone)
         {
@@ -185,8 +187,8 @@ TEST (ParameterWiring, EveryParameterChangesTheSoundAtTheNextBlockAndSurvivesARe
             for (auto* r : { &still, &moved, &restored })
                 r->set ("POSITION_ACTIVE_ID", 1.0f);
             const auto stillOn = still.blocks (8), movedOn = moved.blocks (8);
-            EXPECT_NE (movedOn, stillOn) << "the stored Position reaches the chain once Position active is on";
-            EXPECT_EQ (restored.blocks (8), movedOn) << "and so does the restored one";
+            EXPECT_FALSE (movedOn == stillOn) << "the stored Position reaches the chain once Position active is on";
+            EXPECT_TRUE (restored.blocks (8) == movedOn) << "and so does the restored one";
         }
     }
 }
