@@ -1,7 +1,5 @@
 #include "PluginProcessor.h"
 
-#include "editor/PluginEditor.h"
-
 #include "dsp/NonFiniteGuard.h"
 
 #include "ParameterMapping.h"
@@ -33,11 +31,6 @@ void Template01AudioProcessor::registerParameters()
         parameterManager.addNew (p.id, p.name, p.label, juce::NormalisableRange<float> (p.start, p.end, p.step),
                                  p.defaultValue, ParameterTexts::valueToText (p.text),
                                  ParameterTexts::textToValue (p.text));
-}
-
-const juce::String Template01AudioProcessor::getName() const
-{
-    return "Halvern";
 }
 
 void Template01AudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -231,69 +224,6 @@ void Template01AudioProcessor::processChunk (float* left, float* right, bool ste
     }
 
     valueTracker.processBlock (levels, numSamples, path);
-}
-
-double Template01AudioProcessor::getTailLengthSeconds() const
-{
-    return 0.0;
-}
-
-bool Template01AudioProcessor::acceptsMidi() const
-{
-    return false;
-}
-
-bool Template01AudioProcessor::producesMidi() const
-{
-    return false;
-}
-
-bool Template01AudioProcessor::isMidiEffect() const
-{
-    return false;
-}
-
-juce::AudioProcessorEditor* Template01AudioProcessor::createEditor()
-{
-    return new Template01AudioProcessorEditor (*this);
-}
-
-bool Template01AudioProcessor::hasEditor() const
-{
-    return true;
-}
-
-int Template01AudioProcessor::getNumPrograms()
-{
-    return 1;
-}
-
-int Template01AudioProcessor::getCurrentProgram()
-{
-    return 0;
-}
-
-void Template01AudioProcessor::setCurrentProgram (int) {}
-
-const juce::String Template01AudioProcessor::getProgramName (int)
-{
-    return {};
-}
-
-void Template01AudioProcessor::changeProgramName (int, const juce::String&) {}
-
-bool Template01AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto input = layouts.getMainInputChannelSet();
-    const auto output = layouts.getMainOutputChannelSet();
-
-    if (input == juce::AudioChannelSet::disabled() || output == juce::AudioChannelSet::disabled())
-        return false;
-
-    if (input != juce::AudioChannelSet::mono() && input != juce::AudioChannelSet::stereo())
-        return false;
-
-    return output == input;
 }
 
 void Template01AudioProcessor::onParameterChanged (juce::String parameterID)
