@@ -270,11 +270,12 @@ TEST_F (EditorWindow, DraggingOutAndBackAndReopeningNeverDrifts)
 TEST_F (EditorWindow, HostSizeChecksAreStable)
 {
     auto editor = open();
-    auto* constrainer = editor->getConstrainer();
     for (const auto& requested : { juce::Rectangle<int> (0, 0, 428, 444), juce::Rectangle<int> (0, 0, 431, 440),
                                    juce::Rectangle<int> (0, 0, 900, 700), juce::Rectangle<int> (0, 0, 633, 655),
                                    juce::Rectangle<int> (0, 0, 421, 437), juce::Rectangle<int> (0, 0, 5000, 5000) })
     {
+        // Each reopened editor has a constrainer of its own.
+        auto* constrainer = editor->getConstrainer();
         auto once = requested;
         constrainer->checkBounds (once, editor->getBounds(), {}, false, false, true, true);
         auto twice = once;
