@@ -1,6 +1,7 @@
 // The whole processBlock on 512-sample stereo blocks at 48 kHz with every
 // setting at a non-trivial value.
 
+#include "processor/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 #include "reference/ReferenceChain.h"
 
@@ -133,9 +134,8 @@ void BM_StraightScalarChain (benchmark::State& state)
     Template01AudioProcessor p;
     configure (p);
     Reference::Chain chain;
-    for (const char* id : { "INPUT_ID", "OUTPUT_ID", "BOOST_ID", "FREQUENCY_ID", "DRIVE_ID", "TONE_ID", "POSITION_ID",
-                            "POSITION_ACTIVE_ID", "STYLE_ID", "LINK_ID", "SOLO_ID" })
-        chain.set (id, p.parameterManager.treeState.getRawParameterValue (id)->load());
+    for (const auto& parameter : ParameterTable::parameters)
+        chain.set (parameter.id, p.parameterManager.treeState.getRawParameterValue (parameter.id)->load());
     chain.prepare (sampleRate);
 
     juce::AudioBuffer<float> buffer (2, blockSize);

@@ -6,6 +6,7 @@
 // silence gaps of every length, long enough for the chain to come to rest and
 // skip its work, with parameter changes during the silence.
 
+#include "processor/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 #include "reference/ReferenceChain.h"
 
@@ -19,10 +20,6 @@
 namespace
 {
 constexpr double pi = 3.141592653589793;
-
-const char* const parameterIds[] = { "INPUT_ID", "OUTPUT_ID", "BOOST_ID",    "FREQUENCY_ID",
-                                     "DRIVE_ID", "TONE_ID",   "POSITION_ID", "POSITION_ACTIVE_ID",
-                                     "STYLE_ID", "LINK_ID",   "SOLO_ID" };
 
 struct Scenario
 {
@@ -98,8 +95,8 @@ protected:
         for (const auto& [id, plain] : settings)
             set (id, plain);
         processor.prepareToPlay (sampleRate, 512);
-        for (const char* id : parameterIds)
-            reference.set (id, value (id));
+        for (const auto& parameter : ParameterTable::parameters)
+            reference.set (parameter.id, value (parameter.id));
         reference.prepare (sampleRate);
         ASSERT_EQ (processor.getLatencySamples(), reference.latency);
     }
@@ -227,7 +224,7 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
             std::vector<std::pair<const char*, float>> changes;
             for (int c = 0; c < 3; ++c)
             {
-                const char* id = parameterIds[random() % std::size (parameterIds)];
+                const char* id = ParameterTable::parameters[random() % std::size (ParameterTable::parameters)].id;
                 auto* p = processor.parameterManager.treeState.getParameter (id);
                 changes.emplace_back (id,
                                       p->convertFrom0to1 (std::uniform_real_distribution<float> (0.0f, 1.0f) (random)));
