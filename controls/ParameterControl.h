@@ -5,9 +5,9 @@
 // What every custom control begins with: a framework widget (slider, button
 // or combo box, built with an empty name), the processor's parameter tree,
 // the ID of the bound parameter and the framework attachment that keeps the
-// widget and the parameter in step. The attachment is made here, before the
-// control's own look and editor exist, as each control's first member after
-// the ID; the control then builds its look and installs it.
+// widget and the parameter in step. These come first, so the attachment
+// exists before the look (and the value editor) that each control declares
+// after them and installs itself.
 template <typename Widget, typename Attachment>
 class ParameterControl : public Widget
 {
