@@ -34,6 +34,10 @@ std::vector<float> values (Template01AudioProcessor& p)
 }
 } // namespace
 
+// libFuzzer's entry points (it has no header that declares them).
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
 // JUCE is set up once and left running: libFuzzer leaves through exit(),
 // after JUCE's own shutdown list is gone, so no shutdown is attempted.
 extern "C" int LLVMFuzzerInitialize (int*, char***)
