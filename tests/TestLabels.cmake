@@ -13,7 +13,7 @@
 
 set(halvern_gui_suites
     # tests/controls, tests/editor, tests/resources
-    SplitKnob VerticalSlider ToggleControls ChoiceBox Interaction RotaryControl MainPanel EditorWindow
+    SplitKnob VerticalSlider ToggleControls ChoiceBox Interaction ValueEntryControls RotaryControl MainPanel EditorWindow
     ScaledPicture Meter Resources Artwork
     # tests/host
     EditorInHostWindow StandaloneApp)
@@ -36,9 +36,13 @@ set(halvern_slow_cases
 
 function(halvern_label_cases cases first_label)
     foreach(case IN LISTS cases)
-        # "Suite.Case", or "Instance/Suite.Case/Parameters" for parameterised suites
-        string(REGEX REPLACE "^([^/.]*/)?([^/.]*)\\.([^/]*).*$" "\\2" suite "${case}")
-        string(REGEX REPLACE "^([^/.]*/)?([^/.]*)\\.([^/]*).*$" "\\2.\\3" suite_and_case "${case}")
+        # "Suite.Case", "Instance/Suite.Case/Parameters" for parameterised
+        # suites, "Suite/TypeIndex.Case" for typed ones
+        string(REGEX MATCH "^[^.]*" suite "${case}")
+        string(REGEX REPLACE "/[0-9]+$" "" suite "${suite}")
+        string(REGEX REPLACE "^.*/" "" suite "${suite}")
+        string(REGEX REPLACE "^[^.]*\\.([^/]*).*$" "\\1" name "${case}")
+        set(suite_and_case "${suite}.${name}")
         set(labels ${first_label})
         foreach(label IN ITEMS gui concurrency slow)
             # (list(FIND): CTest reads this file without CMake's policies)

@@ -101,7 +101,9 @@ protected:
 };
 
 using ValueEntryKinds = ::testing::Types<TarnRotaryControl, TarnRotaryControlSplit, TarnSliderControl>;
-TYPED_TEST_SUITE (ValueEntryControls, ValueEntryKinds);
+// The empty third argument: GoogleTest's own case names (the variadic macro is
+// not called without one).
+TYPED_TEST_SUITE (ValueEntryControls, ValueEntryKinds, );
 
 TYPED_TEST (ValueEntryControls, AreSetUpAndCommitAlike)
 {
