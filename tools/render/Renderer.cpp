@@ -12,6 +12,13 @@
 #include <iostream>
 #include <unistd.h>
 
+#if JUCE_WINDOWS
+    #ifndef NOMINMAX
+        #define NOMINMAX
+    #endif
+    #include <windows.h>
+#endif
+
 namespace
 {
 volatile std::sig_atomic_t interrupted = 0;
@@ -349,7 +356,16 @@ int render (const RenderOptions& o)
     writer.reset();
     progress.finish();
 
-    if (std::rename (temporary.getFullPathName().toRawUTF8(), o.output.getFullPathName().toRawUTF8()) != 0)
+#if JUCE_WINDOWS
+    // Windows' rename never replaces an existing file; this call does, in one step.
+    const bool moved = MoveFileExW (temporary.getFullPathName().toWideCharPointer(),
+                                    o.output.getFullPathName().toWideCharPointer(),
+                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                       != 0;
+#else
+    const bool moved = std::rename (temporary.getFullPathName().toRawUTF8(), o.output.getFullPathName().toRawUTF8()) == 0;
+#endif
+    if (! moved)
     {
         std::cerr << "halvern-render: cannot move the rendered file to " << o.output.getFullPathName() << "\n";
         return 1;
