@@ -1,11 +1,11 @@
 #include "CommandLine.h"
 
 #if JUCE_WINDOWS
-    #ifndef NOMINMAX
-        #define NOMINMAX
-    #endif
-    #include <windows.h>
-    #include <shellapi.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <shellapi.h>
+#include <windows.h>
 #endif
 
 juce::StringArray commandLineArguments (int argc, char** argv)

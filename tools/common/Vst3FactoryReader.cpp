@@ -3,13 +3,14 @@
 #include <pluginterfaces/base/ipluginbase.h>
 
 #if defined(_WIN32)
-    #include <windows.h>
+#include <windows.h>
 #else
-    #include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -118,7 +119,10 @@ Result read (const std::string& bundlePath)
     using namespace Steinberg;
 
     Result result;
-    const auto soPath = sharedObjectPath (bundlePath);
+    // A bundle folder, or the module inside one.
+    const auto soPath = std::filesystem::is_regular_file (std::filesystem::u8path (bundlePath))
+                            ? bundlePath
+                            : sharedObjectPath (bundlePath);
     std::string why;
     std::unique_ptr<void, LibraryCloser> library (openLibrary (soPath, why));
 
