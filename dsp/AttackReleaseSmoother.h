@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Smoother.h"
+#include "StereoPair.h"
 
 // Follows an input with one step factor for rising and another for falling
 // values.
@@ -39,6 +40,23 @@ public:
 
         current = Flush::tiny (current);
         return current;
+    }
+
+    // process() on two followers at once, one per lane: a value equal to the
+    // current one, or NaN, leaves it as it is; the flush of tiny values only
+    // where the processor does not flush them itself.
+    template <bool applyFlush>
+    static StereoPair::Pair stepPair (StereoPair::Pair current, StereoPair::Pair x, StereoPair::Pair attack,
+                                      StereoPair::Pair release) noexcept
+    {
+        using namespace StereoPair;
+        const Pair rising = _mm_cmpgt_pd (x, current);
+        const Pair falling = _mm_cmplt_pd (x, current);
+        const Pair factor = _mm_or_pd (_mm_and_pd (rising, attack), _mm_and_pd (falling, release));
+        Pair moved = add (current, mul (sub (x, current), factor));
+        if constexpr (applyFlush)
+            moved = flush (moved);
+        return select (_mm_or_pd (rising, falling), moved, current);
     }
 
     double sampleRate = 44100.0;

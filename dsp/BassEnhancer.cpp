@@ -33,7 +33,40 @@ void BassEnhancer::initialize (double sampleRate)
     wetDelay.initialize (sampleRate);
 }
 
-void BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, int numPairs) noexcept
+template <bool applyFlush>
+void BassEnhancer::foldAndSlewBlock (double* pairs, int numPairs) noexcept
+{
+    using namespace StereoPair;
+
+    Smoother::Glide linkGlide (linkSmoother, link != 0.0 ? 1.0 : 0.0);
+
+    Pair slew = make (slewLeft.current, slewRight.current);
+    const Pair attack = make (slewLeft.attackCoefficient, slewRight.attackCoefficient);
+    const Pair release = make (slewLeft.releaseCoefficient, slewRight.releaseCoefficient);
+    const Pair negativeGain = broadcast (1.0 - driveAmount);
+    const Pair zero = broadcast (0.0);
+
+    for (int i = 0; i < numPairs; ++i)
+    {
+        Pair w = load (pairs + 2 * i);
+
+        const double k = linkGlide.next();
+        const double m = ((left (w) + right (w)) * 0.5) * k;
+        w = add (mul (w, broadcast (1.0 - k)), broadcast (m));
+
+        slew = AttackReleaseSmoother::stepPair<applyFlush> (slew, w, attack, release);
+        w = slew;
+
+        w = select (_mm_cmplt_pd (w, zero), mul (w, negativeGain), w);
+        store (pairs + 2 * i, w);
+    }
+
+    linkSmoother.current = linkGlide.current;
+    slewLeft.current = left (slew);
+    slewRight.current = right (slew);
+}
+
+void BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, int numPairs, BlockPath path) noexcept
 {
     using namespace StereoPair;
 
@@ -43,44 +76,15 @@ void BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, 
     for (int i = 0; i < 2 * numPairs; ++i)
         dry[i] = pairs[i];
 
-    bandLowPass.processBlock (pairs, numPairs);
+    bandLowPass.processBlock (pairs, numPairs, path);
 
-    // Mono fold, slew and negative half-wave attenuation.
-    {
-        Smoother::Glide linkGlide (linkSmoother, link != 0.0 ? 1.0 : 0.0);
+    if (path == BlockPath::softwareFlush)
+        foldAndSlewBlock<true> (pairs, numPairs);
+    else
+        foldAndSlewBlock<false> (pairs, numPairs);
 
-        Pair slew = make (slewLeft.current, slewRight.current);
-        const Pair attack = make (slewLeft.attackCoefficient, slewRight.attackCoefficient);
-        const Pair release = make (slewLeft.releaseCoefficient, slewRight.releaseCoefficient);
-        const Pair negativeGain = broadcast (1.0 - driveAmount);
-        const Pair zero = broadcast (0.0);
-
-        for (int i = 0; i < numPairs; ++i)
-        {
-            Pair w = load (pairs + 2 * i);
-
-            const double k = linkGlide.next();
-            const double m = ((left (w) + right (w)) * 0.5) * k;
-            w = add (mul (w, broadcast (1.0 - k)), broadcast (m));
-
-            const Pair rising = _mm_cmpgt_pd (w, slew);
-            const Pair falling = _mm_cmplt_pd (w, slew);
-            const Pair factor = _mm_or_pd (_mm_and_pd (rising, attack), _mm_and_pd (falling, release));
-            const Pair moved = add (slew, mul (sub (w, slew), factor));
-            slew = select (_mm_or_pd (rising, falling), flush (moved), slew);
-            w = slew;
-
-            w = select (_mm_cmplt_pd (w, zero), mul (w, negativeGain), w);
-            store (pairs + 2 * i, w);
-        }
-
-        linkSmoother.current = linkGlide.current;
-        slewLeft.current = left (slew);
-        slewRight.current = right (slew);
-    }
-
-    bandHighPass.processBlock (pairs, numPairs);
-    toneLowPass.processBlock (pairs, numPairs);
+    bandHighPass.processBlock (pairs, numPairs, path);
+    toneLowPass.processBlock (pairs, numPairs, path);
 
     // Wet gain, wet level and dry gain.
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AttackReleaseSmoother.h"
+#include "BlockPath.h"
 #include "DelayInSamples.h"
 #include "FilterCascaded.h"
 #include "Smoother.h"
@@ -22,10 +23,12 @@ public:
 
     void initialize (double sampleRate);
 
-    // The same as process() on every pair of an interleaved block. `dry` is
-    // scratch room for as many pairs; `wetLevels` receives the wet level of
-    // every pair (left, right, ...), as wetLevel holds it after process().
-    void processBlock (double* pairs, double* dry, double* wetLevels, int numPairs) noexcept;
+    // The same as process() on every pair of an interleaved block, on the
+    // given path (resolved, never automatic). `dry` is scratch room for as
+    // many pairs; `wetLevels` receives the wet level of every pair (left,
+    // right, ...), as wetLevel holds it after process(). All three are
+    // 16-byte aligned.
+    void processBlock (double* pairs, double* dry, double* wetLevels, int numPairs, BlockPath path) noexcept;
 
     void process (double& left, double& right) noexcept
     {
@@ -94,4 +97,9 @@ public:
     DelayInSamples dryDelay;
     DelayInSamples wetDelay;
     double positionOffsetMs = 50.0;
+
+private:
+    // Mono fold, slew and negative half-wave attenuation over a block.
+    template <bool applyFlush>
+    void foldAndSlewBlock (double* pairs, int numPairs) noexcept;
 };

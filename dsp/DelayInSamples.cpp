@@ -26,4 +26,5 @@ void DelayInSamples::initialize (double newSampleRate)
     fraction = delaySamples - d;
 
     delaySmoother.setSampleRate (sampleRate);
+    emptySinceInitialize = true;
 }

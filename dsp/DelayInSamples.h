@@ -6,6 +6,10 @@
 
 // Stereo delay with a gliding time in ms and linear interpolation between
 // neighbouring samples. initialize() is the only operation that allocates.
+// From initialize() until the first processed sample the buffers hold only
+// zeros, so a time set in between is taken at once instead of glided: the
+// delay then starts at exactly the time its owner reports, and nothing
+// audible can jump.
 class DelayInSamples
 {
 public:
@@ -49,6 +53,8 @@ public:
     int writeIndex = 0;
     int readIndex = 0;
     Smoother delaySmoother;
+    // True from initialize() until the first processed sample.
+    bool emptySinceInitialize = false;
 
 private:
     // The state that changes per sample, copied out of the object so that
@@ -65,6 +71,7 @@ private:
             , length (d.bufferLength)
             , writeIndex (d.writeIndex)
             , readIndex (d.readIndex)
+            , jump (d.emptySinceInitialize)
         {
         }
 
@@ -74,7 +81,7 @@ private:
 
             if (target != current && ! settled)
             {
-                const double next = Smoother::step (current, target, coefficient);
+                const double next = jump ? target : Smoother::step (current, target, coefficient);
                 // A step that leaves the time as it is repeats forever, and
                 // the positions computed from it then advance exactly as on
                 // the path below.
@@ -114,6 +121,7 @@ private:
 
             left = outL;
             right = outR;
+            jump = false;
         }
 
         void storeTo (DelayInSamples& d) const noexcept
@@ -123,6 +131,7 @@ private:
             d.fraction = fraction;
             d.writeIndex = writeIndex;
             d.readIndex = readIndex;
+            d.emptySinceInitialize = jump;
         }
 
         const double target;
@@ -134,6 +143,7 @@ private:
         const int length;
         int writeIndex;
         int readIndex;
+        bool jump;
         bool settled = false;
     };
 };

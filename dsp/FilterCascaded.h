@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockPath.h"
 #include "Filter.h"
 #include "FirstOrderFilter.h"
 #include "Smoother.h"
@@ -55,8 +56,14 @@ public:
 
     // The same as process() on every pair of an interleaved block
     // (left, right, left, right, ...), with all state held in registers
-    // across the block and both channels in one SSE2 register.
-    void processBlock (double* pairs, int numPairs) noexcept;
+    // across the block, on the given path (resolved, never automatic).
+    void processBlock (double* pairs, int numPairs, BlockPath path) noexcept;
+
+    // The same on the fastest path that can run here.
+    void processBlock (double* pairs, int numPairs) noexcept
+    {
+        processBlock (pairs, numPairs, BlockPaths::resolve (BlockPath::automatic));
+    }
 
     std::array<Filter, 4> sections;
     FirstOrderFilter firstOrder;
@@ -113,12 +120,12 @@ private:
     };
 };
 
-inline void FilterCascaded::processBlock (double* pairs, int numPairs) noexcept
+inline void FilterCascaded::processBlock (double* pairs, int numPairs, BlockPath path) noexcept
 {
-    if (Flush::byHardware())
-        processBlockWith<false> (pairs, numPairs);
-    else
+    if (path == BlockPath::softwareFlush)
         processBlockWith<true> (pairs, numPairs);
+    else
+        processBlockWith<false> (pairs, numPairs);
 }
 
 template <bool applyFlush>

@@ -16,6 +16,10 @@ inline Pair load (const double* p) noexcept
 {
     return _mm_load_pd (p);
 }
+inline Pair loadUnaligned (const double* p) noexcept
+{
+    return _mm_loadu_pd (p);
+}
 inline void store (double* p, Pair v) noexcept
 {
     _mm_store_pd (p, v);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AttackReleaseSmoother.h"
+#include "BlockPath.h"
+#include "StereoPair.h"
 #include "editor/TarnMeterControl.h"
 
 #include <array>
@@ -26,23 +28,20 @@ public:
     // block (left, right, ...). The followers step through every pair; the
     // levels are published once, after the last one: a reader sees the same
     // level as after the per-pair calls, with two atomic stores per block
-    // instead of two per sample.
-    void processBlock (const double* meterPairs, int numPairs) noexcept
+    // instead of two per sample. Both followers step in one SSE2 register;
+    // the software flush runs only on the path that needs it.
+    void processBlock (const double* meterPairs, int numPairs, BlockPath path = BlockPath::softwareFlush) noexcept
     {
         if (numPairs <= 0)
             return;
 
-        AttackReleaseSmoother leftFollower = followers[0], rightFollower = followers[1];
-        for (int i = 0; i < numPairs; ++i)
-        {
-            leftFollower.process (meterPairs[2 * i]);
-            rightFollower.process (meterPairs[2 * i + 1]);
-        }
-        followers[0].current = leftFollower.current;
-        followers[1].current = rightFollower.current;
+        if (path == BlockPath::softwareFlush)
+            followBlock<true> (meterPairs, numPairs);
+        else
+            followBlock<false> (meterPairs, numPairs);
 
-        levels[0].store (leftFollower.current, std::memory_order_seq_cst);
-        levels[1].store (rightFollower.current, std::memory_order_seq_cst);
+        levels[0].store (followers[0].current, std::memory_order_seq_cst);
+        levels[1].store (followers[1].current, std::memory_order_seq_cst);
     }
 
     float getNormalizedValue (int channel) override;
@@ -51,4 +50,21 @@ public:
 
     std::array<AttackReleaseSmoother, 2> followers;
     std::array<std::atomic<double>, 2> levels;
+
+private:
+    template <bool applyFlush>
+    void followBlock (const double* meterPairs, int numPairs) noexcept
+    {
+        using namespace StereoPair;
+        Pair current = make (followers[0].current, followers[1].current);
+        const Pair attack = make (followers[0].attackCoefficient, followers[1].attackCoefficient);
+        const Pair release = make (followers[0].releaseCoefficient, followers[1].releaseCoefficient);
+
+        for (int i = 0; i < numPairs; ++i)
+            current = AttackReleaseSmoother::stepPair<applyFlush> (current, loadUnaligned (meterPairs + 2 * i), attack,
+                                                                   release);
+
+        followers[0].current = left (current);
+        followers[1].current = right (current);
+    }
 };

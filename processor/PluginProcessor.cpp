@@ -2,8 +2,11 @@
 
 #include "editor/PluginEditor.h"
 
+#include "dsp/NonFiniteGuard.h"
+
 #include "ParameterIds.h"
 #include "ParameterTexts.h"
+#include "StateTextCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +87,13 @@ int Template01AudioProcessor::bypassLatency() const
     return juce::jlimit (0, bypassHistory.getCapacity() - 1, getLatencySamples());
 }
 
+void Template01AudioProcessor::silenceNonFiniteInput (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    for (int c = 0; c < std::min (2, buffer.getNumChannels()); ++c)
+        NonFiniteGuard::silence (buffer.getWritePointer (c), numSamples);
+}
+
 void Template01AudioProcessor::runBypassHistory (juce::AudioBuffer<float>& buffer, bool playDelayed)
 {
     if (! bypassHistory.isPrepared())
@@ -120,6 +130,7 @@ void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
     if (total <= 0 || ! bypassHistory.isPrepared())
         return;
 
+    silenceNonFiniteInput (buffer);
     runBypassHistory (buffer, true);
 
     for (int c = std::min (2, buffer.getNumChannels()); c < buffer.getNumChannels(); ++c)
@@ -140,16 +151,19 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     if (numSamples <= 0)
         return;
 
+    silenceNonFiniteInput (buffer);
     runBypassHistory (buffer, false);
 
     const bool stereo = getTotalNumOutputChannels() == 2;
+    const BlockPath path = BlockPaths::resolve (blockPath);
 
     for (int start = 0; start < numSamples; start += chunkSize)
         processChunk (left + start, right != nullptr ? right + start : nullptr, stereo,
-                      std::min (chunkSize, numSamples - start));
+                      std::min (chunkSize, numSamples - start), path);
 }
 
-void Template01AudioProcessor::processChunk (float* left, float* right, bool stereo, int numSamples) noexcept
+void Template01AudioProcessor::processChunk (float* left, float* right, bool stereo, int numSamples,
+                                             BlockPath path) noexcept
 {
     double* const pairs = chunkPairs.data();
     double* const levels = chunkLevels.data();
@@ -180,7 +194,7 @@ void Template01AudioProcessor::processChunk (float* left, float* right, bool ste
         inputGainSmoother.current = gain.current;
     }
 
-    bassEnhancer.processBlock (pairs, chunkDry.data(), levels, numSamples);
+    bassEnhancer.processBlock (pairs, chunkDry.data(), levels, numSamples, path);
 
     // Output gain, back to float.
     {
@@ -219,10 +233,17 @@ void Template01AudioProcessor::processChunk (float* left, float* right, bool ste
         levels[2 * i] = leftDb;
         levels[2 * i + 1] = rightLevel == leftLevel ? leftDb : meterDb (rightLevel);
     }
-    for (int i = 0; i < 2 * numSamples; ++i)
-        levels[i] = meterValueFromDb (levels[i]);
+    // meterValueFromDb on both channels at once: MINPD (0, dB) is exactly
+    // std::min (dB, 0.0), NaN and -0 included (it returns its second operand
+    // unless the first is less).
+    for (int i = 0; i < numSamples; ++i)
+    {
+        using namespace StereoPair;
+        const Pair dB = load (levels + 2 * i);
+        store (levels + 2 * i, add (_mm_div_pd (_mm_min_pd (broadcast (0.0), dB), broadcast (48.0)), broadcast (1.0)));
+    }
 
-    valueTracker.processBlock (levels, numSamples);
+    valueTracker.processBlock (levels, numSamples, path);
 }
 
 double Template01AudioProcessor::getTailLengthSeconds() const
@@ -283,129 +304,6 @@ void Template01AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
-namespace
-{
-// Well-formed UTF-8 as the standard defines it (RFC 3629): no overlong forms,
-// no surrogates, nothing above U+10FFFF. JUCE's own check accepts overlong
-// forms, which its reader then decodes into other characters: the state saved
-// next would not be the one restored.
-bool isWellFormedUtf8 (const char* text, int length)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
-    const auto inRange = [&] (int i, unsigned char low, unsigned char high)
-    { return i < length && bytes[i] >= low && bytes[i] <= high; };
-
-    for (int i = 0; i < length;)
-    {
-        const auto lead = bytes[i];
-        int continuation = 0;
-        unsigned char low = 0x80, high = 0xbf; // range of the first continuation byte
-
-        if (lead < 0x80)
-            continuation = 0;
-        else if (lead >= 0xc2 && lead <= 0xdf)
-            continuation = 1;
-        else if (lead >= 0xe0 && lead <= 0xef)
-        {
-            continuation = 2;
-            if (lead == 0xe0)
-                low = 0xa0;
-            else if (lead == 0xed)
-                high = 0x9f;
-        }
-        else if (lead >= 0xf0 && lead <= 0xf4)
-        {
-            continuation = 3;
-            if (lead == 0xf0)
-                low = 0x90;
-            else if (lead == 0xf4)
-                high = 0x8f;
-        }
-        else
-            return false;
-
-        for (int k = 1; k <= continuation; ++k)
-            if (! inRange (i + k, k == 1 ? low : 0x80, k == 1 ? high : 0xbf))
-                return false;
-
-        i += continuation + 1;
-    }
-
-    return true;
-}
-
-// True when the text uses only the XML that JUCE writes into a saved state:
-// no comments, CDATA or document types ("<!"), no processing instruction but
-// the declaration at the very start ("<?"), and no entity references but the
-// five predefined ones and numeric character references. JUCE's parser
-// mishandles other entity and markup forms in malformed input and can read
-// past the end of the text, and it loops for ever on a processing instruction
-// followed by text inside an element, so a state that needs them is refused.
-bool usesOnlyStateXml (const char* text, int length)
-{
-    const auto startsWith = [&] (int at, const char* word)
-    {
-        const auto n = (int) std::strlen (word);
-        return at + n <= length && std::memcmp (text + at, word, (size_t) n) == 0;
-    };
-
-    for (int i = 0; i < length; ++i)
-    {
-        if (text[i] == '<' && i + 1 < length && text[i + 1] == '!')
-            return false;
-
-        if (text[i] == '<' && i + 1 < length && text[i + 1] == '?' && i > 0)
-            return false;
-
-        if (text[i] != '&')
-            continue;
-
-        bool known = false;
-        for (const char* entity : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
-            known = known || startsWith (i, entity);
-        if (known)
-            continue;
-
-        // &#digits; or &#xhex; for a character other than 0.
-        int j = i + 1;
-        if (j >= length || text[j] != '#')
-            return false;
-        const bool hex = j + 1 < length && (text[j + 1] == 'x' || text[j + 1] == 'X');
-        j += hex ? 2 : 1;
-        long value = 0;
-        int digits = 0;
-        for (; j < length && text[j] != ';'; ++j, ++digits)
-        {
-            const int d = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[j]);
-            if (d < 0 || (! hex && d > 9) || digits >= 7)
-                return false;
-            value = value * (hex ? 16 : 10) + d;
-        }
-        if (j >= length || digits == 0 || value == 0 || value > 0x10FFFF)
-            return false;
-        i = j;
-    }
-
-    return true;
-}
-// XML allows each attribute name once per element; JUCE's parser keeps
-// repeats, and the tree built from them then holds one property twice, so
-// the value in effect and the value saved next time could differ.
-bool repeatsAnAttribute (const juce::XmlElement& element)
-{
-    juce::StringArray names;
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        if (! names.addIfNotAlreadyThere (element.getAttributeName (i)))
-            return true;
-
-    for (const auto* child : element.getChildIterator())
-        if (repeatsAnAttribute (*child))
-            return true;
-
-    return false;
-}
-} // namespace
-
 std::unique_ptr<juce::XmlElement> Template01AudioProcessor::parseStateBlob (const void* data, int sizeInBytes)
 {
     // The layout of copyXmlToBinary: magic, length, UTF-8 text, zero byte.
@@ -432,14 +330,7 @@ std::unique_ptr<juce::XmlElement> Template01AudioProcessor::parseStateBlob (cons
     // JUCE's UTF-8 reader and XML parser trust their input and can read past
     // the end of malformed text. A saved state is always valid UTF-8 in the
     // plain XML that JUCE writes, so anything else is refused unparsed.
-    if (! isWellFormedUtf8 (text, available) || ! usesOnlyStateXml (text, available))
-        return nullptr;
-
-    auto xml = juce::parseXML (juce::String::fromUTF8 (text, available));
-    if (xml == nullptr || repeatsAnAttribute (*xml))
-        return nullptr;
-
-    return xml;
+    return StateTextCheck::parse (text, available);
 }
 
 void Template01AudioProcessor::setStateInformation (const void* data, int sizeInBytes)

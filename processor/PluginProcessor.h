@@ -78,17 +78,24 @@ public:
     double outputGain = 1.0;
     Smoother outputGainSmoother{ BassEnhancer::gainGlideMs, 1.0 };
     ValueTracker valueTracker;
+    // Which implementation of the block path runs: the fastest by default;
+    // tests force each one that the machine can run (they all give the same
+    // samples).
+    BlockPath blockPath = BlockPath::automatic;
 
 private:
     void registerParameters();
     void updateLatency (int samples);
     int positionLatencySamples() const;
+    // A NaN or infinite input sample becomes silence before the bypass history
+    // or the chain sees it; finite samples stay as they are.
+    static void silenceNonFiniteInput (juce::AudioBuffer<float>& buffer) noexcept;
     // Records the block's input into the bypass history and, when
     // `playDelayed`, replaces it with the input delayed by the latency.
     void runBypassHistory (juce::AudioBuffer<float>& buffer, bool playDelayed);
     int bypassLatency() const;
 
-    void processChunk (float* left, float* right, bool stereo, int numSamples) noexcept;
+    void processChunk (float* left, float* right, bool stereo, int numSamples, BlockPath path) noexcept;
 
     // The input of recent blocks, for in-time bypass.
     LatencyDelay bypassHistory;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds Halvern in Release, installs the VST3 bundle into ~/.vst3, the LV2
-# bundle into ~/.lv2 and the standalone app into ~/.local/bin, prints what a
-# VST3 host sees of the installed bundle, and renders a short demo bass line
-# through it into demo/.
+# Builds Halvern in Release, installs the VST3 bundle into ~/.vst3 with its
+# factory presets, the LV2 bundle (presets inside) into ~/.lv2 and the
+# standalone app into ~/.local/bin, prints what a VST3 host sees of the
+# installed bundle, and renders a short demo bass line through it into demo/.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,7 +12,8 @@ build="${HALVERN_BUILD_DIR:-$root/build}"
 
 jobs="$(nproc)"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --parallel "$jobs" --target Halvern_VST3 Halvern_LV2 Halvern_Standalone halvern-inspect halvern-render halvern-demo-bass
+cmake --build "$build" --parallel "$jobs" --target Halvern_VST3 Halvern_LV2 Halvern_Standalone halvern-inspect halvern-render halvern-demo-bass \
+    halvern_factory_preset_files
 
 # Replaces an installed copy as a whole, so a host never sees half of one.
 install_copy() {
@@ -30,6 +31,17 @@ target="$HOME/.vst3/Halvern.vst3"
 install_copy "$artefacts/VST3/Halvern.vst3" "$target"
 install_copy "$artefacts/LV2/Halvern.lv2" "$HOME/.lv2/Halvern.lv2"
 install_copy "$artefacts/Standalone/Halvern" "$HOME/.local/bin/halvern"
+
+# The factory presets, where VST3 hosts on Linux look for a user's presets;
+# the user's own presets in that folder stay as they are.
+presets="$HOME/.vst3/presets/Tarn Audio/Halvern"
+mkdir -p "$presets"
+for preset in "$build/presets/vst3/"*.vstpreset; do
+    name="$(basename "$preset")"
+    cp "$preset" "$presets/.$name.new"
+    mv -f "$presets/.$name.new" "$presets/$name"
+done
+echo "Installed the factory presets in $presets"
 echo
 
 "$build/halvern-inspect_artefacts/Release/halvern-inspect" --plugin "$target"

@@ -47,10 +47,13 @@ TEST (DelayInSamples, ZeroDelayPassesSampleForSample)
     EXPECT_EQ (d.fraction, 0.0);
 }
 
+// One sample at 0 ms first, so that the time glides to 50 ms (a time set
+// before the first sample is taken at once).
 TEST (DelayInSamples, FiftyMillisecondsDelaysBy2205Samples)
 {
     DelayInSamples d;
     d.initialize (44100.0);
+    settle (d, 1);
     d.delayMs = 50.0;
     settle (d, 44100 * 20);
 
@@ -73,6 +76,7 @@ TEST (DelayInSamples, TimeChangeGlidesSixtyThreePercentInItsTime)
 {
     DelayInSamples d;
     d.initialize (44100.0);
+    settle (d, 1);
     d.delayMs = 50.0;
     settle (d, 11025); // 250 ms
 
@@ -83,6 +87,61 @@ TEST (DelayInSamples, TimeChangeGlidesSixtyThreePercentInItsTime)
     settle (d, 11025);
     EXPECT_GT (d.delaySmoother.current, covered);
     EXPECT_LT (d.delaySmoother.current, 50.0);
+}
+
+// From initialize() until the first sample the buffers hold only zeros, and
+// a time set in between, or before initialize(), is taken at once: the output
+// is the input delayed by exactly that many samples from the first sample on,
+// after every initialize(), even one that interrupts a glide.
+TEST (DelayInSamples, TimeBeforeTheFirstSampleIsTakenAtOnce)
+{
+    struct Case
+    {
+        double sampleRate, ms;
+        int samples;
+        bool setBeforeInitialize;
+    };
+
+    for (const auto& c : { Case{ 44100.0, 50.0, 2205, true }, Case{ 48000.0, 50.0, 2400, false },
+                           Case{ 96000.0, 80.0, 7680, true }, Case{ 48000.0, 1.0, 48, false } })
+    {
+        DelayInSamples d;
+        if (c.setBeforeInitialize)
+            d.delayMs = c.ms;
+        d.initialize (c.sampleRate);
+        d.delayMs = c.ms;
+
+        for (int round = 0; round < 2; ++round)
+        {
+            std::vector<double> in, out;
+            for (int i = 0; i < c.samples + 500; ++i)
+            {
+                const double x = std::sin (i * 0.01 + round);
+                double l = x, r = -x;
+                d.process (l, r);
+                in.push_back (x);
+                out.push_back (l);
+                ASSERT_EQ (r, -l) << c.sampleRate << " Hz, sample " << i;
+            }
+            for (int i = 0; i < (int) out.size(); ++i)
+                ASSERT_EQ (out[(size_t) i], i < c.samples ? 0.0 : in[(size_t) (i - c.samples)])
+                    << c.sampleRate << " Hz, " << c.ms << " ms, round " << round << ", sample " << i;
+
+            // A glide under way, then a new initialize(): the new time again
+            // holds from the first sample.
+            d.delayMs = 0.5 * c.ms;
+            settle (d, 100);
+            d.delayMs = c.ms;
+            d.initialize (c.sampleRate);
+        }
+
+        // After the first sample a change glides again.
+        settle (d, 1);
+        d.delayMs = 2.0 * c.ms;
+        settle (d, 1);
+        EXPECT_GT (d.delaySmoother.current, c.ms);
+        EXPECT_LT (d.delaySmoother.current, 1.01 * c.ms);
+    }
 }
 
 TEST (DelayInSamples, SecondInitializeClearsTheHistory)

@@ -1,124 +1,10 @@
-// halvern-render run as a process on files the tests write.
+// halvern-render run as a process: its output against the same bundle in
+// this process, latency, refusals, presets, summary and help.
 
-#include "PluginHost.h"
-#include "common/RunProcess.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
-
-#include <gtest/gtest.h>
-
-#include <cmath>
+#include "RenderToolFixture.h"
 
 namespace
 {
-constexpr double sampleRate = 44100.0;
-
-class RenderTool : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        folder = juce::File::createTempFile ("halvern-render-test");
-        ASSERT_TRUE (folder.createDirectory());
-    }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
-    ProcessResult run (juce::StringArray args, bool withPlugin = true)
-    {
-        args.insert (0, HALVERN_RENDER_TOOL);
-        if (withPlugin)
-            args.addArray ({ "--plugin", HALVERN_BUILD_BUNDLE });
-        return runProcess (args, 60000);
-    }
-
-    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-
-    static float signal (int channel, juce::int64 i)
-    {
-        const double t = (double) i / sampleRate;
-        return (float) (0.4 * std::sin (2.0 * 3.141592653589793 * (55.0 + 27.5 * channel) * t) +
-                        0.1 * std::sin (t * 5000.0));
-    }
-
-    // Writes a 32-bit float WAV of the test signal.
-    juce::File writeInput (const juce::String& name, int channels, double seconds)
-    {
-        const auto f = file (name);
-        const auto n = (int) (seconds * sampleRate);
-        juce::AudioBuffer<float> b (channels, n);
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < n; ++i)
-                b.setSample (c, i, signal (c, i));
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> w (
-            wav.createWriterFor (f.createOutputStream().release(), sampleRate, (unsigned) channels, 32, {}, 0));
-        EXPECT_NE (w, nullptr);
-        w->writeFromAudioSampleBuffer (b, 0, n);
-        return f;
-    }
-
-    static juce::AudioBuffer<float> read (const juce::File& f)
-    {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> r (formats.createReaderFor (f));
-        if (r == nullptr)
-            return {};
-        juce::AudioBuffer<float> b ((int) r->numChannels, (int) r->lengthInSamples);
-        r->read (&b, 0, (int) r->lengthInSamples, 0, true, true);
-        return b;
-    }
-
-    // What the same bundle gives in this process through the same host layer.
-    static juce::AudioBuffer<float> renderInProcess (const juce::AudioBuffer<float>& input,
-                                                     const std::vector<std::pair<const char*, const char*>>& settings)
-    {
-        auto loaded = PluginHost::load (juce::File (HALVERN_BUILD_BUNDLE), sampleRate, 512);
-        EXPECT_NE (loaded.instance, nullptr);
-        auto& p = *loaded.instance;
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (input.getNumChannels() == 2 ? juce::AudioChannelSet::stereo()
-                                                           : juce::AudioChannelSet::mono());
-        layout.outputBuses.add (layout.inputBuses[0]);
-        p.setBusesLayout (layout);
-        for (const auto& [name, text] : settings)
-        {
-            auto* param = PluginHost::findParameter (p, name);
-            EXPECT_NE (param, nullptr) << name;
-            param->setValueNotifyingHost (param->getValueForText (text));
-        }
-        p.prepareToPlay (sampleRate, 512);
-
-        juce::AudioBuffer<float> out (input);
-        juce::MidiBuffer midi;
-        for (int start = 0; start < out.getNumSamples(); start += 512)
-        {
-            const int n = std::min (512, out.getNumSamples() - start);
-            juce::AudioBuffer<float> view (out.getArrayOfWritePointers(), out.getNumChannels(), start, n);
-            p.processBlock (view, midi);
-        }
-        return out;
-    }
-
-    // Nothing but the given files in the folder: no output, no partial file.
-    void expectOnly (const juce::StringArray& names)
-    {
-        juce::StringArray present;
-        for (const auto& f :
-             folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false))
-            present.add (f.getFileName());
-        for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, ".*"))
-            present.add (f.getFileName());
-        present.sort (false);
-        auto expected = names;
-        expected.sort (false);
-        EXPECT_EQ (present, expected);
-    }
-
-    juce::File folder;
-};
-
 TEST_F (RenderTool, FileEqualsAnInProcessRenderOfTheSameBundle)
 {
     for (int channels : { 1, 2 })
@@ -300,7 +186,7 @@ TEST_F (RenderTool, SummaryAndHelp)
     EXPECT_EQ (help.exitCode, 0);
     for (const char* option :
          { "--set", "--plugin", "--preset", "--save-preset", "--block", "--no-latency-compensation", "--bits",
-           "--force", "--quiet", "--list-params", "example" })
+           "--force", "--quiet", "--list-params", "--out-dir", "--jobs", "--format", "example" })
         EXPECT_TRUE (help.output.contains (option)) << option;
 }
 } // namespace

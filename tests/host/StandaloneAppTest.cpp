@@ -4,11 +4,17 @@
 
 #include "PanelLandmarks.h"
 #include "ScreenCapture.h"
+#include "common/RunProcess.h"
 #include "common/XvfbServer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 TEST (StandaloneApp, StartsWithoutAudioHardwareAndShowsTheEditor)
 {
@@ -45,5 +51,176 @@ TEST (StandaloneApp, StartsWithoutAudioHardwareAndShowsTheEditor)
         file.deleteFile();
         juce::FileOutputStream out (file);
         EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+}
+
+namespace
+{
+// A home folder of its own for one run of the app, removed afterwards.
+struct TemporaryHome
+{
+    TemporaryHome()
+    {
+        folder.createDirectory();
+        settings.getParentDirectory().createDirectory();
+    }
+    ~TemporaryHome() { folder.deleteRecursively(); }
+
+    const juce::File folder = juce::File::createTempFile ("halvern-standalone-home");
+    const juce::File settings = folder.getChildFile (".config/Halvern.settings");
+    const juce::File setAside = folder.getChildFile (".config/Halvern.settings.damaged");
+};
+
+// Starts the app with this home folder, waits for its window and stops it.
+struct WindowedRun
+{
+    bool windowShown = false;
+    bool stillRunning = false;
+    juce::String output;
+};
+
+WindowedRun runUntilWindow (const TemporaryHome& home)
+{
+    juce::ChildProcess app;
+    if (! app.start (juce::StringArray{ "env", "HOME=" + home.folder.getFullPathName(), HALVERN_STANDALONE_APP },
+                     juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {};
+
+    WindowedRun run;
+    run.windowShown = ScreenCapture::findWindowNamed ("Halvern", 20000) != nullptr;
+    run.stillRunning = app.isRunning();
+    app.kill();
+    run.output = app.readAllProcessOutput();
+    return run;
+}
+
+// A TCP port that accepts connections and never says a word: an X server
+// that does not answer.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        socketFd = socket (AF_INET, SOCK_STREAM, 0);
+        for (int n = 400 + (int) (getpid() % 300); socketFd >= 0 && number < 0 && n < 1000; ++n)
+        {
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons ((uint16_t) (6000 + n));
+            address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+            if (bind (socketFd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0 &&
+                listen (socketFd, 4) == 0)
+                number = n;
+        }
+    }
+    ~SilentServer()
+    {
+        if (socketFd >= 0)
+            close (socketFd);
+    }
+    SilentServer (const SilentServer&) = delete;
+    SilentServer& operator= (const SilentServer&) = delete;
+
+    juce::String display() const { return number < 0 ? juce::String() : "127.0.0.1:" + juce::String (number); }
+
+private:
+    int socketFd = -1;
+    int number = -1;
+};
+} // namespace
+
+// The framework's XML reader loops for ever on some damaged files (a
+// processing instruction after a child element); the app must not hang on
+// its own settings, whatever is in them.
+TEST (StandaloneApp, SetsADamagedSettingsFileAsideAndStartsWithDefaults)
+{
+    const XvfbServer display;
+    ASSERT_TRUE (display.running()) << "Xvfb could not be started";
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        { "processing instruction after a child element",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"a\" val=\"1\"/><?x "
+          "y?>z</PROPERTIES>" },
+        { "malformed UTF-8", "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"\xc0\xaf\" val=\"1\"/></PROPERTIES>" },
+        { "a comment", "<PROPERTIES><!-- x --></PROPERTIES>" },
+        { "not a settings document", "<SOMETHING/>" },
+        { "binary junk", std::string ("\xff\xff\xff\x7f\x01\x00", 6) },
+    };
+
+    for (const auto& c : cases)
+    {
+        const TemporaryHome home;
+        ASSERT_TRUE (home.settings.replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        const auto run = runUntilWindow (home);
+        EXPECT_TRUE (run.windowShown) << c.what << "\n" << run.output;
+        EXPECT_TRUE (run.stillRunning) << c.what << "\n" << run.output;
+
+        const auto lines = juce::StringArray::fromLines (run.output.trim());
+        EXPECT_EQ (lines.size(), 1) << c.what << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains ("is damaged") && run.output.contains (home.setAside.getFullPathName()))
+            << c.what << "\n"
+            << run.output;
+
+        juce::MemoryBlock kept;
+        EXPECT_TRUE (home.setAside.loadFileAsData (kept)) << c.what;
+        EXPECT_EQ (kept, juce::MemoryBlock (c.bytes.data(), c.bytes.size())) << c.what;
+    }
+}
+
+TEST (StandaloneApp, LeavesASoundSettingsFileAlone)
+{
+    const XvfbServer display;
+    ASSERT_TRUE (display.running()) << "Xvfb could not be started";
+
+    // As the framework writes it.
+    const juce::String sound = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                               "  <VALUE name=\"note\" val=\"&quot;&#10;caf\xc3\xa9\"/>\n</PROPERTIES>\n";
+    for (const auto& text : { sound, juce::String() })
+    {
+        const TemporaryHome home;
+        ASSERT_TRUE (home.settings.replaceWithText (text));
+
+        const auto run = runUntilWindow (home);
+        EXPECT_TRUE (run.windowShown) << run.output;
+        EXPECT_FALSE (run.output.contains ("damaged")) << run.output;
+        EXPECT_FALSE (home.setAside.exists());
+        EXPECT_TRUE (home.settings.existsAsFile());
+    }
+}
+
+// Without a display the framework's window code crashes; the app says there
+// is none and exits 1 instead.
+TEST (StandaloneApp, WithoutADisplayExitsWithOneLine)
+{
+    const SilentServer silent;
+    ASSERT_TRUE (silent.display().isNotEmpty()) << "no free port for the silent server";
+
+    const struct
+    {
+        const char* what;
+        juce::StringArray environment;
+    } cases[] = {
+        { "DISPLAY unset", { "-u", "DISPLAY" } },
+        { "nothing at the display", { "DISPLAY=127.0.0.1:99" } },
+        { "a display that does not answer", { "DISPLAY=" + silent.display() } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const TemporaryHome home;
+        juce::StringArray args{ "env" };
+        args.addArray (c.environment);
+        args.addArray ({ "HOME=" + home.folder.getFullPathName(), HALVERN_STANDALONE_APP });
+
+        const auto result = runProcess (args, 30000);
+        EXPECT_EQ (result.exitCode, 1) << c.what << "\n" << result.output;
+        const auto lines = juce::StringArray::fromLines (result.output.trim());
+        ASSERT_EQ (lines.size(), 1) << c.what << "\n" << result.output;
+        EXPECT_TRUE (lines[0].startsWith ("Halvern: no X display")) << c.what << "\n" << result.output;
     }
 }

@@ -1,6 +1,7 @@
 // The optimised processBlock against the plain transcription in
 // tests/reference: the same samples, bit for bit, over long runs with
-// parameter changes between blocks, in mono and stereo, at three rates.
+// parameter changes between blocks, now and then a NaN or infinite input
+// sample and a second preparation, in mono and stereo, at three rates.
 
 #include "processor/PluginProcessor.h"
 #include "reference/ReferenceChain.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace
@@ -22,7 +24,30 @@ struct Scenario
     bool stereo;
 };
 
-class ChainExactness : public testing::TestWithParam<Scenario>
+const char* pathName (BlockPath path)
+{
+    switch (path)
+    {
+        case BlockPath::softwareFlush:
+            return "SoftwareFlush";
+        case BlockPath::sse2:
+            return "Sse2";
+        case BlockPath::avx2:
+            return "Avx2";
+        case BlockPath::automatic:
+            break;
+    }
+    return "Automatic";
+}
+
+// Whether the path can run inside processBlock, where flush-to-zero is on.
+bool runsHere (BlockPath path)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    return path == BlockPath::automatic || BlockPaths::canRun (path);
+}
+
+class ChainExactness : public testing::TestWithParam<std::tuple<Scenario, BlockPath>>
 {
 protected:
     // Sets a parameter as a host would and returns the value the tree holds.
@@ -40,8 +65,12 @@ protected:
 
 TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
 {
-    const auto [sampleRate, stereo] = GetParam();
+    const auto [scenario, path] = GetParam();
+    const auto [sampleRate, stereo] = scenario;
     const int channels = stereo ? 2 : 1;
+    if (! runsHere (path))
+        GTEST_SKIP() << pathName (path) << " cannot run on this machine";
+    processor.blockPath = path;
 
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (stereo ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
@@ -70,9 +99,24 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
     int blockIndex = 0;
     juce::MidiBuffer midi;
 
+    const float nonFinite[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity() };
+    bool preparedAgain = false;
+
     while (position < (long long) (seconds * sampleRate))
     {
         const int n = blockSizes[blockIndex % (int) std::size (blockSizes)];
+
+        // Half-way, a host prepares again: both chains restart their delays
+        // empty, with pending changes delivered first.
+        if (! preparedAgain && position > (long long) (0.5 * seconds * sampleRate))
+        {
+            preparedAgain = true;
+            set ("POSITION_ID", 30.0f);
+            processor.prepareToPlay (sampleRate, 512);
+            reference.set ("POSITION_ID", value ("POSITION_ID"));
+            reference.prepare (sampleRate);
+        }
 
         // Every third block, a few parameter changes, delivered by the
         // plug-in once per ID in order of first change.
@@ -97,10 +141,13 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
         for (int i = 0; i < n; ++i)
         {
             const double t = (double) (position + i) / sampleRate;
-            const float l = (float) (0.6 * std::sin (2.0 * 3.141592653589793 * 55.0 * t) +
-                                     0.2 * std::sin (2.0 * 3.141592653589793 * 1234.0 * t) +
-                                     0.05 * std::uniform_real_distribution<double> (-1.0, 1.0) (random));
-            const float r = (float) (0.5 * std::sin (2.0 * 3.141592653589793 * 82.41 * t + 0.3));
+            float l = (float) (0.6 * std::sin (2.0 * 3.141592653589793 * 55.0 * t) +
+                               0.2 * std::sin (2.0 * 3.141592653589793 * 1234.0 * t) +
+                               0.05 * std::uniform_real_distribution<double> (-1.0, 1.0) (random));
+            float r = (float) (0.5 * std::sin (2.0 * 3.141592653589793 * 82.41 * t + 0.3));
+            const long long k = position + i;
+            if (k % 9973 == 1234)
+                (k % 2 == 0 ? l : r) = nonFinite[(size_t) (k / 9973) % std::size (nonFinite)];
             buffer.setSample (0, i, l);
             expectedLeft[(size_t) i] = l;
             if (stereo)
@@ -122,9 +169,11 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
                 << "left, block " << blockIndex << " sample " << i << ": " << buffer.getSample (0, i) << " vs "
                 << expectedLeft[(size_t) i];
             if (stereo)
+            {
                 ASSERT_EQ (std::memcmp (buffer.getReadPointer (1) + i, &expectedRight[(size_t) i], sizeof (float)), 0)
                     << "right, block " << blockIndex << " sample " << i << ": " << buffer.getSample (1, i) << " vs "
                     << expectedRight[(size_t) i];
+            }
         }
 
         if (n > 0)
@@ -139,12 +188,18 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (RatesAndLayouts, ChainExactness,
-                          testing::Values (Scenario{ 44100.0, true }, Scenario{ 48000.0, true },
-                                           Scenario{ 96000.0, true }, Scenario{ 44100.0, false },
-                                           Scenario{ 48000.0, false }, Scenario{ 96000.0, false }),
-                          [] (const auto& info) {
-                              return std::string (info.param.stereo ? "Stereo" : "Mono") +
-                                     std::to_string ((int) info.param.sampleRate);
+// Every path is forced in turn, so each one that the machine can run is
+// proven; a machine without AVX2 skips that path and still proves the others.
+INSTANTIATE_TEST_SUITE_P (RatesLayoutsAndPaths, ChainExactness,
+                          testing::Combine (testing::Values (Scenario{ 44100.0, true }, Scenario{ 48000.0, true },
+                                                             Scenario{ 96000.0, true }, Scenario{ 44100.0, false },
+                                                             Scenario{ 48000.0, false }, Scenario{ 96000.0, false }),
+                                            testing::Values (BlockPath::softwareFlush, BlockPath::sse2, BlockPath::avx2,
+                                                             BlockPath::automatic)),
+                          [] (const auto& info)
+                          {
+                              const Scenario scenario = std::get<0> (info.param);
+                              return std::string (scenario.stereo ? "Stereo" : "Mono") +
+                                     std::to_string ((int) scenario.sampleRate) + pathName (std::get<1> (info.param));
                           });
 } // namespace

@@ -223,6 +223,9 @@ struct Delay
     std::vector<double> buf[2];
     int length = 0, w = 0, readAt = 0;
     Smoother time{ 250.0, 0.0, -1.00239343 };
+    // Between prepare() and the first sample the buffers are all zeros, and
+    // a new time is taken at once instead of glided.
+    bool empty = false;
 
     void prepare (double hz)
     {
@@ -238,6 +241,7 @@ struct Delay
             readAt += length;
         fraction = delaySamples - (int) delaySamples;
         time.setSampleRate (hz);
+        empty = true;
     }
 
     void run (double& l, double& r)
@@ -245,7 +249,11 @@ struct Delay
         int at;
         if (delayMs != time.current)
         {
-            const double now = time.next (delayMs);
+            if (empty)
+                time.current = delayMs;
+            else
+                time.next (delayMs);
+            const double now = time.current;
             delaySamples = (now * 0.001) * sampleRate;
             const int d = (int) delaySamples;
             at = w - d;
@@ -271,6 +279,7 @@ struct Delay
         readAt = at + 1 == length ? 0 : at + 1;
         l = outL;
         r = outR;
+        empty = false;
     }
 };
 
@@ -423,12 +432,15 @@ struct Chain
     // One block, in place; right is null in the mono layout.
     void process (float* left, float* right, int n)
     {
+        // A NaN or infinite input sample counts as silence.
+        const auto input = [] (float x) { return std::isfinite (x) ? (double) x : 0.0; };
+
         for (int i = 0; i < n; ++i)
         {
-            double l = left[i];
+            double l = input (left[i]);
             const double g = inputGlide.next (inputGain);
             l = l * g;
-            double r = right != nullptr ? right[i] * g : g * 0.0;
+            double r = right != nullptr ? input (right[i]) * g : g * 0.0;
             enhance (l, r);
             const double h = outputGlide.next (outputGain);
             l = l * h;

@@ -1,14 +1,21 @@
 #include "RenderOptions.h"
 
+#include "FactoryPresets.h"
+
 juce::String RenderOptions::usage()
 {
     return R"(usage: halvern-render IN OUT [options]
+       halvern-render --out-dir DIR IN... [options]
        halvern-render --list-params [--plugin PATH]
+       halvern-render --list-presets
 
 Renders the audio file IN through the Halvern VST3 plug-in into OUT, loading
 the plug-in the way a DAW does. WAV, AIFF and FLAC, mono or stereo, at the
 file's own sample rate. OUT has the length of IN: the plug-in's latency is
-compensated unless --no-latency-compensation is given.
+compensated unless --no-latency-compensation is given. With --out-dir, every
+IN is rendered with the same settings into DIR under its own name, several at
+once; an IN that cannot be rendered is refused with its reason (exit code 2)
+while the others are.
 
 options:
   --set NAME=VALUE        set a parameter before the first block; NAME is its ID or
@@ -17,22 +24,34 @@ options:
                           order. e.g. --set Mix=40 --set FREQUENCY_ID=90 --set Style=48db
   --plugin PATH           the Halvern.vst3 bundle to load (default: the build tree's,
                           else ~/.vst3/Halvern.vst3). e.g. --plugin ~/.vst3/Halvern.vst3
-  --preset FILE           restore the plug-in's state from FILE first (--set still
-                          applies after it). e.g. --preset warm.halvern
-  --save-preset FILE      save the plug-in's state, after --preset and --set, to FILE.
-                          e.g. --save-preset warm.halvern
+  --preset NAME|FILE      start from a factory preset (NAME, any case; see
+                          --list-presets) or a preset file: a .vstpreset as DAWs
+                          save it, or a file --save-preset wrote; --set still
+                          applies after it. e.g. --preset "phone speaker"
+  --save-preset FILE      save the plug-in's state, after --preset and --set, to FILE,
+                          as a VST3 preset when FILE ends in .vstpreset.
+                          e.g. --save-preset warm.vstpreset
   --block N               block size in samples, 1 to 65536 (default 512). e.g. --block 256
   --no-latency-compensation
                           keep the plug-in's latency in OUT (leading delay, tail cut)
   --bits 16|24|32f        sample format of OUT (default: IN's where OUT's format has
-                          it, else 24; FLAC has no 32f). e.g. --bits 24
-  --force                 overwrite OUT if it exists
+                          it, else 24; only WAV has 32f). e.g. --bits 24
+  --out-dir DIR           render every IN into DIR, keeping its file name; two INs
+                          with the same name are refused before anything renders.
+                          e.g. --out-dir enhanced stems/*.wav
+  --jobs N                with --out-dir: files rendered at once, each through its
+                          own plug-in instance (default: one per core). e.g. --jobs 4
+  --format wav|aiff|flac  with --out-dir: the outputs' format (default: each IN's)
+  --force                 overwrite OUT (or a --save-preset file) if it exists; an
+                          input is never overwritten
   --quiet                 no progress bar and no summary
   --list-params           list the parameters: ID, name, unit, range, default, current
+  --list-presets          list the factory presets with their purpose
   --help                  this text
 
-example:
+examples:
   halvern-render bass.wav bass-enhanced.wav --set Mix=45 --set Drive=60 --set Frequency=90
+  halvern-render --out-dir enhanced --format flac stems/*.wav --set Mix=45
 )";
 }
 
@@ -60,6 +79,8 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             o.help = true;
         else if (a == "--list-params")
             o.listParams = true;
+        else if (a == "--list-presets")
+            o.listPresets = true;
         else if (a == "--force")
             o.force = true;
         else if (a == "--quiet")
@@ -67,7 +88,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
         else if (a == "--no-latency-compensation")
             o.compensateLatency = false;
         else if (a == "--set" || a == "--plugin" || a == "--preset" || a == "--save-preset" || a == "--block" ||
-                 a == "--bits")
+                 a == "--bits" || a == "--out-dir" || a == "--jobs" || a == "--format")
         {
             const auto v = needValue (i, a);
             if (! v)
@@ -86,9 +107,40 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             else if (a == "--plugin")
                 o.plugin = cwd.getChildFile (*v);
             else if (a == "--preset")
-                o.preset = cwd.getChildFile (*v);
+            {
+                // A factory preset's name, unless a file of that name exists.
+                const auto file = cwd.getChildFile (*v);
+                const auto* factory = FactoryPresets::find (v->toStdString());
+                if (factory != nullptr && ! file.exists() && ! v->containsAnyOf ("/\\"))
+                    o.factoryPreset = juce::String (factory->name);
+                else
+                    o.preset = file;
+            }
             else if (a == "--save-preset")
                 o.savePreset = cwd.getChildFile (*v);
+            else if (a == "--out-dir")
+                o.outDir = cwd.getChildFile (*v);
+            else if (a == "--jobs")
+            {
+                const auto digits = v->retainCharacters ("0123456789");
+                const int n = v->getIntValue();
+                if (digits != *v || n < 1 || n > 256)
+                {
+                    error = "--jobs takes a whole number from 1 to 256, not \"" + *v + "\"";
+                    return std::nullopt;
+                }
+                o.jobs = n;
+            }
+            else if (a == "--format")
+            {
+                const auto f = v->toLowerCase() == "aif" ? juce::String ("aiff") : v->toLowerCase();
+                if (f != "wav" && f != "aiff" && f != "flac")
+                {
+                    error = "--format takes wav, aiff or flac, not \"" + *v + "\"";
+                    return std::nullopt;
+                }
+                o.format = f;
+            }
             else if (a == "--block")
             {
                 const auto digits = v->retainCharacters ("0123456789");
@@ -122,14 +174,35 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
     if (o.help)
         return o;
 
-    if (o.listParams)
+    if (o.listParams || o.listPresets)
     {
         if (! positional.isEmpty())
         {
-            error = "--list-params takes no files";
+            error = juce::String (o.listParams ? "--list-params" : "--list-presets") + " takes no files";
             return std::nullopt;
         }
         return o;
+    }
+
+    if (o.isBatch())
+    {
+        if (positional.isEmpty())
+        {
+            error = "--out-dir needs at least one input file (see --help)";
+            return std::nullopt;
+        }
+        for (const auto& p : positional)
+            o.inputs.push_back (cwd.getChildFile (p));
+        if (o.jobs == 0)
+            o.jobs = juce::SystemStats::getNumCpus();
+        return o;
+    }
+
+    if (o.jobs != 0 || o.format.isNotEmpty())
+    {
+        error = juce::String (o.jobs != 0 ? "--jobs" : "--format") +
+                " applies with --out-dir; OUT's extension gives its format";
+        return std::nullopt;
     }
 
     if (positional.size() != 2)
@@ -141,7 +214,13 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
         return std::nullopt;
     }
 
-    o.input = cwd.getChildFile (positional[0]);
+    if (positional[1].endsWithChar ('/') || positional[1].endsWithChar (juce::File::getSeparatorChar()))
+    {
+        error = "output " + positional[1] + " is a folder; give a file name, or use --out-dir";
+        return std::nullopt;
+    }
+
+    o.inputs.push_back (cwd.getChildFile (positional[0]));
     o.output = cwd.getChildFile (positional[1]);
     return o;
 }

@@ -9,16 +9,24 @@
 // The command line of halvern-render.
 struct RenderOptions
 {
-    juce::File input, output;
+    std::vector<juce::File> inputs; // one with OUT; one or more with --out-dir
+    juce::File output;              // OUT, when rendering one file
+    juce::File outDir;              // --out-dir: every input into this folder, under its own name
+    int jobs = 0;                   // --jobs: files rendered at once (0: one per core)
+    juce::String format;            // --format: "wav", "aiff" or "flac"; empty: each input's own
     std::vector<std::pair<juce::String, juce::String>> settings; // NAME=VALUE, in order
     juce::File plugin;                                           // empty: the default bundle
     juce::File preset, savePreset;
+    juce::String factoryPreset; // --preset NAME: a factory preset, by its name
     int blockSize = 512;
     bool compensateLatency = true;
     juce::String bits; // "16", "24", "32f" or empty: as the input where possible
+
+    bool isBatch() const { return outDir != juce::File(); }
     bool force = false;
     bool quiet = false;
     bool listParams = false;
+    bool listPresets = false;
     bool help = false;
 
     // Parses the arguments (without the program name). On a mistake, returns

@@ -3,8 +3,9 @@
 #include "RenderOptions.h"
 
 // Runs halvern-render with parsed options: prints the parameter list, or
-// checks everything, renders IN through the plug-in into a temporary file
-// beside OUT and renames it to OUT on success. Returns the exit code: 0 on
-// success, 2 for bad input (nothing written), 1 for a failure while writing,
-// 130 when interrupted.
+// checks everything, then renders each input through its own plug-in
+// instance (several at once with --out-dir), each into a temporary file
+// beside its output that takes the output's name when complete. Returns the
+// exit code: 0 on success, 2 for bad input (nothing written for it), 1 for a
+// failure while writing, 130 when interrupted (nothing partial left).
 int runRender (const RenderOptions& options);

@@ -1,0 +1,30 @@
+// The standalone app's entry point: the framework's own standalone app,
+// started only once the display answers and the settings file is safe to
+// read.
+
+#include "StandaloneStartup.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+juce::JUCEApplicationBase* juce_CreateApplication();
+
+int main (int argc, char* argv[])
+{
+    constexpr int displayTimeoutMs = 5000;
+    if (const auto problem = StandaloneStartup::checkDisplay (displayTimeoutMs); problem.isNotEmpty())
+    {
+        std::cerr << JucePlugin_Name << ": " << problem << std::endl;
+        return 1;
+    }
+
+    const auto settings = StandaloneStartup::setAsideDamagedSettings (StandaloneStartup::settingsFile());
+    if (settings.report.isNotEmpty())
+        std::cerr << JucePlugin_Name << ": " << settings.report << std::endl;
+    if (! settings.usable)
+        return 1;
+
+    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+}

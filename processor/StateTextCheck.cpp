@@ -1,0 +1,138 @@
+#include "StateTextCheck.h"
+
+#include <cstring>
+
+namespace StateTextCheck
+{
+// Well-formed UTF-8 as the standard defines it (RFC 3629): no overlong forms,
+// no surrogates, nothing above U+10FFFF. JUCE's own check accepts overlong
+// forms, which its reader then decodes into other characters: the state saved
+// next would not be the one restored.
+bool isWellFormedUtf8 (const char* text, int length)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+    const auto inRange = [&] (int i, unsigned char low, unsigned char high)
+    { return i < length && bytes[i] >= low && bytes[i] <= high; };
+
+    for (int i = 0; i < length;)
+    {
+        const auto lead = bytes[i];
+        int continuation = 0;
+        unsigned char low = 0x80, high = 0xbf; // range of the first continuation byte
+
+        if (lead < 0x80)
+            continuation = 0;
+        else if (lead >= 0xc2 && lead <= 0xdf)
+            continuation = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            continuation = 2;
+            if (lead == 0xe0)
+                low = 0xa0;
+            else if (lead == 0xed)
+                high = 0x9f;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            continuation = 3;
+            if (lead == 0xf0)
+                low = 0x90;
+            else if (lead == 0xf4)
+                high = 0x8f;
+        }
+        else
+            return false;
+
+        for (int k = 1; k <= continuation; ++k)
+            if (! inRange (i + k, k == 1 ? low : 0x80, k == 1 ? high : 0xbf))
+                return false;
+
+        i += continuation + 1;
+    }
+
+    return true;
+}
+
+// True when the text uses only the XML that JUCE writes into a saved state:
+// no comments, CDATA or document types ("<!"), no processing instruction but
+// the declaration at the very start ("<?"), and no entity references but the
+// five predefined ones and numeric character references. JUCE's parser
+// mishandles other entity and markup forms in malformed input and can read
+// past the end of the text, and it loops for ever on a processing instruction
+// followed by text inside an element, so a state that needs them is refused.
+bool usesOnlyStateXml (const char* text, int length)
+{
+    const auto startsWith = [&] (int at, const char* word)
+    {
+        const auto n = (int) std::strlen (word);
+        return at + n <= length && std::memcmp (text + at, word, (size_t) n) == 0;
+    };
+
+    for (int i = 0; i < length; ++i)
+    {
+        if (text[i] == '<' && i + 1 < length && text[i + 1] == '!')
+            return false;
+
+        if (text[i] == '<' && i + 1 < length && text[i + 1] == '?' && i > 0)
+            return false;
+
+        if (text[i] != '&')
+            continue;
+
+        bool known = false;
+        for (const char* entity : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
+            known = known || startsWith (i, entity);
+        if (known)
+            continue;
+
+        // &#digits; or &#xhex; for a character other than 0.
+        int j = i + 1;
+        if (j >= length || text[j] != '#')
+            return false;
+        const bool hex = j + 1 < length && (text[j + 1] == 'x' || text[j + 1] == 'X');
+        j += hex ? 2 : 1;
+        long value = 0;
+        int digits = 0;
+        for (; j < length && text[j] != ';'; ++j, ++digits)
+        {
+            const int d = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[j]);
+            if (d < 0 || (! hex && d > 9) || digits >= 7)
+                return false;
+            value = value * (hex ? 16 : 10) + d;
+        }
+        if (j >= length || digits == 0 || value == 0 || value > 0x10FFFF)
+            return false;
+        i = j;
+    }
+
+    return true;
+}
+// XML allows each attribute name once per element; JUCE's parser keeps
+// repeats, and the tree built from them then holds one property twice, so
+// the value in effect and the value saved next time could differ.
+bool repeatsAnAttribute (const juce::XmlElement& element)
+{
+    juce::StringArray names;
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (! names.addIfNotAlreadyThere (element.getAttributeName (i)))
+            return true;
+
+    for (const auto* child : element.getChildIterator())
+        if (repeatsAnAttribute (*child))
+            return true;
+
+    return false;
+}
+
+std::unique_ptr<juce::XmlElement> parse (const char* text, int length)
+{
+    if (text == nullptr || length <= 0 || ! isWellFormedUtf8 (text, length) || ! usesOnlyStateXml (text, length))
+        return nullptr;
+
+    auto xml = juce::parseXML (juce::String::fromUTF8 (text, length));
+    if (xml == nullptr || repeatsAnAttribute (*xml))
+        return nullptr;
+
+    return xml;
+}
+} // namespace StateTextCheck

@@ -1,0 +1,213 @@
+// The factory presets of the built LV2 bundle, read by lilv (the library LV2
+// hosts such as Ardour, Carla and jalv use): listed with their labels, and
+// each one restored into an instance of the bundle through its own LV2 state
+// interface, which must then save exactly the preset's values.
+
+#include <juce_core/juce_core.h>
+
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/parameters/parameters.h>
+#include <lv2/presets/presets.h>
+#include <lv2/urid/urid.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace
+{
+constexpr const char* pluginUri = "urn:tarn-audio:halvern";
+
+// The URID map a host gives a plug-in.
+struct UridMap
+{
+    std::vector<std::string> uris;
+    LV2_URID_Map map{ this, &UridMap::mapUri };
+    LV2_URID_Unmap unmap{ this, &UridMap::unmapUrid };
+
+    static LV2_URID mapUri (LV2_URID_Map_Handle handle, const char* uri)
+    {
+        auto& uris = static_cast<UridMap*> (handle)->uris;
+        for (size_t i = 0; i < uris.size(); ++i)
+            if (uris[i] == uri)
+                return (LV2_URID) i + 1;
+        uris.emplace_back (uri);
+        return (LV2_URID) uris.size();
+    }
+
+    static const char* unmapUrid (LV2_URID_Unmap_Handle handle, LV2_URID urid)
+    {
+        auto& uris = static_cast<UridMap*> (handle)->uris;
+        return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
+    }
+};
+
+struct Node
+{
+    LilvNode* node;
+    explicit Node (LilvNode* n)
+        : node (n)
+    {
+    }
+    ~Node() { lilv_node_free (node); }
+    Node (const Node&) = delete;
+    Node& operator= (const Node&) = delete;
+};
+
+std::map<juce::String, std::map<juce::String, double>> sourcePresets()
+{
+    const auto json =
+        juce::JSON::parse (juce::File (HALVERN_SOURCE_DIR).getChildFile ("resources/presets/factory-presets.json"));
+    std::map<juce::String, std::map<juce::String, double>> presets;
+    if (auto* list = json["presets"].getArray())
+        for (const auto& p : *list)
+            if (auto* values = p["values"].getDynamicObject())
+                for (const auto& v : values->getProperties())
+                    presets[p["name"].toString()][v.name.toString()] = (double) v.value;
+    return presets;
+}
+
+// The parameter values in a saved Halvern state (JUCE's base64 of the blob).
+std::map<juce::String, double> valuesInState (const juce::String& base64)
+{
+    juce::MemoryBlock blob;
+    std::map<juce::String, double> values;
+    if (! blob.fromBase64Encoding (base64) || blob.getSize() < 9)
+        return values;
+    const auto xml = juce::parseXML (
+        juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9));
+    if (xml != nullptr && xml->hasTagName ("Hushdeep_1"))
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
+    return values;
+}
+
+class Lv2Presets : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        world = lilv_world_new();
+        const auto path = juce::File (HALVERN_LV2_BUNDLE).getFullPathName() + "/";
+        Node bundle (lilv_new_file_uri (world, nullptr, path.toRawUTF8()));
+        lilv_world_load_bundle (world, bundle.node);
+        Node uri (lilv_new_uri (world, pluginUri));
+        plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri.node);
+        ASSERT_NE (plugin, nullptr) << "no plug-in " << pluginUri << " in " << path;
+    }
+
+    void TearDown() override { lilv_world_free (world); }
+
+    // Preset URI and label, as a host's preset menu lists them.
+    std::vector<std::pair<std::string, std::string>> presets()
+    {
+        std::vector<std::pair<std::string, std::string>> found;
+        Node presetClass (lilv_new_uri (world, LV2_PRESETS__Preset));
+        Node label (lilv_new_uri (world, LILV_NS_RDFS "label"));
+        LilvNodes* related = lilv_plugin_get_related (plugin, presetClass.node);
+        LILV_FOREACH (nodes, i, related)
+        {
+            const LilvNode* preset = lilv_nodes_get (related, i);
+            lilv_world_load_resource (world, preset);
+            LilvNodes* labels = lilv_world_find_nodes (world, preset, label.node, nullptr);
+            found.emplace_back (lilv_node_as_uri (preset),
+                                lilv_nodes_size (labels) == 1
+                                    ? lilv_node_as_string (lilv_nodes_get_first (labels))
+                                    : "<" + std::to_string (lilv_nodes_size (labels)) + " labels>");
+            lilv_nodes_free (labels);
+        }
+        lilv_nodes_free (related);
+        return found;
+    }
+
+    LilvWorld* world = nullptr;
+    const LilvPlugin* plugin = nullptr;
+};
+
+TEST_F (Lv2Presets, LilvListsExactlyTheFactoryPresetsByName)
+{
+    const auto source = sourcePresets();
+    ASSERT_FALSE (source.empty());
+
+    std::set<juce::String> labels;
+    for (const auto& [uri, label] : presets())
+    {
+        EXPECT_FALSE (label.empty()) << uri << " has an empty label";
+        EXPECT_TRUE (labels.insert (label).second) << label << " listed twice";
+    }
+
+    std::set<juce::String> names;
+    for (const auto& entry : source)
+        names.insert (entry.first);
+    EXPECT_EQ (labels, names);
+}
+
+TEST_F (Lv2Presets, EachPresetRestoresExactlyItsValuesThroughTheBundlesStateInterface)
+{
+    UridMap urids;
+    const int32_t blockLength = 512;
+    const float sampleRate = 48000.0f;
+    const LV2_Options_Option options[] = {
+        { LV2_OPTIONS_INSTANCE, 0, urids.map.map (&urids, LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
+          urids.map.map (&urids, LV2_ATOM__Int), &blockLength },
+        { LV2_OPTIONS_INSTANCE, 0, urids.map.map (&urids, LV2_BUF_SIZE__minBlockLength), sizeof (int32_t),
+          urids.map.map (&urids, LV2_ATOM__Int), &blockLength },
+        { LV2_OPTIONS_INSTANCE, 0, urids.map.map (&urids, LV2_PARAMETERS__sampleRate), sizeof (float),
+          urids.map.map (&urids, LV2_ATOM__Float), &sampleRate },
+        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
+    };
+    const LV2_Feature mapFeature{ LV2_URID__map, &urids.map }, unmapFeature{ LV2_URID__unmap, &urids.unmap },
+        optionsFeature{ LV2_OPTIONS__options, (void*) options },
+        boundedFeature{ LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    const LV2_Feature* features[] = { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
+
+    LilvInstance* instance = lilv_plugin_instantiate (plugin, sampleRate, features);
+    ASSERT_NE (instance, nullptr);
+
+    const auto source = sourcePresets();
+    const auto listed = presets();
+    ASSERT_EQ (listed.size(), source.size());
+
+    const juce::String stateProperty = juce::String (pluginUri) + ":StateString";
+    for (const auto& [uri, label] : listed)
+    {
+        SCOPED_TRACE (label);
+        Node presetNode (lilv_new_uri (world, uri.c_str()));
+        LilvState* preset = lilv_state_new_from_world (world, &urids.map, presetNode.node);
+        ASSERT_NE (preset, nullptr);
+        EXPECT_EQ (juce::String (lilv_state_get_label (preset)), juce::String (label));
+
+        lilv_state_restore (preset, instance, nullptr, nullptr, 0, features);
+        LilvState* saved = lilv_state_new_from_instance (
+            plugin, instance, &urids.map, nullptr, nullptr, nullptr, nullptr,
+            [] (const char*, void*, uint32_t* size, uint32_t* type) -> const void*
+            {
+                *size = 0;
+                *type = 0;
+                return nullptr;
+            },
+            nullptr, 0, features);
+        ASSERT_NE (saved, nullptr);
+
+        // The saved state as a host writes it into a session, and the
+        // plug-in's blob inside it.
+        char* text = lilv_state_to_string (world, &urids.map, &urids.unmap, saved, "urn:halvern-test:saved", nullptr);
+        ASSERT_NE (text, nullptr);
+        const juce::String turtle (juce::CharPointer_UTF8 (text), std::strlen (text));
+        lilv_free (text);
+        const auto blob = turtle.fromFirstOccurrenceOf ("<" + stateProperty + ">", false, false)
+                              .fromFirstOccurrenceOf ("\"", false, false)
+                              .upToFirstOccurrenceOf ("\"", false, false);
+        EXPECT_EQ (valuesInState (blob), source.at (label)) << turtle;
+
+        lilv_state_free (saved);
+        lilv_state_free (preset);
+    }
+
+    lilv_instance_free (instance);
+}
+} // namespace

@@ -1,0 +1,182 @@
+// halvern-render --out-dir: many inputs at once, each through its own
+// instance, with the same file-safety rules as one render.
+
+#include "RenderToolFixture.h"
+
+namespace
+{
+class RenderBatch : public RenderTool
+{
+protected:
+    void SetUp() override
+    {
+        RenderTool::SetUp();
+        for (const char* name : { "a", "b", "out", "single" })
+            ASSERT_TRUE (file (name).createDirectory());
+    }
+
+    // Files in a subfolder, hidden ones included.
+    juce::StringArray namesIn (const juce::String& sub) const
+    {
+        juce::StringArray names;
+        for (const auto& f : file (sub).findChildFiles (juce::File::findFiles, false, "*"))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    const juce::StringArray settings{ "--set", "Mix=45", "--set", "Drive=70", "--set", "Position active=on" };
+};
+
+TEST_F (RenderBatch, FilesEqualOneRenderEachWhateverTheNumberOfJobs)
+{
+    // Mono and stereo, three formats, two rates, different lengths.
+    juce::StringArray inputs;
+    inputs.add (writeInput ("a/one.wav", 2, 1.5).getFullPathName());
+    inputs.add (writeInput ("a/two.wav", 1, 0.7, 16).getFullPathName());
+    inputs.add (writeInput ("a/three.flac", 2, 1.1, 24, 48000.0).getFullPathName());
+    inputs.add (writeInput ("a/four.aif", 1, 0.9, 24, 48000.0).getFullPathName());
+    inputs.add (writeInput ("b/five.wav", 2, 2.0, 16, 96000.0).getFullPathName());
+    inputs.add (writeInput ("b/six.wav", 2, 0.3).getFullPathName());
+
+    for (const juce::String format : { "", "flac" })
+    {
+        SCOPED_TRACE ("--format " + format);
+        file ("out").deleteRecursively();
+        file ("out").createDirectory();
+        auto args = juce::StringArray{ "--out-dir", file ("out").getFullPathName(), "--jobs", "4", "--force" };
+        if (format.isNotEmpty())
+            args.addArray ({ "--format", format });
+        args.addArray (inputs);
+        args.addArray (settings);
+        const auto r = run (args);
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+        EXPECT_TRUE (r.output.contains ("Rendered 6 of 6 files")) << r.output;
+
+        for (const auto& in : inputs)
+        {
+            const juce::File input (in);
+            const auto name =
+                format.isEmpty() ? input.getFileName() : input.getFileNameWithoutExtension() + "." + format;
+            SCOPED_TRACE (name);
+            auto single =
+                juce::StringArray{ in, file ("single").getChildFile (name).getFullPathName(), "--quiet", "--force" };
+            single.addArray (settings);
+            ASSERT_EQ (run (single).exitCode, 0);
+            EXPECT_TRUE (bytesOf (file ("out").getChildFile (name)) == bytesOf (file ("single").getChildFile (name)));
+            EXPECT_EQ (
+                occurrences (r.output, "Rendered " + in + " -> " + file ("out").getChildFile (name).getFullPathName()),
+                1)
+                << "one summary line per file\n"
+                << r.output;
+        }
+        EXPECT_EQ (namesIn ("out").size(), 6);
+    }
+}
+
+TEST_F (RenderBatch, ABadInputIsRefusedWithItsReasonWhileTheOthersRender)
+{
+    const auto good1 = writeInput ("a/good1.wav", 2, 0.5).getFullPathName();
+    const auto good2 = writeInput ("a/good2.flac", 1, 0.5, 16).getFullPathName();
+    const auto cut = bytesOf (writeInput ("a/cut.wav", 2, 0.5, 16));
+    file ("a/cut.wav").replaceWithData (cut.getData(), cut.getSize() / 2);
+    file ("a/notes.txt").replaceWithText ("hello");
+    writeInput ("out/taken.wav", 1, 0.1);
+    const auto taken = writeInput ("b/taken.wav", 1, 0.1).getFullPathName();
+
+    auto args = juce::StringArray{ "--out-dir",
+                                   file ("out").getFullPathName(),
+                                   "--jobs",
+                                   "3",
+                                   good1,
+                                   file ("a/cut.wav").getFullPathName(),
+                                   file ("a/missing.wav").getFullPathName(),
+                                   file ("a/notes.txt").getFullPathName(),
+                                   good2,
+                                   taken };
+    const auto r = run (args);
+    EXPECT_EQ (r.exitCode, 2) << r.output;
+
+    const char* reasons[] = { "cut.wav: input cut.wav is damaged: its header claims", "missing.wav: input file",
+                              "notes.txt: input notes.txt: unsupported format", "taken.wav: output file" };
+    juce::StringArray lines;
+    lines.addLines (r.output);
+    for (const char* reason : reasons)
+    {
+        const auto found =
+            std::count_if (lines.begin(), lines.end(), [&] (const auto& l) { return l.contains (reason); });
+        EXPECT_EQ (found, 1) << reason << "\n" << r.output;
+    }
+    EXPECT_TRUE (r.output.contains ("Rendered 2 of 6 files")) << r.output;
+    EXPECT_EQ (namesIn ("out"), juce::StringArray ({ "good1.wav", "good2.flac", "taken.wav" }));
+    EXPECT_EQ (read (file ("out/good1.wav")).getNumSamples(), (int) (0.5 * sampleRate));
+    EXPECT_EQ (read (file ("out/taken.wav")).getNumSamples(), (int) (0.1 * sampleRate)) << "not overwritten";
+}
+
+TEST_F (RenderBatch, CollidingNamesAndInputsAsOutputsAreRefusedBeforeAnythingRenders)
+{
+    const auto a = writeInput ("a/x.wav", 2, 0.3).getFullPathName();
+    const auto b = writeInput ("b/x.wav", 2, 0.3).getFullPathName();
+    const auto c = writeInput ("b/x.flac", 2, 0.3, 16).getFullPathName();
+    const auto y = writeInput ("a/y.wav", 2, 0.3).getFullPathName();
+    const auto out = file ("out").getFullPathName();
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* message;
+    };
+    const Case cases[] = {
+        { { "--out-dir", out, y, a, b }, "would both render to" },
+        { { "--out-dir", out, y, a, c, "--format", "wav" }, "would both render to" },
+        { { "--out-dir", out, y, a, a }, "would both render to" },
+        { { "--out-dir", file ("none").getFullPathName(), y }, "does not exist" },
+        { { "--out-dir", out, "--jobs", "0", y }, "--jobs takes" },
+        { { "--out-dir", out, "--format", "mp3", y }, "--format takes" },
+        { { y, file ("out/y.wav").getFullPathName(), "--jobs", "2" }, "applies with --out-dir" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = run (c.args);
+        EXPECT_EQ (r.exitCode, 2) << r.output;
+        EXPECT_TRUE (r.output.contains (c.message)) << c.args.joinIntoString (" ") << "\n" << r.output;
+        EXPECT_FALSE (r.output.contains ("Rendered")) << r.output;
+        EXPECT_TRUE (namesIn ("out").isEmpty()) << namesIn ("out").joinIntoString (" ");
+    }
+
+    // Rendering into the inputs' own folder would overwrite them: each is
+    // refused, even with --force, and nothing changes.
+    const auto before = bytesOf (juce::File (a));
+    const auto r = run ({ "--out-dir", file ("a").getFullPathName(), "--force", a, y });
+    EXPECT_EQ (r.exitCode, 2) << r.output;
+    EXPECT_EQ (occurrences (r.output, "the output file is the input file"), 2) << r.output;
+    EXPECT_TRUE (bytesOf (juce::File (a)) == before);
+    EXPECT_EQ (namesIn ("a"), juce::StringArray ({ "x.wav", "y.wav" }));
+}
+
+TEST_F (RenderBatch, AnInterruptedBatchLeavesOnlyCompleteFiles)
+{
+    juce::StringArray args{ "--out-dir", file ("out").getFullPathName(), "--jobs", "2", "--block", "16" };
+    for (int i = 0; i < 6; ++i)
+        args.add (writeInput ("a/in" + juce::String (i) + ".wav", 2, 20.0, 16).getFullPathName());
+    args.addArray ({ "--save-preset", file ("p.halvern").getFullPathName() });
+
+    SpawnedProcess process (command (args));
+    ASSERT_TRUE (process.started());
+    bool writing = false;
+    for (int i = 0; i < 20000 && ! writing; ++i, juce::Thread::sleep (1))
+        writing = ! file ("out").findChildFiles (juce::File::findFiles, false, ".*.partial-*").isEmpty();
+    ASSERT_TRUE (writing);
+    process.signal (SIGINT);
+
+    const auto r = process.finish (60000);
+    EXPECT_EQ (r.exitCode, 130) << r.output;
+    EXPECT_TRUE (r.output.contains ("nothing partial left")) << r.output;
+    EXPECT_FALSE (file ("p.halvern").exists());
+    for (const auto& name : namesIn ("out"))
+    {
+        EXPECT_FALSE (name.startsWithChar ('.')) << name;
+        EXPECT_EQ (read (file ("out").getChildFile (name)).getNumSamples(), (int) (20.0 * sampleRate)) << name;
+    }
+}
+} // namespace

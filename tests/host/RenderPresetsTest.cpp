@@ -1,0 +1,275 @@
+// halvern-render with presets: factory presets by name, .vstpreset files read
+// and written, and damaged or foreign .vstpreset files refused with nothing
+// written.
+
+#include "HostedPresets.h"
+#include "VstPresetFile.h"
+#include "common/RunProcess.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+const std::string halvernClassId = "ABCDEF019182FAEB547137724876396E";
+
+juce::File factoryFile (const juce::String& name)
+{
+    return juce::File (HALVERN_PRESETS_DIR).getChildFile ("vst3/" + name + ".vstpreset");
+}
+
+class RenderPresets : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::createTempFile ("halvern-render-presets");
+        ASSERT_TRUE (folder.createDirectory());
+        input = folder.getChildFile ("in.wav");
+
+        // 2 s of a stereo bass line: two low partials and a little noise.
+        const int n = (int) (2.0 * sampleRate);
+        juce::AudioBuffer<float> b (2, n);
+        juce::Random random (7);
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < 2; ++c)
+                b.setSample (c, i,
+                             (float) (0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * (41.2 + 8.0 * c) * i /
+                                                      sampleRate) +
+                                      0.01 * (random.nextDouble() - 0.5)));
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> w (
+            wav.createWriterFor (input.createOutputStream().release(), sampleRate, 2, 32, {}, 0));
+        ASSERT_NE (w, nullptr);
+        ASSERT_TRUE (w->writeFromAudioSampleBuffer (b, 0, n));
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    ProcessResult run (juce::StringArray args)
+    {
+        args.insert (0, HALVERN_RENDER_TOOL);
+        args.addArray ({ "--plugin", HALVERN_BUILD_BUNDLE, "--quiet" });
+        return runProcess (args, 60000);
+    }
+
+    // Renders IN into a float WAV with the given options; the samples.
+    juce::AudioBuffer<float> render (const juce::String& name, const juce::StringArray& options)
+    {
+        const auto out = folder.getChildFile (name);
+        juce::StringArray args{ input.getFullPathName(), out.getFullPathName(), "--bits", "32f" };
+        args.addArray (options);
+        const auto r = run (args);
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (out));
+        if (reader == nullptr)
+            return {};
+        juce::AudioBuffer<float> b ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&b, 0, (int) reader->lengthInSamples, 0, true, true);
+        return b;
+    }
+
+    static void expectSameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        ASSERT_EQ (a.getNumChannels(), b.getNumChannels());
+        ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+        ASSERT_GT (a.getNumSamples(), 0);
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << "channel " << c << ", sample " << i;
+    }
+
+    static VstPresetFile::Bytes componentStateOf (const juce::File& f)
+    {
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (f.loadFileAsData (bytes)) << f.getFullPathName();
+        const auto read =
+            VstPresetFile::read (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize(), halvernClassId);
+        EXPECT_TRUE (read.contents.has_value()) << f.getFullPathName() << ": " << read.error;
+        return read.contents ? read.contents->componentState : VstPresetFile::Bytes{};
+    }
+
+    juce::StringArray filesInFolder() const
+    {
+        juce::StringArray names;
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    juce::File folder, input;
+};
+
+TEST_F (RenderPresets, ListPresetsNamesEveryFactoryPresetWithItsPurpose)
+{
+    const auto r = run ({ "--list-presets" });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+
+    const auto json =
+        juce::JSON::parse (juce::File (HALVERN_SOURCE_DIR).getChildFile ("resources/presets/factory-presets.json"));
+    auto* presets = json["presets"].getArray();
+    ASSERT_NE (presets, nullptr);
+    const auto lines = juce::StringArray::fromLines (r.output.trim());
+    ASSERT_EQ (lines.size(), presets->size()) << r.output;
+    for (int i = 0; i < presets->size(); ++i)
+    {
+        EXPECT_TRUE (lines[i].startsWith ((*presets)[i]["name"].toString() + " ")) << lines[i];
+        EXPECT_TRUE (lines[i].endsWith ((*presets)[i]["purpose"].toString())) << lines[i];
+    }
+}
+
+TEST_F (RenderPresets, FactoryPresetByNameInAnyCaseRendersAsItsVstpresetFile)
+{
+    const auto fromFile = render ("file.wav", { "--preset", factoryFile ("Phone Speaker").getFullPathName() });
+    expectSameSamples (render ("lower.wav", { "--preset", "phone speaker" }), fromFile);
+    expectSameSamples (render ("upper.wav", { "--preset", "PHONE SPEAKER" }), fromFile);
+
+    // Not the default setting: the preset did arrive.
+    const auto plain = render ("plain.wav", {});
+    bool differs = false;
+    for (int i = 0; i < plain.getNumSamples() && ! differs; ++i)
+        differs = plain.getSample (0, i) != fromFile.getSample (0, i);
+    EXPECT_TRUE (differs);
+
+    const auto r = run (
+        { input.getFullPathName(), folder.getChildFile ("x.wav").getFullPathName(), "--preset", "Phone Speakers" });
+    EXPECT_EQ (r.exitCode, 2) << r.output;
+    EXPECT_TRUE (r.output.contains ("--list-presets")) << r.output;
+}
+
+TEST_F (RenderPresets, BatchWithAFactoryPresetRendersAsSingleFiles)
+{
+    const auto single = render ("single.wav", { "--preset", "Kick Punch" });
+
+    const auto second = folder.getChildFile ("second");
+    ASSERT_TRUE (second.createDirectory());
+    ASSERT_TRUE (input.copyFileTo (second.getChildFile ("other.wav")));
+    const auto outDir = folder.getChildFile ("out");
+    ASSERT_TRUE (outDir.createDirectory());
+    const auto r = run ({ "--out-dir", outDir.getFullPathName(), "--jobs", "2", "--bits", "32f", "--preset",
+                          "kick punch", input.getFullPathName(), second.getChildFile ("other.wav").getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+
+    for (const auto* name : { "in.wav", "other.wav" })
+    {
+        SCOPED_TRACE (name);
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (outDir.getChildFile (name)));
+        ASSERT_NE (reader, nullptr);
+        juce::AudioBuffer<float> b ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&b, 0, (int) reader->lengthInSamples, 0, true, true);
+        expectSameSamples (b, single);
+    }
+}
+
+TEST_F (RenderPresets, SavedVstpresetRestoresTheSameRenderSampleForSample)
+{
+    const auto saved = folder.getChildFile ("mine.vstpreset");
+    const auto original =
+        render ("a.wav", { "--set", "Mix=45", "--set", "Drive=70", "--set", "Style=48db", "--set", "Frequency=95",
+                           "--set", "Output gain=-3.5", "--save-preset", saved.getFullPathName() });
+    ASSERT_TRUE (saved.existsAsFile());
+
+    // A standard VST3 preset for Halvern's audio component.
+    const auto component = componentStateOf (saved);
+    EXPECT_TRUE (HostedPresets::isHalvernState (juce::MemoryBlock (component.data(), component.size())));
+
+    expectSameSamples (render ("b.wav", { "--preset", saved.getFullPathName() }), original);
+
+    // A factory preset saved again is the factory file's component state,
+    // byte for byte.
+    const auto again = folder.getChildFile ("again.vstpreset");
+    render ("c.wav", { "--preset", "Bass Guitar", "--save-preset", again.getFullPathName() });
+    EXPECT_EQ (componentStateOf (again), componentStateOf (factoryFile ("Bass Guitar")));
+}
+
+TEST_F (RenderPresets, DamagedOrForeignVstpresetIsRefusedWithNothingWritten)
+{
+    juce::MemoryBlock good;
+    ASSERT_TRUE (factoryFile ("Kick Punch").loadFileAsData (good));
+    const auto bytes = [&good]
+    {
+        return VstPresetFile::Bytes (static_cast<const std::uint8_t*> (good.getData()),
+                                     static_cast<const std::uint8_t*> (good.getData()) + good.getSize());
+    };
+    const auto listAt = [&good]
+    { return (size_t) juce::ByteOrder::littleEndianInt64 (static_cast<const char*> (good.getData()) + 40); };
+
+    struct Case
+    {
+        const char* what;
+        std::function<VstPresetFile::Bytes()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "truncated in the state",
+          [&]
+          {
+              auto b = bytes();
+              b.resize (b.size() / 2);
+              return b;
+          },
+          "truncated" },
+        { "truncated in the chunk list",
+          [&]
+          {
+              auto b = bytes();
+              b.resize (b.size() - 7);
+              return b;
+          },
+          "truncated" },
+        { "another plug-in's class ID",
+          [&]
+          {
+              auto b = bytes();
+              b[20] = b[20] == 'A' ? 'B' : 'A';
+              return b;
+          },
+          "another plug-in" },
+        { "no component chunk",
+          [&]
+          {
+              auto b = bytes();
+              std::memcpy (&b[listAt() + 8], "Cont", 4);
+              return b;
+          },
+          "no component state" },
+        { "another plug-in's state in the component chunk",
+          [&]
+          {
+              auto b = bytes();
+              for (size_t i = 48; i + 10 < listAt(); ++i)
+                  if (std::memcmp (&b[i], "Hushdeep_1", 10) == 0)
+                      b[i] = 'Q';
+              return b;
+          },
+          "not a Halvern preset" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto preset = folder.getChildFile ("bad.vstpreset");
+        const auto data = c.make();
+        ASSERT_TRUE (preset.replaceWithData (data.data(), data.size()));
+        const auto before = filesInFolder();
+
+        const auto r = run ({ input.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName(), "--preset",
+                              preset.getFullPathName(), "--save-preset",
+                              folder.getChildFile ("saved.vstpreset").getFullPathName() });
+        EXPECT_EQ (r.exitCode, 2) << r.output;
+        EXPECT_TRUE (r.output.contains (c.reason)) << r.output;
+        EXPECT_EQ (filesInFolder(), before) << "nothing written, nothing partial";
+    }
+}
+} // namespace

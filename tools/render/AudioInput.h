@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+// An input audio file that has been checked: a supported format whose reader
+// opens, one or two channels, a usable sample rate, and every frame its
+// header claims really in the file (a truncated file or a lying header is
+// refused rather than padded with invented silence).
+class AudioInput
+{
+public:
+    // Throws BadInput with a one-line reason.
+    static AudioInput open (const juce::File& file);
+
+    // A new reader of the file, for the thread that renders it.
+    std::unique_ptr<juce::AudioFormatReader> createReader() const;
+
+    juce::File file;
+    int channels = 0;
+    double sampleRate = 0.0;
+    juce::int64 length = 0;
+    int bitsPerSample = 0;
+    bool isFloat = false;
+
+private:
+    std::shared_ptr<juce::AudioFormat> format;
+};

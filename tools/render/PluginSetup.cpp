@@ -1,0 +1,109 @@
+#include "PluginSetup.h"
+
+#include "BadInput.h"
+#include "PluginHost.h"
+
+#include <cstdlib>
+
+namespace
+{
+std::optional<double> parseNumber (juce::String text, const juce::String& unit)
+{
+    text = text.trim();
+    const auto bareUnit = unit.trim();
+    if (bareUnit.isNotEmpty() && text.endsWithIgnoreCase (bareUnit))
+        text = text.dropLastCharacters (bareUnit.length()).trim();
+
+    const auto utf8 = text.toStdString();
+    if (utf8.empty())
+        return std::nullopt;
+
+    char* end = nullptr;
+    const double v = std::strtod (utf8.c_str(), &end);
+    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (v))
+        return std::nullopt;
+    return v;
+}
+
+// Sets one parameter from NAME=VALUE through the host, with the plug-in's own
+// text conversion.
+void applySetting (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& value)
+{
+    auto* p = PluginHost::findParameter (plugin, name);
+    if (p == nullptr)
+        throw BadInput{ "unknown parameter \"" + name + "\" (see --list-params)" };
+
+    const auto displayName = p->getName (64);
+    const auto words = PluginHost::valueTexts (*p);
+
+    if (! words.isEmpty())
+    {
+        const int index = words.indexOf (value, true);
+        if (index < 0)
+            throw BadInput{ "\"" + value + "\" is not a value of " + displayName + " (one of " +
+                            words.joinIntoString (", ") + ")" };
+        p->setValueNotifyingHost (p->getValueForText (words[index]));
+        return;
+    }
+
+    const auto unit = p->getLabel();
+    const auto number = parseNumber (value, unit);
+    if (! number)
+        throw BadInput{ "\"" + value + "\" is not a number for " + displayName };
+
+    const auto low = p->getText (0.0f, 64).getDoubleValue(), high = p->getText (1.0f, 64).getDoubleValue();
+    if (*number < low || *number > high)
+        throw BadInput{ displayName + " " + value + " is outside its range " + juce::String (low) + " .. " +
+                        juce::String (high) + unit };
+
+    p->setValueNotifyingHost (p->getValueForText (juce::String (*number, 6)));
+}
+} // namespace
+
+juce::File chooseBundle (const RenderOptions& o)
+{
+    return o.plugin != juce::File() ? o.plugin : PluginHost::defaultBundle (HALVERN_BUILD_BUNDLE);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> PluginLoader::create (double sampleRate, int blockSize)
+{
+    if (! description)
+    {
+        auto loaded = PluginHost::load (bundle, sampleRate, blockSize);
+        if (loaded.instance == nullptr)
+            throw BadInput{ "cannot load the plug-in: " + loaded.error };
+        description = loaded.description;
+        return std::move (loaded.instance);
+    }
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+    if (instance == nullptr)
+        throw BadInput{ "cannot load the plug-in: " + (error.isEmpty() ? juce::String ("no instance") : error) };
+    return instance;
+}
+
+PreparedPlugin PreparedPlugin::prepare (PluginLoader& loader, const RenderOptions& o,
+                                        const juce::MemoryBlock* presetState, int channels, double sampleRate)
+{
+    auto instance = loader.create (sampleRate, o.blockSize);
+    auto& plugin = *instance;
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (channels == 2 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
+    layout.outputBuses.add (layout.inputBuses[0]);
+    if (! plugin.setBusesLayout (layout))
+        throw BadInput{ "the plug-in refuses a " + juce::String (channels == 2 ? "stereo" : "mono") + " layout" };
+
+    if (presetState != nullptr)
+        plugin.setStateInformation (presetState->getData(), (int) presetState->getSize());
+
+    for (const auto& [name, value] : o.settings)
+        applySetting (plugin, name, value);
+
+    plugin.prepareToPlay (sampleRate, o.blockSize);
+
+    PreparedPlugin prepared;
+    prepared.instance = std::move (instance);
+    return prepared;
+}

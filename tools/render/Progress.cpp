@@ -1,0 +1,71 @@
+#include "Progress.h"
+
+#include <cstdio>
+#include <iostream>
+
+#if JUCE_WINDOWS
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+Progress::Progress (bool enabled, double totalAudioSeconds, int numFiles)
+    : show (enabled)
+    , total (totalAudioSeconds)
+    , files (numFiles)
+    , started (juce::Time::getMillisecondCounter())
+{
+}
+
+juce::String Progress::clock (double seconds)
+{
+    const int minutes = (int) (seconds / 60.0);
+    return juce::String (minutes) + ":" + juce::String (seconds - minutes * 60.0, 1).paddedLeft ('0', 4);
+}
+
+void Progress::update (double done, int filesDone)
+{
+    const auto nowMs = juce::Time::getMillisecondCounter();
+    const double wall = (nowMs - started) / 1000.0;
+    if (! show || wall < 1.0 || (drawn && nowMs - lastDrawn < 100))
+        return;
+    lastDrawn = nowMs;
+    const double fraction = total > 0.0 ? std::min (1.0, done / total) : 1.0;
+    const int width = 30, filled = (int) (fraction * width);
+    std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), '-') << "] "
+              << juce::String (juce::roundToInt (fraction * 100.0)).paddedLeft (' ', 3) << "%  ";
+    if (files > 1)
+        std::cerr << filesDone << "/" << files << " files  ";
+    std::cerr << clock (done) << " / " << clock (total) << "  " << juce::String (done / wall, 1) << "x real time   "
+              << std::flush;
+    drawn = true;
+}
+
+void Progress::clear()
+{
+    if (drawn)
+        std::cerr << "\r" << std::string (100, ' ') << "\r" << std::flush;
+    drawn = false;
+}
+
+void Progress::printAbove (const juce::String& line, bool toStdout)
+{
+    clear();
+    (toStdout ? std::cout : std::cerr) << line << "\n" << std::flush;
+}
+
+void Progress::finish()
+{
+    if (drawn)
+        std::cerr << "\n";
+    drawn = false;
+}
+
+bool Progress::stderrIsTerminal()
+{
+#if JUCE_WINDOWS
+    return _isatty (_fileno (stderr)) != 0;
+#else
+    return isatty (STDERR_FILENO) != 0;
+#endif
+}

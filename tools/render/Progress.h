@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// One progress line on stderr for everything being rendered, redrawn in
+// place, shown only on a terminal and only after the first second.
+class Progress
+{
+public:
+    Progress (bool enabled, double totalAudioSeconds, int numFiles);
+
+    void update (double doneAudioSeconds, int filesDone);
+
+    // Prints a line above the progress line (which is redrawn on the next
+    // update).
+    void printAbove (const juce::String& line, bool toStdout);
+
+    void finish();
+
+    static juce::String clock (double seconds);
+
+    static bool stderrIsTerminal();
+
+private:
+    void clear();
+
+    bool show, drawn = false;
+    double total;
+    int files;
+    juce::uint32 started, lastDrawn = 0;
+};
