@@ -22,6 +22,7 @@ if [ ! -x "$linux_build/halvern-render_artefacts/Release/halvern-render" ]; then
     exit 1
 fi
 
+"$root/scripts/install-deps.sh" python3 xvfb xauth
 HALVERN_WINDOWS_BUILD_DIR="$windows_build" HALVERN_JOBS="$jobs" \
     "$root/scripts/build-windows.sh" -DHALVERN_LINUX_BUILD="$linux_build"
 cmake --build "$linux_build" --parallel "$jobs" --target halvern_wine_editor_tests

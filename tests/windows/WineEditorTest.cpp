@@ -2,6 +2,14 @@
 // display, beside the Linux app's on the same display: the layout and the
 // artwork are the same. Text is drawn by GDI in MinGW builds (no DirectWrite)
 // and may differ slightly, so pixels may differ only in few, small places.
+//
+// Mouse input is not tested here: a click sent as X input (XTest, through
+// xdotool) on a switch reaches Wine, which delivers WM_LBUTTONDOWN and
+// WM_LBUTTONUP to the editor's window at the right client position, with
+// GetCursorPos and the window's rectangle agreeing (traced with
+// WINEDEBUG=+event,+message,+cursor,+x11drv), and with or without a pause
+// between press and release; yet the switch's parameter stayed off, in the
+// picture and in the state the app saved on closing.
 
 #include "PanelLandmarks.h"
 #include "ScreenCapture.h"
