@@ -113,5 +113,5 @@ void TarnRotaryControl::textEditorReturnKeyPressed (juce::TextEditor&)
 
 void TarnRotaryControl::textEditorFocusLost (juce::TextEditor&)
 {
-    ValueEntry::commit (treeState, parameterID, valueEditor);
+    ValueEntry::commitAfterFocusLoss (treeState, parameterID, valueEditor);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ValueEntryEditor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // A round knob bound to one parameter: a 270° track with the value sector
@@ -44,7 +46,7 @@ public:
     juce::String parameterID;
     juce::AudioProcessorValueTreeState::SliderAttachment attachment;
     TarnLookAndFeel look;
-    juce::TextEditor valueEditor;
+    ValueEntryEditor valueEditor;
     bool inverted = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnRotaryControl)

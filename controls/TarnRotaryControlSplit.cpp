@@ -45,12 +45,24 @@ void TarnRotaryControlSplit::TarnLookAndFeel::drawRotarySlider (juce::Graphics& 
     const float r = (h - t) / 2.0f;
     juce::Path disc;
     const juce::Rectangle<float> discSquare (cx - r, cy - r, 2.0f * r, 2.0f * r);
-    if (left)
-        disc.addPieSegment (discSquare, -juce::MathConstants<float>::pi, 0.0f, 0.0f);
-    else
-        disc.addPieSegment (discSquare, 0.0f, juce::MathConstants<float>::pi, 0.0f);
     g.setColour (discColour);
-    g.fillPath (disc);
+    if (left)
+    {
+        // The left half's disc runs one pixel on under the right half, so
+        // that where the halves meet between two screen pixels (the window
+        // scaled by other than a whole number) the two edges do not leave a
+        // seam of the ring colour between them. Seen only when the control
+        // paints unclipped; the right half, painted later, covers it.
+        disc.addEllipse (discSquare);
+        const juce::Graphics::ScopedSaveState keep (g);
+        g.reduceClipRegion (juce::Rectangle<int> (x, y, width + 1, height));
+        g.fillPath (disc);
+    }
+    else
+    {
+        disc.addPieSegment (discSquare, 0.0f, juce::MathConstants<float>::pi, 0.0f);
+        g.fillPath (disc);
+    }
 
     const juce::Rectangle<float> area (left ? (float) x + t / 2.0f : (float) x, (float) y + 2.0f,
                                        juce::jmax (0.0f, w - t / 2.0f), juce::jmax (0.0f, h - 2.0f));
@@ -113,5 +125,5 @@ void TarnRotaryControlSplit::textEditorReturnKeyPressed (juce::TextEditor&)
 
 void TarnRotaryControlSplit::textEditorFocusLost (juce::TextEditor&)
 {
-    ValueEntry::commit (treeState, parameterID, valueEditor);
+    ValueEntry::commitAfterFocusLoss (treeState, parameterID, valueEditor);
 }

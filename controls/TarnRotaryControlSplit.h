@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ValueEntryEditor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // One half of a ring knob: two of these side by side (side 0 on the left,
@@ -42,7 +44,7 @@ public:
     juce::String parameterID;
     juce::AudioProcessorValueTreeState::SliderAttachment attachment;
     TarnLookAndFeel look;
-    juce::TextEditor valueEditor;
+    ValueEntryEditor valueEditor;
     bool inverted = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnRotaryControlSplit)

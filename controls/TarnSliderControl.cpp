@@ -94,5 +94,5 @@ void TarnSliderControl::textEditorReturnKeyPressed (juce::TextEditor&)
 
 void TarnSliderControl::textEditorFocusLost (juce::TextEditor&)
 {
-    ValueEntry::commit (treeState, parameterID, valueEditor);
+    ValueEntry::commitAfterFocusLoss (treeState, parameterID, valueEditor);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ValueEntryEditor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The vertical gain slider: a thick line from the middle of its height to
@@ -46,7 +48,7 @@ public:
     juce::String parameterID;
     juce::AudioProcessorValueTreeState::SliderAttachment attachment;
     TarnLookAndFeel look;
-    juce::TextEditor valueEditor;
+    ValueEntryEditor valueEditor;
 
 private:
     int thumbCentreY();

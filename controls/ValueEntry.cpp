@@ -29,15 +29,31 @@ void open (juce::TextEditor& editor, const juce::String& text)
     editor.setVisible (true);
     editor.setText (text, false);
     editor.grabKeyboardFocus();
+
+    // Selected even when the focus could not be taken yet (the host's window
+    // holds it), so that typing replaces the value.
+    editor.selectAll();
 }
 
 void commit (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID, juce::TextEditor& editor)
 {
+    // Return hides the entry, and hiding it takes its focus: the second
+    // commit that follows has nothing left to do.
+    if (! editor.isVisible())
+        return;
+
     auto* parameter = treeState.getParameter (parameterID);
     const auto range = treeState.getParameterRange (parameterID);
     const float typed = editor.getText().getFloatValue();
     parameter->setValueNotifyingHost (range.convertTo0to1 (typed));
     editor.setVisible (false);
+}
+
+void commitAfterFocusLoss (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID,
+                           ValueEntryEditor& editor)
+{
+    if (editor.focusMovedByUser())
+        commit (treeState, parameterID, editor);
 }
 
 double defaultValue (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ValueEntryEditor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The typed value entry that the knobs and the slider share: a small text
-// editor over the value, opened by a double-click and committed on Return or
-// when it loses the focus.
+// editor over the value, opened by a double-click and committed on Return, on
+// a click elsewhere or when the user moves the focus away.
 namespace ValueEntry
 {
 // Colours, justification, input restriction and focus behaviour of the
@@ -17,8 +19,13 @@ void open (juce::TextEditor& editor, const juce::String& text);
 
 // Reads the editor's text as a number in the parameter's plain units,
 // gives the parameter its normalised value (clamped into the range) and
-// hides the editor.
+// hides the editor. Nothing happens when the editor is hidden.
 void commit (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID, juce::TextEditor& editor);
+
+// Commits the editor when the user moved the focus elsewhere; a focus that
+// the window lost or regained on its own leaves the entry open.
+void commitAfterFocusLoss (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID,
+                           ValueEntryEditor& editor);
 
 // The parameter's default in its own units: what a double-click restores.
 double defaultValue (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID);

@@ -1,5 +1,6 @@
 #include "HalvernEditorComponent.h"
 
+#include "controls/ValueEntry.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
@@ -38,6 +39,13 @@ void configureSlider (TarnSliderControl& slider, const juce::Font& font, juce::C
     slider.look.thumbSize = 27;
 }
 
+template <typename Control>
+void addEntry (ValueEntryRouter& router, Control& control)
+{
+    router.add (control.valueEditor,
+                [&control] { ValueEntry::commit (control.treeState, control.parameterID, control.valueEditor); });
+}
+
 void configureLabel (juce::Label& label, const juce::Font& font, const juce::String& text)
 {
     label.setFont (font.withHeight (15.0f));
@@ -62,6 +70,7 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     , linkButton (processor.parameterManager.treeState, ParameterIds::link)
     , soloButton (processor.parameterManager.treeState, ParameterIds::solo)
     , levelMeter (processor.valueTracker)
+    , valueEntries (*this)
 {
     setWantsKeyboardFocus (true);
 
@@ -91,7 +100,10 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     configureKnob (driveKnob, small, 19.0f, " %", lightBlue, blue, 21);
     driveKnob.look.side = 0;
     driveKnob.inverted = false;
-    addBuffered (driveKnob);
+    // Painted straight onto the panel and unclipped: its disc runs on under
+    // the tone half, which a cached image of its own bounds would cut off.
+    driveKnob.setPaintingIsUnclipped (true);
+    addAndMakeVisible (driveKnob);
     configureKnob (toneKnob, small, 19.0f, " %", lightBlue, blue, 21);
     toneKnob.look.side = 1;
     toneKnob.inverted = false;
@@ -126,6 +138,14 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     addBuffered (percentLabel);
     configureLabel (separatorLabel, light, "|");
     addBuffered (separatorLabel);
+
+    addEntry (valueEntries, inputSlider);
+    addEntry (valueEntries, outputSlider);
+    addEntry (valueEntries, boostKnob);
+    addEntry (valueEntries, frequencyKnob);
+    addEntry (valueEntries, driveKnob);
+    addEntry (valueEntries, toneKnob);
+    addEntry (valueEntries, positionKnob);
 
     setSize (baseWidth, baseHeight);
     startTimer (20);

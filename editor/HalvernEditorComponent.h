@@ -7,6 +7,7 @@
 #include "controls/TarnSliderControl.h"
 #include "controls/TarnToggleButtonControl.h"
 #include "controls/TarnToggleDotControl.h"
+#include "controls/ValueEntryRouter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -48,6 +49,7 @@ public:
     TarnMeterControl levelMeter;
     juce::Label percentLabel;
     juce::Label separatorLabel;
+    ValueEntryRouter valueEntries;
 
 private:
     void applyPositionSwitch();

@@ -10,22 +10,21 @@ Template01AudioProcessorEditor::Template01AudioProcessorEditor (Template01AudioP
     , baseHeight (HalvernEditorComponent::baseHeight)
     , audioProcessor (p)
     , mainPanel (p)
-    , resizeCorner (this, getConstrainer())
+    , sizeConstrainer (baseWidth, baseHeight, EditorScale::minimum, EditorScale::maximum)
+    , resizeCorner (this, &sizeConstrainer)
 {
     addAndMakeVisible (mainPanel);
     addAndMakeVisible (resizeCorner);
 
     // A saved state may hold any value here; it is read clamped into 1 … 3,
-    // so no state can open a gigantic or negative window.
-    const auto scale = (float) EditorScale::read (audioProcessor.parameterManager.treeState.state);
+    // so no state can open a gigantic or negative window. The size is the
+    // one the window had when the scale was saved.
+    const auto size =
+        sizeConstrainer.sizeForScale (EditorScale::read (audioProcessor.parameterManager.treeState.state));
 
+    setConstrainer (&sizeConstrainer);
     setResizable (true, false);
-    setSize ((int) ((float) baseWidth * scale), (int) ((float) baseHeight * scale));
-
-    auto* constrainer = getConstrainer();
-    constrainer->setMaximumSize (3 * baseWidth, 3 * baseHeight);
-    constrainer->setMinimumSize (baseWidth, baseHeight);
-    constrainer->setFixedAspectRatio ((double) ((float) baseWidth / (float) baseHeight));
+    setSize (size.x, size.y);
 }
 
 Template01AudioProcessorEditor::~Template01AudioProcessorEditor() = default;
@@ -40,7 +39,7 @@ void Template01AudioProcessorEditor::resized()
     const float corner = 0.025f * (float) w;
     resizeCorner.setBounds ((int) ((float) w - corner), (int) ((float) h - corner), (int) corner, (int) corner);
 
-    const float scale = juce::jlimit (1.0f, 3.0f, (float) h / (float) baseHeight);
-    audioProcessor.parameterManager.treeState.state.setProperty (scaleFactorId, (double) scale, nullptr);
-    mainPanel.setTransform (juce::AffineTransform::scale (scale));
+    const double scale = sizeConstrainer.scaleForHeight (h);
+    audioProcessor.parameterManager.treeState.state.setProperty (scaleFactorId, scale, nullptr);
+    mainPanel.setTransform (juce::AffineTransform::scale ((float) scale));
 }

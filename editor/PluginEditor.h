@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorSizeConstrainer.h"
 #include "HalvernEditorComponent.h"
 #include "TarnResizeCorner.h"
 
@@ -24,6 +25,7 @@ public:
     const int baseHeight;
     Template01AudioProcessor& audioProcessor;
     HalvernEditorComponent mainPanel;
+    EditorSizeConstrainer sizeConstrainer;
     TarnResizeCorner resizeCorner;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Template01AudioProcessorEditor)

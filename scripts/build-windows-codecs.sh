@@ -85,6 +85,12 @@ for package in "${sources[@]}"; do
 done
 
 # -- Builds ------------------------------------------------------------------
+# Through ccache when there is one, so a fresh build folder recompiles fast.
+launcher=()
+if command -v ccache > /dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 configure_build_install() {
     local name="$1"
     shift
@@ -99,6 +105,7 @@ configure_build_install() {
         -DCMAKE_PREFIX_PATH="$prefix" \
         -DBUILD_SHARED_LIBS=OFF \
         -DBUILD_TESTING=OFF \
+        "${launcher[@]}" \
         "$@" > "$work/build/$name.log"
     cmake --build "$work/build/$name" --parallel "$jobs" >> "$work/build/$name.log"
     cmake --install "$work/build/$name" >> "$work/build/$name.log"

@@ -8,7 +8,7 @@ packages=(
     juce-modules-source juce-tools
     libgtest-dev googletest libbenchmark-dev
     libflac-dev libvorbis-dev libogg-dev
-    xvfb xauth libx11-dev
+    xvfb xauth libx11-dev libxtst-dev
     python3 liblilv-dev lv2-dev sordi lilv-utils
     "$@"
 )

@@ -225,6 +225,69 @@ TEST_F (EditorWindow, DraggingTheCornerKeepsTheAspectAndTheLimits)
     desk.removeChildComponent (editor.get());
 }
 
+// A drag moves the mouse a few pixels per event, out and back again, and
+// every size on the way is saved as a scale that must reopen at that size.
+TEST_F (EditorWindow, DraggingOutAndBackAndReopeningNeverDrifts)
+{
+    auto editor = open();
+    juce::Component desk;
+    desk.setSize (4000, 4000);
+    desk.addAndMakeVisible (*editor);
+
+    juce::Component& corner = editor->resizeCorner;
+    const juce::Point<float> down (5.0f, 5.0f);
+    corner.mouseDown (ControlTestSupport::mouseAt (corner, down, 1));
+
+    std::vector<juce::Point<int>> sizes;
+    const auto dragTo = [&] (float offset)
+    {
+        corner.mouseDrag (ControlTestSupport::dragEvent (corner, down, down + juce::Point<float> (offset, offset)));
+        sizes.push_back ({ editor->getWidth(), editor->getHeight() });
+    };
+    for (float offset = 0.0f; offset <= 60.0f; offset += 3.0f)
+        dragTo (offset);
+    for (float offset = 60.0f; offset >= -40.0f; offset -= 7.0f)
+        dragTo (offset);
+    corner.mouseUp (ControlTestSupport::dragEvent (corner, down, down + juce::Point<float> (-40.0f, -40.0f)));
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 420, 436)) << "dragged back below the base size";
+    desk.removeChildComponent (editor.get());
+
+    // Every size the drag passed through, 428 × 444 among them, saved and
+    // reopened.
+    sizes.push_back ({ 428, 444 });
+    for (const auto& size : sizes)
+    {
+        editor->setSize (size.x, size.y);
+        EXPECT_EQ (editor->getWidth(), size.x);
+        editor = open();
+        EXPECT_EQ (juce::Point<int> (editor->getWidth(), editor->getHeight()), size)
+            << "saved at " << size.x << "x" << size.y << ", scale " << (double) stored();
+    }
+}
+
+// A host asks the editor which size it may take, and may ask again with the
+// answer: the answer must not move.
+TEST_F (EditorWindow, HostSizeChecksAreStable)
+{
+    auto editor = open();
+    for (const auto& requested : { juce::Rectangle<int> (0, 0, 428, 444), juce::Rectangle<int> (0, 0, 431, 440),
+                                   juce::Rectangle<int> (0, 0, 900, 700), juce::Rectangle<int> (0, 0, 633, 655),
+                                   juce::Rectangle<int> (0, 0, 421, 437), juce::Rectangle<int> (0, 0, 5000, 5000) })
+    {
+        // Each reopened editor has a constrainer of its own.
+        auto* constrainer = editor->getConstrainer();
+        auto once = requested;
+        constrainer->checkBounds (once, editor->getBounds(), {}, false, false, true, true);
+        auto twice = once;
+        constrainer->checkBounds (twice, editor->getBounds(), {}, false, false, true, true);
+        EXPECT_EQ (twice, once) << requested.toString();
+
+        editor->setBounds (once);
+        editor = open();
+        EXPECT_EQ (editor->getBounds().withZeroOrigin(), once.withZeroOrigin()) << requested.toString();
+    }
+}
+
 TEST_F (EditorWindow, NoStoredScaleOpensAWindowOutsideOneToThree)
 {
     for (const juce::var& bad :

@@ -1,6 +1,7 @@
-// The built bundle's editor in a real window: halvern-editor-host opens it
-// through JUCE's VST3 host layer on a private Xvfb display and reads it back
-// from the screen.
+// The built bundles' editor in a real window: halvern-editor-host opens it
+// through JUCE's VST3 host layer, halvern-foreign-host embeds it into a plain
+// X window as a host without JUCE does, on a private Xvfb display, and both
+// read it back from the screen.
 
 #include "PanelLandmarks.h"
 #include "common/RunProcess.h"
@@ -135,10 +136,17 @@ TEST_F (EditorInHostWindow, HostSizesKeepTheAspectAndTheLimits)
 
 TEST_F (EditorInHostWindow, ScaleSurvivesReopeningAndASessionReload)
 {
-    const auto result = run ({ "--size", "840x872", "--reopen" });
-    EXPECT_EQ (result.exitCode, 0) << result.output;
-    EXPECT_EQ (result.size ("reopened"), juce::Point<int> (840, 872)) << result.output;
-    EXPECT_EQ (result.size ("restored"), juce::Point<int> (840, 872)) << result.output;
+    // Whole and odd scales: a window reopens at exactly the size it was left.
+    for (const auto* size : { "840x872", "428x444", "631x655" })
+    {
+        const auto result = run ({ "--size", size, "--reopen" });
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        const auto resized = result.size ("resized");
+        EXPECT_EQ (resized, result.size ("reopened")) << size << "\n" << result.output;
+        EXPECT_EQ (resized, result.size ("restored")) << size << "\n" << result.output;
+    }
+    EXPECT_EQ (run ({ "--size", "840x872", "--reopen" }).size ("reopened"), juce::Point<int> (840, 872));
+    EXPECT_EQ (run ({ "--size", "428x444", "--reopen" }).size ("reopened"), juce::Point<int> (428, 444));
 }
 
 // Run under AddressSanitizer in the sanitizer build, where a use after free
@@ -149,6 +157,119 @@ TEST_F (EditorInHostWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
     EXPECT_EQ (result.exitCode, 0) << result.output;
     EXPECT_TRUE (result.output.contains ("cycles 50")) << result.output;
     EXPECT_GT (result.output.fromFirstOccurrenceOf ("audio blocks ", false, false).getIntValue(), 10) << result.output;
+}
+
+// Typed value entry with the editor embedded, as a host that is not built on
+// JUCE embeds it: a plain X window, the host's own event loop, the X focus on
+// the host's window, input synthesised through XTest; through VST3 and LV2.
+// A toolkit host may also take the focus back whenever the plug-in's window
+// takes it, at once or a little later; the entry must work either way,
+// committed by Return or by a click elsewhere.
+namespace
+{
+struct TypedEntryCase
+{
+    const char* param;
+    const char* at; // the value's middle, in editor pixels
+    const char* typed;
+    const char* commit;
+    int focusTakenBackAfterMs; // the host keeps the focus, taking it back this much later; -1: it does not
+};
+
+void expectTypedEntryWorks (const char* format, const char* bundle, std::initializer_list<TypedEntryCase> cases)
+{
+    const bool vst3 = juce::String (format) == "vst3";
+    for (const auto& c : cases)
+    {
+        juce::StringArray args{ HALVERN_FOREIGN_HOST,
+                                "--format",
+                                format,
+                                "--plugin",
+                                bundle,
+                                "--param",
+                                c.param,
+                                "--at",
+                                c.at,
+                                "--type",
+                                c.typed,
+                                "--commit",
+                                c.commit };
+        if (c.focusTakenBackAfterMs >= 0)
+            args.addArray ({ "--host-keeps-focus", juce::String (c.focusTakenBackAfterMs) });
+        const auto result = runProcess (args, 120000);
+        const auto param = juce::String (c.param) + " " + c.typed + "\n";
+        const auto what = juce::String (format) + " " + c.param + " " + c.typed + " " + c.commit +
+                          (c.focusTakenBackAfterMs >= 0
+                               ? " (host takes the focus back after " + juce::String (c.focusTakenBackAfterMs) + " ms)"
+                               : juce::String()) +
+                          "\n" + result.output;
+
+        EXPECT_EQ (result.exitCode, 0) << what;
+        EXPECT_TRUE (result.output.contains ("opened 420x436")) << what;
+        // The typed value reached the parameter (and, through VST3, the host).
+        if (vst3)
+            EXPECT_TRUE (result.output.contains ("edit " + param)) << what;
+        EXPECT_TRUE (result.output.contains ("value " + param)) << what;
+        // The entry closed: further keys change nothing, and the window shows
+        // what a freshly opened editor shows.
+        EXPECT_TRUE (result.output.contains ("after-more-typing " + param)) << what;
+        const auto difference = result.output.fromFirstOccurrenceOf ("difference ", false, false).getDoubleValue();
+        EXPECT_TRUE (result.output.contains ("difference ") && difference < 0.02) << what;
+    }
+}
+} // namespace
+
+TEST_F (EditorInHostWindow, TypedValueEntryWorksInAForeignHostWindowThroughVst3)
+{
+    expectTypedEntryWorks ("vst3", HALVERN_BUILD_BUNDLE,
+                           { { "Frequency", "122,200", "250", "return", -1 },
+                             { "Frequency", "122,200", "250", "return", 0 },
+                             { "Frequency", "122,200", "64", "click", 0 },
+                             { "Frequency", "122,200", "250", "return", 150 },
+                             { "Drive", "277,200", "75", "click", -1 },
+                             { "Drive", "277,200", "75", "return", 150 },
+                             { "Mix", "210,109", "40", "click", 150 } });
+}
+
+TEST_F (EditorInHostWindow, TypedValueEntryWorksInAForeignHostWindowThroughLv2)
+{
+    expectTypedEntryWorks ("lv2", HALVERN_LV2_BUNDLE,
+                           { { "Frequency", "122,200", "250", "return", -1 },
+                             { "Frequency", "122,200", "250", "return", 0 },
+                             { "Drive", "277,200", "75", "click", 150 } });
+}
+
+// The editor's own resize corner dragged with synthesised input in a host's
+// plain X window, the host following the editor's requests to resize: a
+// drag back below the base size ends at it, and every size left reopens at
+// exactly that size.
+TEST_F (EditorInHostWindow, CornerDragsInAForeignHostWindowNeverDrift)
+{
+    for (const auto* format : { "vst3", "lv2" })
+    {
+        const auto* bundle = juce::String (format) == "vst3" ? HALVERN_BUILD_BUNDLE : HALVERN_LV2_BUNDLE;
+        const auto runDrag = [&] (juce::StringArray drag)
+        {
+            juce::StringArray args{ HALVERN_FOREIGN_HOST, "--format", format, "--plugin", bundle };
+            args.addArray (drag);
+            return Result{ runProcess (args, 120000) };
+        };
+
+        const auto back = runDrag ({ "--drag-out", "520,540", "--drag-back", "300,300" });
+        EXPECT_EQ (back.exitCode, 0) << format << "\n" << back.output;
+        EXPECT_EQ (back.size ("dragged"), juce::Point<int> (524, 544)) << format << "\n" << back.output;
+        EXPECT_EQ (back.size ("released"), juce::Point<int> (420, 436)) << format << "\n" << back.output;
+        EXPECT_EQ (back.size ("reopened"), juce::Point<int> (420, 436)) << format << "\n" << back.output;
+
+        for (const auto* out : { "430,445", "437,452", "441,456", "700,700" })
+        {
+            const auto result = runDrag ({ "--drag-out", out });
+            const auto released = result.size ("released");
+            EXPECT_EQ (result.exitCode, 0) << format << " " << out << "\n" << result.output;
+            EXPECT_GT (released.x, 420) << format << " " << out << "\n" << result.output;
+            EXPECT_EQ (result.size ("reopened"), released) << format << " " << out << "\n" << result.output;
+        }
+    }
 }
 
 TEST_F (EditorInHostWindow, BadArgumentsAreRefused)

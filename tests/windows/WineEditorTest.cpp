@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
 #include <unistd.h>
 
 namespace
@@ -154,4 +155,7 @@ TEST (WineEditor, WindowsAppShowsTheSameEditorAsTheLinuxApp)
                 worstBlock = std::max (worstBlock, std::abs (sum[0][ch] - sum[1][ch]) / (block * block));
         }
     EXPECT_LT (worstBlock, 40) << "a 12 x 12 block's mean colour differs by " << worstBlock;
+    std::cout << "Windows editor against Linux: " << differing << " pixels differ clearly ("
+              << juce::String (100.0 * fraction, 2) << " %), worst 12 x 12 block mean differs by " << worstBlock
+              << "\n";
 }

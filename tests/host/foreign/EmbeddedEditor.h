@@ -1,0 +1,37 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// One plug-in's editor embedded into a host's plain X window through the
+// plug-in format's own embedding interface, with the host's side of the
+// event loop. Everything runs on the calling thread.
+class EmbeddedEditor
+{
+public:
+    virtual ~EmbeddedEditor() = default;
+
+    // Opens the editor inside `window`, resizing the window to the editor.
+    // An error text, or empty on success.
+    virtual std::string open (Window window, int& width, int& height) = 0;
+    virtual void close() = 0;
+
+    // Serves the plug-in's file descriptors, timers or idle calls for about
+    // this long.
+    virtual void pump (int milliseconds) = 0;
+
+    // The parameter's current value as the plug-in shows it as text ("250").
+    virtual std::string valueText (const std::string& title) = 0;
+
+    // The values the plug-in sent to the host as "TITLE TEXT", in order;
+    // empty for a format whose editor never writes to the host.
+    virtual std::vector<std::string> edits() = 0;
+};
+
+// Loads the bundle, creates the plug-in and connects what the format needs;
+// nullptr and `error` set on failure.
+std::unique_ptr<EmbeddedEditor> createVst3Editor (Display* display, const std::string& bundle, std::string& error);
+std::unique_ptr<EmbeddedEditor> createLv2Editor (Display* display, const std::string& bundle, std::string& error);
