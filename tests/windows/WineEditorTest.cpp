@@ -8,8 +8,10 @@
 // WM_LBUTTONUP to the editor's window at the right client position, with
 // GetCursorPos and the window's rectangle agreeing (traced with
 // WINEDEBUG=+event,+message,+cursor,+x11drv), and with or without a pause
-// between press and release; yet the switch's parameter stayed off, in the
-// picture and in the state the app saved on closing.
+// between press and release, and with nothing modal open; yet the switch
+// stayed off, also once the window had been covered and uncovered, which
+// makes Wine ask the app to paint it anew. What stops the click lies past
+// Wine's event path, in how JUCE's Windows window handles it under Wine.
 
 #include "PanelLandmarks.h"
 #include "ScreenCapture.h"
