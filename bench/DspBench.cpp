@@ -2,6 +2,7 @@
 // (the "time" column: each iteration is one block of 512 stereo samples, and
 // items_per_second counts stereo samples).
 
+#include "dsp/BlockPath.h"
 #include "dsp/DelayInSamples.h"
 #include "dsp/Filter.h"
 #include "dsp/FilterCascaded.h"
@@ -135,6 +136,39 @@ void BM_FilterCascadedBlock (benchmark::State& state)
     runStereoBlock (state, f);
 }
 
+// One cascaded filter's block path as the chain runs it, with flush-to-zero
+// on, on each path the machine can run (argument: 0 SSE2, 1 AVX2).
+void BM_FilterCascadedBlockPath (benchmark::State& state)
+{
+    const unsigned int csr = _mm_getcsr();
+    _mm_setcsr (csr | 0x8040);
+    const BlockPath path = state.range (0) == 0 ? BlockPath::sse2 : BlockPath::avx2;
+    if (! BlockPaths::canRun (path))
+    {
+        _mm_setcsr (csr);
+        state.SkipWithError ("path not available on this machine");
+        return;
+    }
+
+    auto f = makeCascade();
+    const auto x = testSignal();
+    alignas (16) double pairs[2 * blockSize];
+    double sink = 0.0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            pairs[2 * i] = x[(size_t) i];
+            pairs[2 * i + 1] = -x[(size_t) i];
+        }
+        f.processBlock (pairs, blockSize, path);
+        sink += pairs[0] + pairs[2 * blockSize - 1];
+        benchmark::DoNotOptimize (sink);
+    }
+    reportPerSample (state, blockSize);
+    _mm_setcsr (csr);
+}
+
 void BM_DelayInSamplesBlock (benchmark::State& state)
 {
     auto d = makeDelay();
@@ -143,4 +177,5 @@ void BM_DelayInSamplesBlock (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_FilterCascadedBlock);
+BENCHMARK (BM_FilterCascadedBlockPath)->Arg (0)->Arg (1);
 BENCHMARK (BM_DelayInSamplesBlock);

@@ -1,6 +1,7 @@
 // The whole processBlock on 512-sample stereo blocks at 48 kHz with every
 // setting at a non-trivial value.
 
+#include "processor/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 #include "reference/ReferenceChain.h"
 
@@ -44,10 +45,11 @@ void fill (juce::AudioBuffer<float>& buffer, int blockIndex)
     }
 }
 
-void BM_ProcessBlock (benchmark::State& state)
+void runProcessBlock (benchmark::State& state, BlockPath path)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     Template01AudioProcessor p;
+    p.blockPath = path;
     p.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     configure (p);
     p.prepareToPlay (sampleRate, blockSize);
@@ -67,6 +69,63 @@ void BM_ProcessBlock (benchmark::State& state)
 
     reportPerSample (state, blockSize, sampleRate);
 }
+
+void BM_ProcessBlock (benchmark::State& state)
+{
+    runProcessBlock (state, BlockPath::automatic);
+}
+
+// The same on the SSE2 path, as on a CPU without AVX2.
+void BM_ProcessBlockSse2 (benchmark::State& state)
+{
+    runProcessBlock (state, BlockPath::sse2);
+}
+
+// Digital silence after a second of bass, on the same settings with the tone
+// at the argument's percentage: the meter keeps releasing, and once the
+// filter tails have died away the enhancer rests and skips its work (the
+// benchmark starts after ten seconds of silence; resting_share reports the
+// share of skipped samples). At 60 % the tone filter's last sections never
+// die away: at the bottom of the normal range the flush of tiny results to 0
+// feeds a limit cycle of about 1e-307, which the exact arithmetic keeps, so
+// the chain never rests; at 30 % it does.
+void BM_ProcessBlockSilence (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Template01AudioProcessor p;
+    p.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    configure (p);
+    setPlain (p, "TONE_ID", (float) state.range (0));
+    p.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int blockIndex = 0; blockIndex < (int) sampleRate / blockSize; ++blockIndex)
+    {
+        fill (buffer, blockIndex);
+        p.processBlock (buffer, midi);
+    }
+    for (int blockIndex = 0; blockIndex < 10 * (int) sampleRate / blockSize; ++blockIndex)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+    }
+
+    const long long skippedBefore = p.bassEnhancer.silentPairsSkipped;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        buffer.clear();
+        state.ResumeTiming();
+        p.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    reportPerSample (state, blockSize, sampleRate);
+    state.counters["resting_share"] =
+        (double) (p.bassEnhancer.silentPairsSkipped - skippedBefore) / ((double) state.iterations() * blockSize);
+}
+
 // The same settings through the plain per-sample transcription of the chain
 // that the exactness test compares against: the straight scalar form.
 void BM_StraightScalarChain (benchmark::State& state)
@@ -75,9 +134,8 @@ void BM_StraightScalarChain (benchmark::State& state)
     Template01AudioProcessor p;
     configure (p);
     Reference::Chain chain;
-    for (const char* id : { "INPUT_ID", "OUTPUT_ID", "BOOST_ID", "FREQUENCY_ID", "DRIVE_ID", "TONE_ID", "POSITION_ID",
-                            "POSITION_ACTIVE_ID", "STYLE_ID", "LINK_ID", "SOLO_ID" })
-        chain.set (id, p.parameterManager.treeState.getRawParameterValue (id)->load());
+    for (const auto& parameter : ParameterTable::parameters)
+        chain.set (parameter.id, p.parameterManager.treeState.getRawParameterValue (parameter.id)->load());
     chain.prepare (sampleRate);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -98,4 +156,6 @@ void BM_StraightScalarChain (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_ProcessBlock)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessBlockSse2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessBlockSilence)->Arg (60)->Arg (30)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_StraightScalarChain)->Unit (benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 #include "BassEnhancer.h"
 
+#include <cstring>
+
 BassEnhancer::BassEnhancer()
 {
     bandLowPass.setResponse (FilterCascaded::Response::LowPass);
@@ -66,12 +68,107 @@ void BassEnhancer::foldAndSlewBlock (double* pairs, int numPairs) noexcept
     slewRight.current = right (slew);
 }
 
-void BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, int numPairs, BlockPath path) noexcept
+namespace
+{
+bool sameBits (double a, double b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof a) == 0;
+}
+
+// A smoother that a step towards `target` leaves as it is.
+bool holds (const Smoother& s, double target) noexcept
+{
+    return Smoother::step (s.current, target, s.coefficient) == s.current;
+}
+
+// True when the input x leaves the slew as it is (AttackReleaseSmoother's
+// process(), flush included).
+bool slewRests (const AttackReleaseSmoother& s, double x) noexcept
+{
+    const double c = s.current;
+    if (x == c)
+        return true;
+    const double moved = x > c ? c + (x - c) * s.attackCoefficient : x < c ? c + (x - c) * s.releaseCoefficient : c;
+    return sameBits (Flush::tiny (moved), c);
+}
+} // namespace
+
+bool BassEnhancer::isAtRestOn (const double* pairs, int numPairs) const noexcept
+{
+    if (! Flush::allPositiveZero (pairs, 2 * numPairs))
+        return false;
+
+    const double k = linkSmoother.current, g = boostSmoother.current, d = drySmoother.current;
+    if (! holds (linkSmoother, link != 0.0 ? 1.0 : 0.0) || ! holds (boostSmoother, boostGain) ||
+        ! holds (drySmoother, solo == 0.0 ? 1.0 : 0.0))
+        return false;
+
+    // The dry path: +0 times the dry gain.
+    const double dryL = 0.0 * d, dryR = 0.0 * d;
+    if (! dryDelay.restsOn (dryL, dryR))
+        return false;
+
+    // The wet path on one sample of +0, stage by stage as process() runs it,
+    // each stage checked to stay as it is.
+    double l, r;
+    if (! bandLowPass.restsOn (0.0, 0.0, l, r))
+        return false;
+
+    const double m = ((l + r) * 0.5) * k;
+    const double foldedL = l * (1.0 - k) + m, foldedR = (1.0 - k) * r + m;
+    if (! slewRests (slewLeft, foldedL) || ! slewRests (slewRight, foldedR))
+        return false;
+
+    const double drivenL = attenuateNegative (slewLeft.current, driveAmount);
+    const double drivenR = attenuateNegative (slewRight.current, driveAmount);
+    if (! bandHighPass.restsOn (drivenL, drivenR, l, r) || ! toneLowPass.restsOn (l, r, l, r))
+        return false;
+
+    const double wetL = l * g, wetR = r * g;
+    if (! Flush::isPositiveZero (std::abs (wetL)) || ! Flush::isPositiveZero (std::abs (wetR)) ||
+        ! wetDelay.restsOn (wetL, wetR))
+        return false;
+
+    // The sum of the delayed paths, which must be +0 for the block to stay
+    // as it came in.
+    double wetOutL, wetOutR, dryOutL, dryOutR;
+    wetDelay.steadyOutput (wetOutL, wetOutR);
+    dryDelay.steadyOutput (dryOutL, dryOutR);
+    return Flush::isPositiveZero (wetOutL + dryOutL) && Flush::isPositiveZero (wetOutR + dryOutR);
+}
+
+bool BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, int numPairs, BlockPath path,
+                                 bool stillResting) noexcept
 {
     using namespace StereoPair;
 
     if (numPairs <= 0)
-        return;
+        return false;
+
+    // Silence at rest. One sample is a fixed function of the state, the
+    // settings and the input pair. isAtRestOn() evaluates that function for
+    // an input of +0, stage by stage with each stage's own arithmetic, and
+    // finds every filter, slew and smoother state unchanged, wet levels of
+    // +0, each delay's buffers holding nothing but the very pair that comes
+    // in (so writing it changes nothing) at a time that does not move, and
+    // the sum of the delayed paths +0. So a block of +0 input leaves every
+    // state as it is but the delays' positions, and gives +0 out and wet
+    // levels of 0, sample after sample: exactly what the whole computation
+    // gives, which is therefore skipped. (A slew can stop a little away from
+    // 0, where its release step falls below the smallest normal number and
+    // flushes to 0; the stages after it then rest on that constant, and the
+    // wet path may rest at -0.)
+    // A skipped block changes nothing the check depends on (the delays'
+    // positions do not enter it), so while nothing else changes, the state
+    // stays at rest.
+    if (stillResting ? Flush::allPositiveZero (pairs, 2 * numPairs) : isAtRestOn (pairs, numPairs))
+    {
+        dryDelay.skipRestingBlock (numPairs);
+        wetDelay.skipRestingBlock (numPairs);
+        wetLevel = { 0.0, 0.0 };
+        silentPairsSkipped += numPairs;
+        return true;
+    }
 
     for (int i = 0; i < 2 * numPairs; ++i)
         dry[i] = pairs[i];
@@ -89,18 +186,19 @@ void BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, 
     // Wet gain, wet level and dry gain.
     {
         Smoother::Glide boostGlide (boostSmoother, boostGain);
-        Smoother::Glide dryGlide (drySmoother, solo == 0.0 ? 1.0 : 0.0);
-
-        for (int i = 0; i < numPairs; ++i)
-        {
-            const Pair w = mul (load (pairs + 2 * i), broadcast (boostGlide.next()));
-            store (pairs + 2 * i, w);
-            store (wetLevels + 2 * i, StereoPair::abs (w));
-
-            store (dry + 2 * i, mul (load (dry + 2 * i), broadcast (dryGlide.next())));
-        }
-
+        Smoother::forEachValue (boostGlide, numPairs,
+                                [pairs, wetLevels] (int i, double g)
+                                {
+                                    const Pair w = mul (load (pairs + 2 * i), broadcast (g));
+                                    store (pairs + 2 * i, w);
+                                    store (wetLevels + 2 * i, StereoPair::abs (w));
+                                });
         boostSmoother.current = boostGlide.current;
+
+        Smoother::Glide dryGlide (drySmoother, solo == 0.0 ? 1.0 : 0.0);
+        Smoother::forEachValue (dryGlide, numPairs,
+                                [dry] (int i, double d)
+                                { store (dry + 2 * i, mul (load (dry + 2 * i), broadcast (d))); });
         drySmoother.current = dryGlide.current;
     }
 
@@ -112,4 +210,5 @@ void BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, 
 
     wetLevel[0] = wetLevels[2 * numPairs - 2];
     wetLevel[1] = wetLevels[2 * numPairs - 1];
+    return false;
 }

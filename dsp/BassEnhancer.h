@@ -28,7 +28,14 @@ public:
     // many pairs; `wetLevels` receives the wet level of every pair (left,
     // right, ...), as wetLevel holds it after process(). All three are
     // 16-byte aligned.
-    void processBlock (double* pairs, double* dry, double* wetLevels, int numPairs, BlockPath path) noexcept;
+    // Returns true when the block was digital silence that left the whole
+    // enhancer at rest (see isAtRestOn()): its output is then +0 and every
+    // wet level 0, and `wetLevels` is left as it was.
+    // `stillResting` tells that the previous call returned true and nothing
+    // in the enhancer has been changed since (no setting, no initialize()):
+    // the state is then known to rest, and only the input is checked.
+    bool processBlock (double* pairs, double* dry, double* wetLevels, int numPairs, BlockPath path,
+                       bool stillResting = false) noexcept;
 
     void process (double& left, double& right) noexcept
     {
@@ -98,7 +105,15 @@ public:
     DelayInSamples wetDelay;
     double positionOffsetMs = 50.0;
 
+    // How many pairs processBlock() has skipped as silence (a count for
+    // tests and diagnostics).
+    long long silentPairsSkipped = 0;
+
 private:
+    // True when the block is +0 throughout, every filter, slew and delay
+    // state is +0 and no smoother moves: see the comment in processBlock().
+    bool isAtRestOn (const double* pairs, int numPairs) const noexcept;
+
     // Mono fold, slew and negative half-wave attenuation over a block.
     template <bool applyFlush>
     void foldAndSlewBlock (double* pairs, int numPairs) noexcept;

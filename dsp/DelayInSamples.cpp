@@ -1,5 +1,9 @@
 #include "DelayInSamples.h"
 
+#include "StereoPair.h"
+
+#include <algorithm>
+
 DelayInSamples::DelayInSamples()
     : delaySmoother (timeGlideMs, 0.0, timeLogConstant)
 {
@@ -27,4 +31,107 @@ void DelayInSamples::initialize (double newSampleRate)
 
     delaySmoother.setSampleRate (sampleRate);
     emptySinceInitialize = true;
+    runLeft = 0.0;
+    runRight = 0.0;
+    runLength = bufferLength;
+}
+
+bool DelayInSamples::processBlockSteady (double* pairs, int numPairs) noexcept
+{
+    using namespace StereoPair;
+
+    if (numPairs <= 0 || bufferLength <= 0)
+        return false;
+
+    const double target = delayMs, current = delaySmoother.current;
+    int r = readIndex;
+    double delay = delaySamples, frac = fraction;
+
+    if (target != current)
+    {
+        // A time that a step leaves as it is stays there for the whole block
+        // (same value, target and factor); every sample then recomputes the
+        // positions from it, as done here once. A time set before the first
+        // sample jumps, which the per-sample path does.
+        if (emptySinceInitialize || Smoother::step (current, target, delaySmoother.coefficient) != current)
+            return false;
+
+        delay = (current * 0.001) * sampleRate;
+        const int d = static_cast<int> (delay);
+        r = writeIndex - d;
+        if (r < 0)
+            r += bufferLength;
+        frac = delay - d;
+    }
+
+    // Per sample the older and newer samples are read before the incoming one
+    // is written. Writing the block first reads the same values as long as no
+    // later sample of the block writes where an earlier one reads: the read
+    // positions lie `distance` and `distance` + 1 behind the write position,
+    // so the block must fit into the rest of the buffer. A distance of 0 (a
+    // delay below one sample) reads the incoming sample, as written.
+    const int length = bufferLength;
+    const int distance = writeIndex >= r ? writeIndex - r : writeIndex - r + length;
+    if (distance + 1 + numPairs > length)
+        return false;
+
+    double* const bufL = bufferLeft.get();
+    double* const bufR = bufferRight.get();
+
+    int w = writeIndex;
+    for (int i = 0; i < numPairs;)
+    {
+        const int run = std::min (numPairs - i, length - w);
+        for (int k = 0; k < run; ++k)
+        {
+            bufL[w + k] = pairs[2 * (i + k)];
+            bufR[w + k] = pairs[2 * (i + k) + 1];
+        }
+        i += run;
+        w = w + run == length ? 0 : w + run;
+    }
+
+    // out = older * fraction + newer * (1 - fraction), lane by lane.
+    const Pair olderWeight = broadcast (frac), newerWeight = broadcast (1.0 - frac);
+    int q = r;
+    for (int i = 0; i < numPairs;)
+    {
+        if (q == 0)
+        {
+            // The older sample wraps to the end of the buffer.
+            const Pair newer = make (bufL[0], bufR[0]);
+            const Pair older = make (bufL[length - 1], bufR[length - 1]);
+            storeUnaligned (pairs + 2 * i, add (mul (older, olderWeight), mul (newer, newerWeight)));
+            ++i;
+            q = length == 1 ? 0 : 1;
+            continue;
+        }
+
+        const int run = std::min (numPairs - i, length - q);
+        int k = 0;
+        for (; k + 2 <= run; k += 2)
+        {
+            const Pair outL = add (mul (loadUnaligned (bufL + q + k - 1), olderWeight),
+                                   mul (loadUnaligned (bufL + q + k), newerWeight));
+            const Pair outR = add (mul (loadUnaligned (bufR + q + k - 1), olderWeight),
+                                   mul (loadUnaligned (bufR + q + k), newerWeight));
+            storeUnaligned (pairs + 2 * (i + k), _mm_unpacklo_pd (outL, outR));
+            storeUnaligned (pairs + 2 * (i + k + 1), _mm_unpackhi_pd (outL, outR));
+        }
+        for (; k < run; ++k)
+        {
+            const Pair newer = make (bufL[q + k], bufR[q + k]);
+            const Pair older = make (bufL[q + k - 1], bufR[q + k - 1]);
+            storeUnaligned (pairs + 2 * (i + k), add (mul (older, olderWeight), mul (newer, newerWeight)));
+        }
+        i += run;
+        q = q + run == length ? 0 : q + run;
+    }
+
+    writeIndex = w;
+    readIndex = q;
+    delaySamples = delay;
+    fraction = frac;
+    emptySinceInitialize = false;
+    return true;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Flush.h"
 #include "Smoother.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 // Stereo delay with a gliding time in ms and linear interpolation between
@@ -24,6 +27,8 @@ public:
 
     void process (double& left, double& right) noexcept
     {
+        const double pair[2] = { left, right };
+        noteWritten (pair, 1, 1);
         Cursor c (*this);
         c.step (left, right, bufferLeft.get(), bufferRight.get());
         c.storeTo (*this);
@@ -33,6 +38,20 @@ public:
     // read and write positions held in registers across the block.
     void processBlock (double* pairs, int numPairs) noexcept
     {
+        if (numPairs <= 0)
+            return;
+
+        // The run of equal pairs at the end of the block.
+        const double* const last = pairs + 2 * (numPairs - 1);
+        int run = 1;
+        while (run < numPairs && sameBits (pairs[2 * (numPairs - 1 - run)], last[0]) &&
+               sameBits (pairs[2 * (numPairs - 1 - run) + 1], last[1]))
+            ++run;
+        noteWritten (last, run, numPairs);
+
+        if (processBlockSteady (pairs, numPairs))
+            return;
+
         Cursor c (*this);
         double* const bufL = bufferLeft.get();
         double* const bufR = bufferRight.get();
@@ -55,8 +74,76 @@ public:
     Smoother delaySmoother;
     // True from initialize() until the first processed sample.
     bool emptySinceInitialize = false;
+    // The pair written last and how many times in a row it was written, up
+    // to bufferLength: at bufferLength both buffers hold nothing else.
+    double runLeft = 0.0, runRight = 0.0;
+    int runLength = 0;
+
+    // True when the buffers hold nothing but the pair (left, right), bit for
+    // bit, and the time does not move: while that pair keeps coming in, every
+    // output is then steadyOutput() and only the positions change.
+    bool restsOn (double left, double right) const noexcept
+    {
+        return runLength >= bufferLength && bufferLength > 0 && sameBits (runLeft, left) &&
+               sameBits (runRight, right) &&
+               (delayMs == delaySmoother.current ||
+                (! emptySinceInitialize &&
+                 Smoother::step (delaySmoother.current, delayMs, delaySmoother.coefficient) == delaySmoother.current));
+    }
+
+    // The output while restsOn(): the older and the newer sample are both
+    // the run's pair, at the fraction the time gives.
+    void steadyOutput (double& left, double& right) const noexcept
+    {
+        double f = fraction;
+        if (delayMs != delaySmoother.current)
+        {
+            const double d = (delaySmoother.current * 0.001) * sampleRate;
+            f = d - static_cast<int> (d);
+        }
+        left = runLeft * f + runLeft * (1.0 - f);
+        right = f * runRight + (1.0 - f) * runRight;
+    }
+
+    // processBlock() on numPairs pairs of the run's pair while restsOn(),
+    // without writing the output: the positions move on, and the buffers
+    // already hold what the block would write.
+    void skipRestingBlock (int numPairs) noexcept
+    {
+        if (delayMs != delaySmoother.current)
+        {
+            // A time stopped short of its target: every sample recomputes the
+            // positions from it, as here once.
+            delaySamples = (delaySmoother.current * 0.001) * sampleRate;
+            const int d = static_cast<int> (delaySamples);
+            readIndex = writeIndex - d < 0 ? writeIndex - d + bufferLength : writeIndex - d;
+            fraction = delaySamples - d;
+        }
+        writeIndex = (writeIndex + numPairs) % bufferLength;
+        readIndex = (readIndex + numPairs) % bufferLength;
+        emptySinceInitialize = false;
+    }
 
 private:
+    static bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof a) == 0; }
+
+    // Notes the pairs written: the pair `last` closed a run of `run` equal
+    // pairs among the `written` ones.
+    void noteWritten (const double* last, int run, int written) noexcept
+    {
+        const bool continues = run == written && sameBits (last[0], runLeft) && sameBits (last[1], runRight);
+        runLength = continues ? std::min (bufferLength, runLength + written) : std::min (bufferLength, run);
+        runLeft = last[0];
+        runRight = last[1];
+    }
+
+    // processBlock() for a time that does not move during the block, when
+    // the block is short enough against the buffer: writes the whole block
+    // into the buffers first, then reads it back, two samples per vector
+    // operation. Returns false, having changed nothing, where it does not
+    // apply.
+    bool processBlockSteady (double* pairs, int numPairs) noexcept;
+
     // The state that changes per sample, copied out of the object so that
     // writes to the buffers cannot alias it.
     struct Cursor

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 
 // Stereo low-pass or high-pass whose steepness switches between 6, 12, 24 and
 // 48 dB per octave without clicks: a first-order section and four
@@ -65,14 +67,95 @@ public:
         processBlock (pairs, numPairs, BlockPaths::resolve (BlockPath::automatic));
     }
 
+    // True when a constant input pair leaves the whole filter as it is: each
+    // section's state is a fixed point for the input it then gets (inputs
+    // and outputs both equal to their previous values, bit for bit, with the
+    // section's own arithmetic) and no blend gain moves. The output, the same
+    // on every such sample, goes to outLeft and outRight.
+    bool restsOn (double inLeft, double inRight, double& outLeft, double& outRight) const noexcept
+    {
+        for (int k = 0; k < numSlopes; ++k)
+        {
+            const auto& g = slopeGains[(size_t) k];
+            if (Smoother::step (g.current, slope == k ? 1.0 : 0.0, g.coefficient) != g.current)
+                return false;
+        }
+
+        return restsOn (inLeft, firstOrder.xl1, firstOrder.yl1, 0, outLeft) &&
+               restsOn (inRight, firstOrder.xr1, firstOrder.yr1, 1, outRight);
+    }
+
     std::array<Filter, 4> sections;
     FirstOrderFilter firstOrder;
     int slope = 0;
     std::array<Smoother, numSlopes> slopeGains;
 
 private:
+    static constexpr int piece = 256;
+
+    static bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof a) == 0; }
+
+    // One channel of restsOn(): the first-order section's state (x1, y1) and
+    // the sections' states of that channel.
+    bool restsOn (double x, double fx1, double fy1, int channel, double& out) const noexcept
+    {
+        const double first = Flush::tiny ((firstOrder.b0 * x + firstOrder.b1 * fx1) - firstOrder.a1 * fy1);
+        if (! sameBits (x, fx1) || ! sameBits (first, fy1))
+            return false;
+
+        double y[4];
+        double in = x;
+        for (int k = 0; k < 4; ++k)
+        {
+            const Filter& f = sections[(size_t) k];
+            const double x1 = channel == 0 ? f.xl1 : f.xr1, x2 = channel == 0 ? f.xl2 : f.xr2;
+            const double y1 = channel == 0 ? f.yl1 : f.yr1, y2 = channel == 0 ? f.yl2 : f.yr2;
+            y[k] = Flush::tiny (((f.b0 * in + f.b1 * x1) + f.b2 * x2) - f.a1 * y1 - f.a2 * y2);
+            if (! sameBits (in, x1) || ! sameBits (x1, x2) || ! sameBits (y[k], y1) || ! sameBits (y1, y2))
+                return false;
+            in = y[k];
+        }
+
+        out = (((0.0 + first * slopeGains[0].current) + y[0] * slopeGains[1].current) + y[1] * slopeGains[2].current) +
+              y[3] * slopeGains[3].current;
+        return true;
+    }
+
     template <bool applyFlush>
     void processBlockWith (double* pairs, int numPairs) noexcept;
+    void processBlockAvx2 (double* pairs, int numPairs) noexcept;
+
+    // The five sections over one piece of at most `piece` pairs in AVX2
+    // registers: the first-order section's output into `first`, section 1's
+    // into `after1`, 2's into `after2`, 3's into `after3`, 4's in place.
+    void runSectionsAvx2 (double* x, double* first, double* after1, double* after2, double* after3, int n) noexcept;
+
+    // The slope blend of one piece, in place of `x` (section 4's output):
+    // stepwise while a gain glides, then with the four settled gains held.
+    static void blendPiece (const double* first, const double* after1, const double* after2, double* x, int n,
+                            Smoother::Glide* g) noexcept
+    {
+        using namespace StereoPair;
+        const auto blend = [&] (int i, double g0, double g1, double g2, double g3)
+        {
+            const Pair out = add (add (add (add (broadcast (0.0), mul (load (first + 2 * i), broadcast (g0))),
+                                            mul (load (after1 + 2 * i), broadcast (g1))),
+                                       mul (load (after2 + 2 * i), broadcast (g2))),
+                                  mul (load (x + 2 * i), broadcast (g3)));
+            store (x + 2 * i, out);
+        };
+
+        int i = 0;
+        for (; i < n && ! (g[0].settled && g[1].settled && g[2].settled && g[3].settled); ++i)
+        {
+            const double g0 = g[0].next(), g1 = g[1].next(), g2 = g[2].next(), g3 = g[3].next();
+            blend (i, g0, g1, g2, g3);
+        }
+
+        const double g0 = g[0].current, g1 = g[1].current, g2 = g[2].current, g3 = g[3].current;
+        for (; i < n; ++i)
+            blend (i, g0, g1, g2, g3);
+    }
 
     struct SectionRegisters
     {
@@ -124,8 +207,31 @@ inline void FilterCascaded::processBlock (double* pairs, int numPairs, BlockPath
 {
     if (path == BlockPath::softwareFlush)
         processBlockWith<true> (pairs, numPairs);
+    else if (path == BlockPath::avx2)
+        processBlockAvx2 (pairs, numPairs);
     else
         processBlockWith<false> (pairs, numPairs);
+}
+
+inline void FilterCascaded::processBlockAvx2 (double* pairs, int numPairs) noexcept
+{
+    Smoother::Glide g[numSlopes] = { { slopeGains[0], slope == 0 ? 1.0 : 0.0 },
+                                     { slopeGains[1], slope == 1 ? 1.0 : 0.0 },
+                                     { slopeGains[2], slope == 2 ? 1.0 : 0.0 },
+                                     { slopeGains[3], slope == 3 ? 1.0 : 0.0 } };
+
+    alignas (16) double first[2 * piece], after1[2 * piece], after2[2 * piece], after3[2 * piece];
+
+    for (int start = 0; start < numPairs; start += piece)
+    {
+        double* const x = pairs + 2 * start;
+        const int n = std::min (piece, numPairs - start);
+        runSectionsAvx2 (x, first, after1, after2, after3, n);
+        blendPiece (first, after1, after2, x, n, g);
+    }
+
+    for (int k = 0; k < numSlopes; ++k)
+        slopeGains[(size_t) k].current = g[k].current;
 }
 
 template <bool applyFlush>
@@ -144,10 +250,13 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
                                      { slopeGains[3], slope == 3 ? 1.0 : 0.0 } };
 
     // The four sections are in series, so one sample's path through them is
-    // long. Running them as a pipeline, section k on sample i - k + 1 in the
-    // same step, keeps four independent recursions in flight; every sample
-    // still meets the same operations in the same order.
-    constexpr int piece = 64;
+    // long. Running them as a pipeline, section k on sample i - (k - 1) lag
+    // in the same step, keeps four independent recursions in flight; every
+    // sample still meets the same operations in the same order. With lag 3
+    // the path from one section's output through memory into the next
+    // section's first product and sums spreads over three steps and no
+    // longer sets the pace.
+    constexpr int lag = 3;
     alignas (16) double first[2 * piece], after1[2 * piece], after2[2 * piece], after3[2 * piece];
 
     for (int start = 0; start < numPairs; start += piece)
@@ -155,14 +264,14 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
         double* const x = pairs + 2 * start;
         const int n = std::min (piece, numPairs - start);
 
-        for (int i = 0; i < n + 3; ++i)
+        for (int i = 0; i < n + 3 * lag; ++i)
         {
-            if (i >= 3)
-                store (x + 2 * (i - 3), s4.template step<applyFlush> (load (after3 + 2 * (i - 3))));
-            if (i >= 2 && i - 2 < n)
-                store (after3 + 2 * (i - 2), s3.template step<applyFlush> (load (after2 + 2 * (i - 2))));
-            if (i >= 1 && i - 1 < n)
-                store (after2 + 2 * (i - 1), s2.template step<applyFlush> (load (after1 + 2 * (i - 1))));
+            if (i >= 3 * lag)
+                store (x + 2 * (i - 3 * lag), s4.template step<applyFlush> (load (after3 + 2 * (i - 3 * lag))));
+            if (i >= 2 * lag && i - 2 * lag < n)
+                store (after3 + 2 * (i - 2 * lag), s3.template step<applyFlush> (load (after2 + 2 * (i - 2 * lag))));
+            if (i >= lag && i - lag < n)
+                store (after2 + 2 * (i - lag), s2.template step<applyFlush> (load (after1 + 2 * (i - lag))));
             if (i < n)
             {
                 const Pair in = load (x + 2 * i);
@@ -176,15 +285,7 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
             }
         }
 
-        for (int i = 0; i < n; ++i)
-        {
-            const double g0 = g[0].next(), g1 = g[1].next(), g2 = g[2].next(), g3 = g[3].next();
-            const Pair out = add (add (add (add (broadcast (0.0), mul (load (first + 2 * i), broadcast (g0))),
-                                            mul (load (after1 + 2 * i), broadcast (g1))),
-                                       mul (load (after2 + 2 * i), broadcast (g2))),
-                                  mul (load (x + 2 * i), broadcast (g3)));
-            store (x + 2 * i, out);
-        }
+        blendPiece (first, after1, after2, x, n, g);
     }
 
     s1.storeState (sections[0]);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include <xmmintrin.h>
 
@@ -16,6 +18,27 @@ inline double tiny (double value) noexcept
     const double magnitude = std::abs (value);
     return (magnitude > 0.0 && magnitude < threshold) ? 0.0 : value;
 }
+// True for +0 only: every bit clear (-0 and everything else are not).
+inline bool isPositiveZero (double value) noexcept
+{
+    std::uint64_t bits;
+    std::memcpy (&bits, &value, sizeof bits);
+    return bits == 0;
+}
+
+// True when every one of `count` values is +0.
+inline bool allPositiveZero (const double* values, int count) noexcept
+{
+    std::uint64_t any = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        std::uint64_t bits;
+        std::memcpy (&bits, values + i, sizeof bits);
+        any |= bits;
+    }
+    return any == 0;
+}
+
 // True while the processor flushes subnormal results and operands to zero
 // (FTZ and DAZ, as the audio callback sets them). Then no value can lie
 // between 0 and the threshold, the rule above never applies, and a block

@@ -28,10 +28,13 @@ public:
     {
         float* ring = channelData (channel);
         int w = writeIndex;
-        for (int i = 0; i < numSamples; ++i)
+        while (numSamples > 0)
         {
-            ring[w] = samples[i];
-            w = w + 1 == capacity ? 0 : w + 1;
+            const int run = std::min (numSamples, capacity - w);
+            std::copy (samples, samples + run, ring + w);
+            samples += run;
+            numSamples -= run;
+            w = w + run == capacity ? 0 : w + run;
         }
     }
 
@@ -42,10 +45,13 @@ public:
         int r = writeIndex - delaySamples;
         while (r < 0)
             r += capacity;
-        for (int i = 0; i < numSamples; ++i)
+        while (numSamples > 0)
         {
-            out[i] = ring[r];
-            r = r + 1 == capacity ? 0 : r + 1;
+            const int run = std::min (numSamples, capacity - r);
+            std::copy (ring + r, ring + r + run, out);
+            out += run;
+            numSamples -= run;
+            r = r + run == capacity ? 0 : r + run;
         }
     }
 

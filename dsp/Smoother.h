@@ -94,6 +94,21 @@ public:
         bool settled = false;
     };
 
+    // Calls body (i, value) for i = 0 ... n - 1 with the glide's values:
+    // stepwise until the glide has settled, then with its last value in a
+    // loop that knows the value is constant (and vectorises).
+    template <typename Body>
+    static void forEachValue (Glide& glide, int n, Body&& body) noexcept
+    {
+        int i = 0;
+        for (; i < n && ! glide.settled; ++i)
+            body (i, glide.next());
+
+        const double value = glide.current;
+        for (; i < n; ++i)
+            body (i, value);
+    }
+
     double sampleRate = 44100.0;
     double timeMs = 500.0;
     double coefficient = 1.0;

@@ -24,6 +24,10 @@ inline void store (double* p, Pair v) noexcept
 {
     _mm_store_pd (p, v);
 }
+inline void storeUnaligned (double* p, Pair v) noexcept
+{
+    _mm_storeu_pd (p, v);
+}
 inline Pair make (double left, double right) noexcept
 {
     return _mm_set_pd (right, left);

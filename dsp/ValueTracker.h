@@ -5,6 +5,7 @@
 #include "StereoPair.h"
 #include "editor/TarnMeterControl.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -44,6 +45,34 @@ public:
         levels[1].store (followers[1].current, std::memory_order_seq_cst);
     }
 
+    // processBlock() on numPairs pairs of meter values that are all +0, as
+    // the meter gives for silence. A follower at +0 stays there; one above it
+    // falls: current + (0 − current) · release is exactly current −
+    // current · release (negation is exact), one multiply and one subtract
+    // per step.
+    void processSilentBlock (int numPairs, BlockPath path = BlockPath::softwareFlush) noexcept
+    {
+        if (numPairs <= 0)
+            return;
+
+        const auto fallsOrRests = [] (double c) { return c > 0.0 || Flush::isPositiveZero (c); };
+        if (! fallsOrRests (followers[0].current) || ! fallsOrRests (followers[1].current))
+        {
+            alignas (16) double zeros[64] = {};
+            for (int start = 0; start < numPairs; start += 32)
+                processBlock (zeros, std::min (32, numPairs - start), path);
+            return;
+        }
+
+        if (path == BlockPath::softwareFlush)
+            fallBlock<true> (numPairs);
+        else
+            fallBlock<false> (numPairs);
+
+        levels[0].store (followers[0].current, std::memory_order_seq_cst);
+        levels[1].store (followers[1].current, std::memory_order_seq_cst);
+    }
+
     float getNormalizedValue (int channel) override;
 
     void setSampleRate (double hz);
@@ -52,6 +81,24 @@ public:
     std::array<std::atomic<double>, 2> levels;
 
 private:
+    template <bool applyFlush>
+    void fallBlock (int numPairs) noexcept
+    {
+        using namespace StereoPair;
+        Pair current = make (followers[0].current, followers[1].current);
+        const Pair release = make (followers[0].releaseCoefficient, followers[1].releaseCoefficient);
+
+        for (int i = 0; i < numPairs; ++i)
+        {
+            current = sub (current, mul (current, release));
+            if constexpr (applyFlush)
+                current = flush (current);
+        }
+
+        followers[0].current = left (current);
+        followers[1].current = right (current);
+    }
+
     template <bool applyFlush>
     void followBlock (const double* meterPairs, int numPairs) noexcept
     {

@@ -33,4 +33,32 @@ float textToSlope (const juce::String& text)
         return 2.0f;
     return 3.0f;
 }
+
+ParameterManager::ValueToText valueToText (ParameterTable::TextKind kind)
+{
+    switch (kind)
+    {
+        case ParameterTable::TextKind::onOff:
+            return onOffToText;
+        case ParameterTable::TextKind::slope:
+            return slopeToText;
+        case ParameterTable::TextKind::number:
+            break;
+    }
+    return {};
+}
+
+ParameterManager::TextToValue textToValue (ParameterTable::TextKind kind)
+{
+    switch (kind)
+    {
+        case ParameterTable::TextKind::onOff:
+            return textToOnOff;
+        case ParameterTable::TextKind::slope:
+            return textToSlope;
+        case ParameterTable::TextKind::number:
+            break;
+    }
+    return {};
+}
 } // namespace ParameterTexts

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ParameterManager.h"
+#include "ParameterTable.h"
+
 #include <juce_core/juce_core.h>
 
 // Value texts of the on/off and slope parameters, shown to the host and
@@ -17,4 +20,9 @@ juce::String slopeToText (float value);
 
 // Exact matches of "6db", "12db", "24db"; any other text selects 3.
 float textToSlope (const juce::String& text);
+
+// The conversions a parameter of this kind registers with; empty for numbers,
+// so that ParameterManager substitutes its defaults.
+ParameterManager::ValueToText valueToText (ParameterTable::TextKind kind);
+ParameterManager::TextToValue textToValue (ParameterTable::TextKind kind);
 } // namespace ParameterTexts

@@ -95,7 +95,11 @@ private:
     void runBypassHistory (juce::AudioBuffer<float>& buffer, bool playDelayed);
     int bypassLatency() const;
 
-    void processChunk (float* left, float* right, bool stereo, int numSamples, BlockPath path) noexcept;
+    // Returns true when the enhancer rested on the chunk (see
+    // BassEnhancer::processBlock); `stillResting` passes on that it did on
+    // the chunk before in the same block, with no change in between.
+    bool processChunk (float* left, float* right, bool stereo, int numSamples, BlockPath path,
+                       bool stillResting) noexcept;
 
     // The input of recent blocks, for in-time bypass.
     LatencyDelay bypassHistory;

@@ -2,14 +2,18 @@
 """Writes the seed inputs of the state fuzzer: valid saved states and the
 kinds of bad input a restore must ignore."""
 
+import json
 import pathlib
 import struct
 import sys
 
 DECL = '<?xml version="1.0" encoding="UTF-8"?> '
-IDS = ["BOOST_ID", "DRIVE_ID", "FREQUENCY_ID", "INPUT_ID", "LINK_ID", "OUTPUT_ID",
-       "POSITION_ACTIVE_ID", "POSITION_ID", "SOLO_ID", "STYLE_ID", "TONE_ID"]
-DEFAULTS = ["0.0", "50.0", "170.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "1.0", "50.0"]
+# The parameters, from the table the plug-in registers (written to
+# tools/parameters.json), in the order the saved state lists them: sorted by ID.
+TABLE = json.loads((pathlib.Path(__file__).resolve().parent.parent / "tools" / "parameters.json").read_text())
+IDS = sorted(p["id"] for p in TABLE["parameters"])
+DEFAULTS = {p["id"]: repr(float(p["default"])) for p in TABLE["parameters"]}
+TAG = TABLE["stateTreeType"]
 
 
 def frame(text, length=None):
@@ -18,8 +22,9 @@ def frame(text, length=None):
     return b"VC2!" + struct.pack("<i", n) + raw + b"\0"
 
 
-def state(values, tag="Hushdeep_1", root_attributes=""):
-    children = "".join(f'<PARAM id="{i}" value="{v}"/>' for i, v in zip(IDS, values))
+def state(values, tag=TAG, root_attributes=""):
+    """A saved state holding VALUES, a text per ID; IDs without one are left out."""
+    children = "".join(f'<PARAM id="{i}" value="{values[i]}"/>' for i in IDS if i in values)
     return f"{DECL}<{tag}{root_attributes}>{children}</{tag}>"
 
 
@@ -27,7 +32,12 @@ def main(folder):
     out = pathlib.Path(folder)
     out.mkdir(parents=True, exist_ok=True)
     good = state(DEFAULTS)
-    changed = ["100.0", "12.0", "95.0", "-4.5", "1.0", "3.2", "1.0", "-17.0", "0.0", "3.0", "0.0"]
+    changed = {"BOOST_ID": "100.0", "DRIVE_ID": "12.0", "FREQUENCY_ID": "95.0", "INPUT_ID": "-4.5", "LINK_ID": "1.0",
+               "OUTPUT_ID": "3.2", "POSITION_ACTIVE_ID": "1.0", "POSITION_ID": "-17.0", "SOLO_ID": "0.0",
+               "STYLE_ID": "3.0", "TONE_ID": "0.0"}
+    out_of_range = {"BOOST_ID": "1e9", "DRIVE_ID": "-5", "FREQUENCY_ID": "5000", "INPUT_ID": "-3.14159",
+                    "LINK_ID": "2", "OUTPUT_ID": "48.05", "POSITION_ACTIVE_ID": "0.5", "POSITION_ID": "77",
+                    "SOLO_ID": "-1", "STYLE_ID": "9", "TONE_ID": "nan"}
     seeds = {
         "defaults": frame(good),
         "changed": frame(state(changed, root_attributes=' scale_fac_id="1.75"')),
@@ -35,7 +45,7 @@ def main(folder):
         "no-declaration": frame('<Hushdeep_1><PARAM id="TONE_ID" value="33"/></Hushdeep_1>'),
         "missing-style": frame(good.replace('<PARAM id="STYLE_ID" value="1.0"/>', "")),
         "no-value": frame(good.replace('<PARAM id="DRIVE_ID" value="50.0"/>', '<PARAM id="DRIVE_ID"/>')),
-        "out-of-range": frame(state(["1e9", "-5", "5000", "-3.14159", "2", "48.05", "0.5", "77", "-1", "9", "nan"])),
+        "out-of-range": frame(state(out_of_range)),
         "unknown": frame(state(DEFAULTS, root_attributes=' colour="red"').replace(
             "</Hushdeep_1>", '<EXTRA a="b"/><PARAM id="NOPE" value="1"/></Hushdeep_1>')),
         "scale-huge": frame(state(DEFAULTS, root_attributes=' scale_fac_id="1e9"')),

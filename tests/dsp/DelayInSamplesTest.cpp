@@ -189,3 +189,60 @@ TEST (DelayInSamples, InterpolatesBetweenNeighbours)
     EXPECT_EQ (out[4], 0.0);
 }
 } // namespace
+
+// processBlock() gives exactly the samples and the state of process() on
+// every pair: a time equal to its target, a time stopped just short of it
+// (a step leaves it as it is), a gliding time and a time set before the
+// first sample, with blocks that wrap around the buffer at every offset and
+// blocks too long for the buffer's rest.
+TEST (DelayInSamples, BlockIsTheSameAsSampleBySample)
+{
+    struct Case
+    {
+        const char* name;
+        double ms, current;
+        bool processFirst;
+    };
+
+    const Case cases[] = { { "settled", 7.0, 7.0, true },
+                           { "stopped short", 50.0, std::nextafter (50.0, 0.0), true },
+                           { "gliding", 30.0, 5.0, true },
+                           { "set before the first sample", 20.0, 3.0, false },
+                           { "below one sample", 0.01, 0.01, true },
+                           { "zero", 0.0, 0.0, true } };
+
+    for (const auto& c : cases)
+        for (const int block : { 1, 2, 3, 64, 255, 256, 700 })
+        {
+            DelayInSamples a, b;
+            for (auto* d : { &a, &b })
+            {
+                d->initialize (1000.0); // a short buffer of 200 samples: many wraps
+                if (c.processFirst)
+                    settle (*d, 1);
+                d->delayMs = c.ms;
+                d->delaySmoother.current = c.current;
+            }
+
+            std::vector<double> pairs (2 * (size_t) block);
+            for (int round = 0; round < 40; ++round)
+            {
+                for (int i = 0; i < block; ++i)
+                {
+                    pairs[2 * (size_t) i] = std::sin (0.1 * (round * block + i));
+                    pairs[2 * (size_t) i + 1] = std::cos (0.37 * (round * block + i));
+                }
+                std::vector<double> expected = pairs;
+                for (int i = 0; i < block; ++i)
+                    a.process (expected[2 * (size_t) i], expected[2 * (size_t) i + 1]);
+                b.processBlock (pairs.data(), block);
+
+                ASSERT_EQ (pairs, expected) << c.name << ", block " << block << ", round " << round;
+                ASSERT_EQ (b.writeIndex, a.writeIndex) << c.name;
+                ASSERT_EQ (b.readIndex, a.readIndex) << c.name;
+                ASSERT_EQ (b.fraction, a.fraction) << c.name;
+                ASSERT_EQ (b.delaySamples, a.delaySamples) << c.name;
+                ASSERT_EQ (b.delaySmoother.current, a.delaySmoother.current) << c.name;
+            }
+        }
+}

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 namespace
@@ -32,6 +33,39 @@ const std::map<juce::String, double> normalisedSettings{
     { "FREQUENCY_ID", 70.0 / 300.0 }, { "DRIVE_ID", 0.65 },      { "TONE_ID", 0.55 }, { "POSITION_ID", 0.6 },
     { "POSITION_ACTIVE_ID", 1.0 },    { "STYLE_ID", 2.0 / 3.0 }, { "LINK_ID", 1.0 }
 };
+
+// What the session script sets, one "ID<tab>VST3 name<tab>normalised<tab>plain"
+// line per parameter of the plug-in's table (tools/parameters.json, written
+// from the one the plug-in registers): the names and ranges come from the
+// table, the values from plainSettings. What Ardour reads back is checked
+// against the hand-written tables above.
+juce::String sessionSettings()
+{
+    const auto table = juce::JSON::parse (juce::File (HALVERN_SOURCE_DIR "/tools/parameters.json"));
+    const auto* parameters = table["parameters"].getArray();
+    if (parameters == nullptr || parameters->isEmpty())
+    {
+        ADD_FAILURE() << "no parameters in tools/parameters.json";
+        return {};
+    }
+
+    juce::String lines;
+    for (const auto& p : *parameters)
+    {
+        const auto id = p["id"].toString();
+        const auto chosen = plainSettings.find (id);
+        if (chosen == plainSettings.end())
+        {
+            ADD_FAILURE() << id << " has no value in plainSettings";
+            continue;
+        }
+        const double plain = chosen->second, start = p["start"], end = p["end"];
+        char numbers[64];
+        std::snprintf (numbers, sizeof (numbers), "%.17g\t%.17g", (plain - start) / (end - start), plain);
+        lines << id << "\t" << p["name"].toString() << "\t" << numbers << "\n";
+    }
+    return lines;
+}
 
 // "param KIND ID VALUE" lines of the session script, for one kind.
 std::map<juce::String, double> reportedParameters (const juce::String& output, const juce::String& kind)
@@ -163,6 +197,7 @@ protected:
     {
         juce::StringPairArray extra;
         extra.set ("HALVERN_PHASE", phase);
+        extra.set ("HALVERN_SETTINGS", sessionSettings());
         extra.set ("HALVERN_SESSION_DIR", sessionFolder().getFullPathName());
         extra.set ("HALVERN_EXPORT_DIR", exports (phase).getFullPathName());
         exports (phase).createDirectory();

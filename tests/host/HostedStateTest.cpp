@@ -44,7 +44,7 @@ TEST (HostedState, SaveAndRestoreIntoAFreshInstance)
     ASSERT_NE (a, nullptr);
     const auto& params = a->getParameters();
     const float chosen[] = { 0.25f, 0.75f, 0.4f, 0.9f, 0.1f, 0.33f, 0.8f, 1.0f, 1.0f, 1.0f, 0.0f };
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < (int) std::size (chosen); ++i)
         params[i]->setValueNotifyingHost (chosen[i]);
     a->getBypassParameter()->setValueNotifyingHost (1.0f);
     processABlock (*a);

@@ -1,22 +1,25 @@
 // The optimised processBlock against the plain transcription in
-// tests/reference: the same samples, bit for bit, over long runs with
-// parameter changes between blocks, now and then a NaN or infinite input
-// sample and a second preparation, in mono and stereo, at three rates.
+// tests/reference: the same samples and meter levels, bit for bit, on every
+// implementation of the block path the machine can run, in mono and stereo at
+// three rates. Long runs with parameter changes between blocks, now and then a
+// NaN or infinite input sample and a second preparation; and runs with
+// silence gaps of every length, long enough for the chain to come to rest and
+// skip its work, with parameter changes during the silence.
 
+#include "processor/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 #include "reference/ReferenceChain.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 
 namespace
 {
-const char* const parameterIds[] = { "INPUT_ID", "OUTPUT_ID", "BOOST_ID",    "FREQUENCY_ID",
-                                     "DRIVE_ID", "TONE_ID",   "POSITION_ID", "POSITION_ACTIVE_ID",
-                                     "STYLE_ID", "LINK_ID",   "SOLO_ID" };
+constexpr double pi = 3.141592653589793;
 
 struct Scenario
 {
@@ -59,57 +62,154 @@ protected:
 
     float value (const char* id) { return processor.parameterManager.treeState.getRawParameterValue (id)->load(); }
 
+    // Sets parameters on the processor and, once each in order of first
+    // change as the plug-in delivers them, on the reference.
+    void change (const std::vector<std::pair<const char*, float>>& changes)
+    {
+        std::vector<std::string> order;
+        for (const auto& [id, plain] : changes)
+        {
+            set (id, plain);
+            if (std::find (order.begin(), order.end(), id) == order.end())
+                order.emplace_back (id);
+        }
+        for (const auto& id : order)
+            reference.set (id, value (id.c_str()));
+    }
+
+    // Prepares both chains with the given settings applied at the first
+    // preparation, as a restored session would be.
+    void prepare (const std::vector<std::pair<const char*, float>>& settings)
+    {
+        const auto [scenario, path] = GetParam();
+        processor.blockPath = path;
+        sampleRate = scenario.sampleRate;
+        stereo = scenario.stereo;
+
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (stereo ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
+        layout.outputBuses.add (layout.inputBuses[0]);
+        ASSERT_TRUE (processor.setBusesLayout (layout));
+        processor.setRateAndBufferSizeDetails (sampleRate, 512);
+
+        for (const auto& [id, plain] : settings)
+            set (id, plain);
+        processor.prepareToPlay (sampleRate, 512);
+        for (const auto& parameter : ParameterTable::parameters)
+            reference.set (parameter.id, value (parameter.id));
+        reference.prepare (sampleRate);
+        ASSERT_EQ (processor.getLatencySamples(), reference.latency);
+    }
+
+    // Runs `total` samples through both chains in blocks of the given sizes
+    // (in turn) and compares every sample, the meter levels after every block
+    // and the latency. `beforeBlock` may change parameters or prepare again.
+    void compare (long long total, const std::vector<int>& blockSizes,
+                  const std::function<float (int channel, long long i)>& signal,
+                  const std::function<void (int blockIndex, long long position)>& beforeBlock)
+    {
+        const int channels = stereo ? 2 : 1;
+        long long position = 0;
+        int blockIndex = 0;
+        juce::MidiBuffer midi;
+
+        while (position < total)
+        {
+            const int n =
+                (int) std::min<long long> (blockSizes[(size_t) blockIndex % blockSizes.size()], total - position);
+            beforeBlock (blockIndex, position);
+
+            juce::AudioBuffer<float> buffer (channels, n);
+            std::vector<float> expectedLeft ((size_t) n), expectedRight ((size_t) n);
+            for (int i = 0; i < n; ++i)
+            {
+                expectedLeft[(size_t) i] = signal (0, position + i);
+                expectedRight[(size_t) i] = signal (1, position + i);
+                buffer.setSample (0, i, expectedLeft[(size_t) i]);
+                if (stereo)
+                    buffer.setSample (1, i, expectedRight[(size_t) i]);
+            }
+
+            processor.processBlock (buffer, midi);
+            {
+                const juce::ScopedNoDenormals noDenormals;
+                reference.process (expectedLeft.data(), stereo ? expectedRight.data() : nullptr, n);
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ (std::memcmp (buffer.getReadPointer (0) + i, &expectedLeft[(size_t) i], sizeof (float)), 0)
+                    << "left, block " << blockIndex << " sample " << i << ": " << buffer.getSample (0, i) << " vs "
+                    << expectedLeft[(size_t) i];
+                if (stereo)
+                {
+                    ASSERT_EQ (std::memcmp (buffer.getReadPointer (1) + i, &expectedRight[(size_t) i], sizeof (float)),
+                               0)
+                        << "right, block " << blockIndex << " sample " << i << ": " << buffer.getSample (1, i) << " vs "
+                        << expectedRight[(size_t) i];
+                }
+            }
+
+            if (n > 0)
+            {
+                ASSERT_EQ (processor.valueTracker.getNormalizedValue (0), (float) reference.meterLevel[0])
+                    << blockIndex;
+                ASSERT_EQ (processor.valueTracker.getNormalizedValue (1), (float) reference.meterLevel[1])
+                    << blockIndex;
+            }
+            ASSERT_EQ (processor.getLatencySamples(), reference.latency) << blockIndex;
+
+            position += n;
+            ++blockIndex;
+        }
+    }
+
+    void SetUp() override
+    {
+        if (! runsHere (std::get<1> (GetParam())))
+            GTEST_SKIP() << pathName (std::get<1> (GetParam())) << " cannot run on this machine";
+    }
+
     Template01AudioProcessor processor;
     Reference::Chain reference;
+    double sampleRate = 44100.0;
+    bool stereo = true;
 };
 
 TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
 {
-    const auto [scenario, path] = GetParam();
-    const auto [sampleRate, stereo] = scenario;
-    const int channels = stereo ? 2 : 1;
-    if (! runsHere (path))
-        GTEST_SKIP() << pathName (path) << " cannot run on this machine";
-    processor.blockPath = path;
-
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (stereo ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
-    layout.outputBuses.add (layout.inputBuses[0]);
-    ASSERT_TRUE (processor.setBusesLayout (layout));
-    processor.setRateAndBufferSizeDetails (sampleRate, 512);
-
-    // Start from settings away from the defaults, applied at the first
-    // preparation as a restored session would be.
-    set ("BOOST_ID", 60.0f);
-    set ("DRIVE_ID", 80.0f);
-    set ("POSITION_ACTIVE_ID", 1.0f);
-    set ("POSITION_ID", -20.0f);
-    set ("LINK_ID", 1.0f);
-
-    processor.prepareToPlay (sampleRate, 512);
-    for (const char* id : parameterIds)
-        reference.set (id, value (id));
-    reference.prepare (sampleRate);
-    ASSERT_EQ (processor.getLatencySamples(), reference.latency);
+    prepare ({ { "BOOST_ID", 60.0f },
+               { "DRIVE_ID", 80.0f },
+               { "POSITION_ACTIVE_ID", 1.0f },
+               { "POSITION_ID", -20.0f },
+               { "LINK_ID", 1.0f } });
 
     std::mt19937 random (1234u + (unsigned) sampleRate + (unsigned) stereo);
-    const int blockSizes[] = { 512, 1, 17, 256, 700, 0, 333, 1024, 64 };
-    const auto seconds = 6.0;
-    long long position = 0;
-    int blockIndex = 0;
-    juce::MidiBuffer midi;
-
     const float nonFinite[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                 -std::numeric_limits<float>::infinity() };
+    const auto total = (long long) (6.0 * sampleRate);
     bool preparedAgain = false;
 
-    while (position < (long long) (seconds * sampleRate))
+    // The noise comes from the random source in signal order; the signal
+    // function is called once per sample in order.
+    std::uniform_real_distribution<double> noise (-1.0, 1.0);
+    std::mt19937 noiseSource (99u + (unsigned) sampleRate);
+    const auto signal = [&] (int channel, long long k)
     {
-        const int n = blockSizes[blockIndex % (int) std::size (blockSizes)];
+        const double t = (double) k / sampleRate;
+        float x = channel == 0 ? (float) (0.6 * std::sin (2.0 * pi * 55.0 * t) +
+                                          0.2 * std::sin (2.0 * pi * 1234.0 * t) + 0.05 * noise (noiseSource))
+                               : (float) (0.5 * std::sin (2.0 * pi * 82.41 * t + 0.3));
+        if (k % 9973 == 1234 && k % 2 == channel)
+            x = nonFinite[(size_t) (k / 9973) % std::size (nonFinite)];
+        return x;
+    };
 
+    const auto beforeBlock = [&] (int blockIndex, long long position)
+    {
         // Half-way, a host prepares again: both chains restart their delays
         // empty, with pending changes delivered first.
-        if (! preparedAgain && position > (long long) (0.5 * seconds * sampleRate))
+        if (! preparedAgain && position > total / 2)
         {
             preparedAgain = true;
             set ("POSITION_ID", 30.0f);
@@ -118,74 +218,93 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
             reference.prepare (sampleRate);
         }
 
-        // Every third block, a few parameter changes, delivered by the
-        // plug-in once per ID in order of first change.
+        // Every third block, a few parameter changes.
         if (blockIndex % 3 == 2)
         {
-            std::vector<std::string> order;
+            std::vector<std::pair<const char*, float>> changes;
             for (int c = 0; c < 3; ++c)
             {
-                const char* id = parameterIds[random() % std::size (parameterIds)];
+                const char* id = ParameterTable::parameters[random() % std::size (ParameterTable::parameters)].id;
                 auto* p = processor.parameterManager.treeState.getParameter (id);
-                const float plain = p->convertFrom0to1 (std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
-                set (id, plain);
-                if (std::find (order.begin(), order.end(), id) == order.end())
-                    order.emplace_back (id);
+                changes.emplace_back (id,
+                                      p->convertFrom0to1 (std::uniform_real_distribution<float> (0.0f, 1.0f) (random)));
             }
-            for (const auto& id : order)
-                reference.set (id, value (id.c_str()));
+            change (changes);
         }
+    };
 
-        juce::AudioBuffer<float> buffer (channels, n);
-        std::vector<float> expectedLeft ((size_t) n), expectedRight ((size_t) n);
-        for (int i = 0; i < n; ++i)
-        {
-            const double t = (double) (position + i) / sampleRate;
-            float l = (float) (0.6 * std::sin (2.0 * 3.141592653589793 * 55.0 * t) +
-                               0.2 * std::sin (2.0 * 3.141592653589793 * 1234.0 * t) +
-                               0.05 * std::uniform_real_distribution<double> (-1.0, 1.0) (random));
-            float r = (float) (0.5 * std::sin (2.0 * 3.141592653589793 * 82.41 * t + 0.3));
-            const long long k = position + i;
-            if (k % 9973 == 1234)
-                (k % 2 == 0 ? l : r) = nonFinite[(size_t) (k / 9973) % std::size (nonFinite)];
-            buffer.setSample (0, i, l);
-            expectedLeft[(size_t) i] = l;
-            if (stereo)
-            {
-                buffer.setSample (1, i, r);
-                expectedRight[(size_t) i] = r;
-            }
-        }
+    compare (total, { 512, 1, 17, 256, 700, 0, 333, 1024, 64 }, signal, beforeBlock);
+}
 
-        processor.processBlock (buffer, midi);
-        {
-            const juce::ScopedNoDenormals noDenormals;
-            reference.process (expectedLeft.data(), stereo ? expectedRight.data() : nullptr, n);
-        }
+// Bursts of bass between silences of 1, chunk - 1, chunk, chunk + 1 samples
+// and of many chunks, with block sizes that make the silences start and end
+// inside the chain's chunks, and parameter changes during the long silences:
+// the chain comes to rest and skips its work there (it is counted), and
+// every sample and meter level stays exact, the meter's release included.
+// (How soon filter tails reach a state that stays as it is depends on the
+// exact arithmetic near the smallest normal numbers; these settings rest in
+// every scenario within the long silences.)
+TEST_P (ChainExactness, SilenceGapsStayExact)
+{
+    prepare ({ { "BOOST_ID", 70.0f },
+               { "DRIVE_ID", 60.0f },
+               { "FREQUENCY_ID", 90.0f },
+               { "TONE_ID", 30.0f },
+               { "POSITION_ACTIVE_ID", 1.0f },
+               { "POSITION_ID", 15.0f } });
 
-        for (int i = 0; i < n; ++i)
-        {
-            ASSERT_EQ (std::memcmp (buffer.getReadPointer (0) + i, &expectedLeft[(size_t) i], sizeof (float)), 0)
-                << "left, block " << blockIndex << " sample " << i << ": " << buffer.getSample (0, i) << " vs "
-                << expectedLeft[(size_t) i];
-            if (stereo)
-            {
-                ASSERT_EQ (std::memcmp (buffer.getReadPointer (1) + i, &expectedRight[(size_t) i], sizeof (float)), 0)
-                    << "right, block " << blockIndex << " sample " << i << ": " << buffer.getSample (1, i) << " vs "
-                    << expectedRight[(size_t) i];
-            }
-        }
+    const int chunk = 256;
+    const auto second = (long long) sampleRate;
+    const long long burst = second / 4;
+    const long long gaps[] = { 1, chunk - 1, chunk, chunk + 1, 6 * second, 3 * chunk + 17, 4 * second, 2 };
 
-        if (n > 0)
-        {
-            ASSERT_EQ (processor.valueTracker.getNormalizedValue (0), (float) reference.meterLevel[0]) << blockIndex;
-            ASSERT_EQ (processor.valueTracker.getNormalizedValue (1), (float) reference.meterLevel[1]) << blockIndex;
-        }
-        ASSERT_EQ (processor.getLatencySamples(), reference.latency) << blockIndex;
-
-        position += n;
-        ++blockIndex;
+    // The schedule: burst, gap, burst, gap, ...; each gap's silence starts
+    // at `silenceStart[g]`.
+    std::vector<long long> silenceStart;
+    long long t = 0;
+    for (const long long gap : gaps)
+    {
+        t += burst;
+        silenceStart.push_back (t);
+        t += gap;
     }
+    const long long total = t + burst;
+
+    const auto inSilence = [&] (long long k)
+    {
+        for (size_t g = 0; g < silenceStart.size(); ++g)
+            if (k >= silenceStart[g] && k < silenceStart[g] + gaps[g])
+                return true;
+        return false;
+    };
+    const auto signal = [&] (int channel, long long k)
+    {
+        if (inSilence (k))
+            return 0.0f;
+        const double s = (double) k / sampleRate;
+        return (float) (0.5 * std::sin (2.0 * pi * (channel == 0 ? 55.0 : 73.0) * s) +
+                        0.1 * std::sin (2.0 * pi * 1500.0 * s));
+    };
+
+    // During the long silences: changes of mix and link, whose glides wake
+    // the resting chain for a moment; changes of the gains around it, which
+    // do not; and changes of style, position and solo, whose glides keep it
+    // awake for the rest of the silence.
+    const long long longGap1 = silenceStart[4], longGap2 = silenceStart[6];
+    std::vector<std::pair<long long, std::vector<std::pair<const char*, float>>>> changes = {
+        { longGap1 + 9 * second / 2, { { "BOOST_ID", 40.0f }, { "LINK_ID", 1.0f } } },
+        { longGap1 + 5 * second, { { "OUTPUT_ID", -6.0f }, { "INPUT_ID", 3.0f } } },
+        { longGap2 + second, { { "STYLE_ID", 3.0f }, { "POSITION_ID", -10.0f }, { "SOLO_ID", 1.0f } } },
+    };
+    size_t nextChange = 0;
+    const auto beforeBlock = [&] (int, long long position)
+    {
+        while (nextChange < changes.size() && position >= changes[nextChange].first)
+            change (changes[nextChange++].second);
+    };
+
+    compare (total, { 100, 512, 1, 300, 256, 255, 257, 1024, 7 }, signal, beforeBlock);
+    EXPECT_GT (processor.bassEnhancer.silentPairsSkipped, second) << "the chain hardly came to rest";
 }
 
 // Every path is forced in turn, so each one that the machine can run is
@@ -196,10 +315,10 @@ INSTANTIATE_TEST_SUITE_P (RatesLayoutsAndPaths, ChainExactness,
                                                              Scenario{ 48000.0, false }, Scenario{ 96000.0, false }),
                                             testing::Values (BlockPath::softwareFlush, BlockPath::sse2, BlockPath::avx2,
                                                              BlockPath::automatic)),
-                          [] (const auto& info)
+                          [] (const auto& test)
                           {
-                              const Scenario scenario = std::get<0> (info.param);
+                              const Scenario scenario = std::get<0> (test.param);
                               return std::string (scenario.stereo ? "Stereo" : "Mono") +
-                                     std::to_string ((int) scenario.sampleRate) + pathName (std::get<1> (info.param));
+                                     std::to_string ((int) scenario.sampleRate) + pathName (std::get<1> (test.param));
                           });
 } // namespace

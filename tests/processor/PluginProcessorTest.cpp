@@ -89,12 +89,12 @@ TEST (PluginProcessor, StateTreeHoldsOneParamChildPerParameter)
     const auto& state = p.parameterManager.treeState.state;
 
     EXPECT_EQ (state.getType().toString(), "Hushdeep_1");
-    ASSERT_EQ (state.getNumChildren(), 11);
-
+    // Pinned by hand, as a restored project expects them.
     const char* expectedOrder[] = { "BOOST_ID",  "DRIVE_ID",           "FREQUENCY_ID", "INPUT_ID", "LINK_ID",
                                     "OUTPUT_ID", "POSITION_ACTIVE_ID", "POSITION_ID",  "SOLO_ID",  "STYLE_ID",
                                     "TONE_ID" };
-    for (int i = 0; i < 11; ++i)
+    ASSERT_EQ (state.getNumChildren(), (int) std::size (expectedOrder));
+    for (int i = 0; i < (int) std::size (expectedOrder); ++i)
     {
         const auto child = state.getChild (i);
         EXPECT_EQ (child.getType().toString(), "PARAM");

@@ -107,6 +107,16 @@ protected:
         f.processor.processBlock (buffer, midi);
     }
 
+    void processSilence (ProcessorFixture& f, int samples)
+    {
+        juce::AudioBuffer<float> buffer (f.channels, samples);
+        buffer.clear();
+        juce::MidiBuffer midi;
+
+        const Counted counted;
+        f.processor.processBlock (buffer, midi);
+    }
+
     void processBypassed (ProcessorFixture& f, int samples)
     {
         juce::AudioBuffer<float> buffer (f.channels, samples);
@@ -120,9 +130,6 @@ protected:
 
 TEST_P (Realtime, ProcessBlockNeitherAllocatesNorLocks)
 {
-    ProcessorFixture f (GetParam());
-    f.prepare (48000.0, 512);
-
     // The hooks see what the libraries do: operator new, a JUCE string and a
     // JUCE lock are counted.
     {
@@ -134,32 +141,66 @@ TEST_P (Realtime, ProcessBlockNeitherAllocatesNorLocks)
     }
     ASSERT_GE (allocations.load(), 2);
     ASSERT_EQ (locks.load(), 1);
-    allocations = 0;
-    frees = 0;
-    locks = 0;
 
-    const char* ids[] = { "BOOST_ID", "FREQUENCY_ID", "DRIVE_ID", "TONE_ID",
-                          "STYLE_ID", "LINK_ID",      "SOLO_ID",  "INPUT_ID" };
-    for (int block = 0; block < 60; ++block)
+    // Every implementation of the block path the machine can run.
+    for (const BlockPath path : { BlockPath::automatic, BlockPath::softwareFlush, BlockPath::sse2, BlockPath::avx2 })
     {
-        // Changes between blocks, delivered inside the next processBlock,
-        // including switching the position (and so the latency).
-        f.set (ids[block % (int) std::size (ids)], (float) (block * 7 % 100));
-        if (block % 10 == 4)
-            f.set ("POSITION_ACTIVE_ID", (float) ((block / 10) % 2 == 0));
-        if (block % 10 == 6)
-            f.set ("POSITION_ID", (float) (block % 50));
+        {
+            const juce::ScopedNoDenormals noDenormals;
+            if (path != BlockPath::automatic && ! BlockPaths::canRun (path))
+                continue;
+        }
 
-        process (f, block % 7 == 3 ? 0 : (block % 5 == 1 ? 1500 : 512));
-        if (block % 9 == 8)
-            processBypassed (f, 256);
+        allocations = 0;
+        frees = 0;
+        locks = 0;
+
+        ProcessorFixture f (GetParam());
+        f.processor.blockPath = path;
+        f.prepare (48000.0, 512);
+
+        const char* ids[] = { "BOOST_ID", "FREQUENCY_ID", "DRIVE_ID", "TONE_ID",
+                              "STYLE_ID", "LINK_ID",      "SOLO_ID",  "INPUT_ID" };
+        for (int block = 0; block < 60; ++block)
+        {
+            // Changes between blocks, delivered inside the next processBlock,
+            // including switching the position (and so the latency).
+            f.set (ids[block % (int) std::size (ids)], (float) (block * 7 % 100));
+            if (block % 10 == 4)
+                f.set ("POSITION_ACTIVE_ID", (float) ((block / 10) % 2 == 0));
+            if (block % 10 == 6)
+                f.set ("POSITION_ID", (float) (block % 50));
+
+            process (f, block % 7 == 3 ? 0 : (block % 5 == 1 ? 1500 : 512));
+            if (block % 9 == 8)
+                processBypassed (f, 256);
+        }
+
+        // Bass, then silence long enough for the chain to come to rest and
+        // skip its work, on settings where its filter tails die away.
+        ProcessorFixture quiet (GetParam());
+        quiet.processor.blockPath = path;
+        for (const auto& [id, value] : { std::pair{ "BOOST_ID", 70.0f },
+                                         { "DRIVE_ID", 60.0f },
+                                         { "FREQUENCY_ID", 90.0f },
+                                         { "TONE_ID", 30.0f },
+                                         { "POSITION_ACTIVE_ID", 1.0f } })
+            quiet.set (id, value);
+        quiet.prepare (48000.0, 512);
+        for (int block = 0; block < 48000 * 8 / 512; ++block)
+            if (block < 100)
+                process (quiet, 512);
+            else
+                processSilence (quiet, 512);
+        EXPECT_GT (quiet.processor.bassEnhancer.silentPairsSkipped, 0) << "the chain never came to rest";
+
+        EXPECT_EQ (allocations.load(), 0) << static_cast<int> (path);
+        EXPECT_EQ (frees.load(), 0) << static_cast<int> (path);
+        EXPECT_EQ (locks.load(), 0) << "a blocking lock was taken on the audio thread, path "
+                                    << static_cast<int> (path);
     }
-
-    EXPECT_EQ (allocations.load(), 0);
-    EXPECT_EQ (frees.load(), 0);
-    EXPECT_EQ (locks.load(), 0) << "a blocking lock was taken on the audio thread";
 }
 
 INSTANTIATE_TEST_SUITE_P (Layouts, Realtime, testing::Values (true, false),
-                          [] (const auto& info) { return std::string (info.param ? "Stereo" : "Mono"); });
+                          [] (const auto& test) { return std::string (test.param ? "Stereo" : "Mono"); });
 } // namespace

@@ -4,12 +4,15 @@
 #include "ProcessorFixture.h"
 
 #include "processor/EditorScale.h"
+#include "processor/ParameterTable.h"
 
 #include <cstring>
 #include <thread>
 
 namespace
 {
+// The saved state's children, pinned by hand (the tree writes them sorted
+// by ID): the state bytes hosts keep must not change by accident.
 const char* const idsInTreeOrder[] = { "BOOST_ID",  "DRIVE_ID",           "FREQUENCY_ID", "INPUT_ID", "LINK_ID",
                                        "OUTPUT_ID", "POSITION_ACTIVE_ID", "POSITION_ID",  "SOLO_ID",  "STYLE_ID",
                                        "TONE_ID" };
@@ -60,8 +63,8 @@ struct Snapshot
 {
     explicit Snapshot (Template01AudioProcessor& p)
     {
-        for (const char* id : idsInTreeOrder)
-            values.push_back (value (p, id));
+        for (const auto& parameter : ParameterTable::parameters)
+            values.push_back (value (p, parameter.id));
         tree = p.parameterManager.treeState.state.toXmlString();
     }
 
@@ -86,7 +89,8 @@ TEST (State, BlobRightAfterConstruction)
 
     juce::String expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Hushdeep_1>";
     const char* defaults[] = { "0.0", "50.0", "170.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "1.0", "50.0" };
-    for (int i = 0; i < 11; ++i)
+    static_assert (std::size (defaults) == std::size (idsInTreeOrder));
+    for (size_t i = 0; i < std::size (idsInTreeOrder); ++i)
         expected << "<PARAM id=\"" << idsInTreeOrder[i] << "\" value=\"" << defaults[i] << "\"/>";
     expected << "</Hushdeep_1>";
 
@@ -117,8 +121,8 @@ TEST (State, RoundTripIntoANewInstance)
     b.delivered.clear();
     b.setStateInformation (blob.getData(), (int) blob.getSize());
 
-    for (const char* id : idsInTreeOrder)
-        EXPECT_EQ (value (b, id), value (a, id)) << id;
+    for (const auto& parameter : ParameterTable::parameters)
+        EXPECT_EQ (value (b, parameter.id), value (a, parameter.id)) << parameter.id;
     EXPECT_EQ (EditorScale::read (b.parameterManager.treeState.state), 1.75);
     EXPECT_EQ (save (b), blob) << "save, restore, save gives the same bytes";
 

@@ -1,6 +1,6 @@
 #include "PluginHost.h"
 
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 
 namespace PluginHost
 {
@@ -81,15 +81,6 @@ juce::String describeParameters (juce::AudioPluginInstance& instance)
     return text;
 }
 
-namespace
-{
-const char* const knownIds[] = {
-    ParameterIds::input, ParameterIds::output, ParameterIds::boost,    ParameterIds::frequency,
-    ParameterIds::drive, ParameterIds::tone,   ParameterIds::position, ParameterIds::positionActive,
-    ParameterIds::style, ParameterIds::link,   ParameterIds::solo
-};
-} // namespace
-
 juce::String hostIdForParameterId (const juce::String& parameterId)
 {
     const auto hash = static_cast<std::uint32_t> (parameterId.hashCode()) & 0x7fffffffu;
@@ -102,9 +93,9 @@ juce::String parameterIdOf (juce::AudioProcessorParameter& parameter)
     if (hosted == nullptr)
         return {};
 
-    for (const char* id : knownIds)
-        if (hosted->getParameterID() == hostIdForParameterId (id))
-            return id;
+    for (const auto& p : ParameterTable::parameters)
+        if (hosted->getParameterID() == hostIdForParameterId (p.id))
+            return p.id;
 
     return {};
 }

@@ -26,28 +26,33 @@ import struct
 import sys
 import tempfile
 
-# The parameter table: ID, start, end, interval, in registration order.
-PARAMETERS = [
-    ("INPUT_ID", -48.0, 48.0, 0.5),  # the plug-in steps gains by 0.1 dB; presets use exact halves
-    ("OUTPUT_ID", -48.0, 48.0, 0.5),
-    ("BOOST_ID", 0.0, 100.0, 1.0),
-    ("FREQUENCY_ID", 20.0, 320.0, 1.0),
-    ("DRIVE_ID", 0.0, 100.0, 1.0),
-    ("TONE_ID", 0.0, 100.0, 1.0),
-    ("POSITION_ID", -50.0, 50.0, 1.0),
-    ("POSITION_ACTIVE_ID", 0.0, 1.0, 1.0),
-    ("STYLE_ID", 0.0, 3.0, 1.0),
-    ("LINK_ID", 0.0, 1.0, 1.0),
-    ("SOLO_ID", 0.0, 1.0, 1.0),
-]
-
-STATE_TREE_TYPE = "Hushdeep_1"
+# The plug-in's parameter table as processor/ParameterTable.h gives it
+# (tools/parameters.json is written from there): ID, start, end, interval, in
+# registration order; filled by load_parameters.
+PARAMETERS = []
+STATE_TREE_TYPE = None
+# Presets use exact halves of a dB for the gains (the plug-in steps them by
+# 0.1 dB), so their values print the same everywhere.
+PRESET_STEPS = {"INPUT_ID": 0.5, "OUTPUT_ID": 0.5}
+DEFAULT_PARAMETER_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "parameters.json")
 JUCE_PRIVATE_DATA = b"JUCEPrivateData"
 JUCE_BASE64 = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
 
 
 class PresetError(Exception):
     pass
+
+
+def load_parameters(path):
+    global STATE_TREE_TYPE
+    try:
+        with open(path, encoding="utf-8") as f:
+            table = json.load(f)
+        PARAMETERS[:] = [(p["id"], float(p["start"]), float(p["end"]), PRESET_STEPS.get(p["id"], float(p["step"])))
+                         for p in table["parameters"]]
+        STATE_TREE_TYPE = table["stateTreeType"]
+    except (OSError, ValueError, KeyError, TypeError) as e:
+        raise PresetError(f"{path}: not the parameter list ({e!r})")
 
 
 def load_presets(path):
@@ -256,6 +261,8 @@ def main():
     parser.add_argument("--manufacturer-code", required=True, help="the plug-in's four-letter manufacturer code")
     parser.add_argument("--plugin-code", required=True, help="the plug-in's four-letter plug-in code")
     parser.add_argument("--plugin-uri", required=True, help="the LV2 URI of the plug-in")
+    parser.add_argument("--parameters", default=DEFAULT_PARAMETER_LIST,
+                        help="the plug-in's parameter list (default: tools/parameters.json)")
     args = parser.parse_args()
 
     codes = args.manufacturer_code + args.plugin_code
@@ -265,6 +272,7 @@ def main():
     class_id = "ABCDEF019182FAEB" + codes.encode("ascii").hex().upper()
 
     try:
+        load_parameters(args.parameters)
         presets = load_presets(args.source)
     except PresetError as e:
         sys.exit(f"make-presets: {e}")

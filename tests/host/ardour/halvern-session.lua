@@ -6,6 +6,7 @@
 --                         saves;
 --   HALVERN_PHASE=reload  loads the saved session and exports again.
 --
+-- HALVERN_SETTINGS holds the parameters and the values to set (below).
 -- HALVERN_SESSION_DIR is the session folder, HALVERN_EXPORT_DIR where the
 -- exports go (VST3.wav, LV2.wav: each track alone, 3 s, 32-bit float).
 -- Prints "param KIND ID VALUE" and "latency KIND PLUGIN TRACK" lines.
@@ -36,20 +37,15 @@ local kinds = {
 }
 
 -- Every parameter: ID, VST3 control name and normalised value, LV2 plain
--- value.
-local settings = {
-	{ "INPUT_ID", "Input gain", 0.46875, -3 },
-	{ "OUTPUT_ID", "Output gain", 0.484375, -1.5 },
-	{ "BOOST_ID", "Mix", 0.45, 45 },
-	{ "FREQUENCY_ID", "Frequency", 70 / 300, 90 },
-	{ "DRIVE_ID", "Drive", 0.65, 65 },
-	{ "TONE_ID", "Tone", 0.55, 55 },
-	{ "POSITION_ID", "Position", 0.6, 10 },
-	{ "POSITION_ACTIVE_ID", "Position active", 1, 1 },
-	{ "STYLE_ID", "Style", 2 / 3, 2 },
-	{ "LINK_ID", "Link", 1, 1 },
-	{ "SOLO_ID", "Solo", 0, 0 },
-}
+-- value, from HALVERN_SETTINGS (one tab-separated line each, in registration
+-- order; the test writes it from the plug-in's parameter table).
+local settings = {}
+for line in string.gmatch (assert (os.getenv ("HALVERN_SETTINGS"), "HALVERN_SETTINGS is not set"), "[^\n]+") do
+	local id, name, normalised, plain = string.match (line, "^([^\t]+)\t([^\t]+)\t([^\t]+)\t([^\t]+)$")
+	assert (id, "not a setting: " .. line)
+	settings[#settings + 1] = { id, name, tonumber (normalised), tonumber (plain) }
+end
+assert (#settings > 0, "HALVERN_SETTINGS holds no parameter")
 
 local function halvernOn (track)
 	for i = 0, 8 do

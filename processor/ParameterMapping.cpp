@@ -1,0 +1,130 @@
+#include "ParameterMapping.h"
+
+#include "ParameterIds.h"
+
+#include <cmath>
+
+namespace ParameterMapping
+{
+namespace
+{
+using Apply = Result (*) (double value, const Targets& targets);
+
+struct Mapping
+{
+    const char* id;
+    Apply apply;
+};
+
+double decibelsToGain (double dB)
+{
+    return std::pow (10.0, dB / 20.0);
+}
+
+// Compared in registration order, the order of the first delivery.
+const Mapping mappings[] = {
+    { ParameterIds::input,
+      [] (double v, const Targets& t)
+      {
+          t.inputGain = decibelsToGain (v);
+          return Result::applied;
+      } },
+    { ParameterIds::output,
+      [] (double v, const Targets& t)
+      {
+          t.outputGain = decibelsToGain (v);
+          return Result::applied;
+      } },
+    { ParameterIds::boost,
+      [] (double v, const Targets& t)
+      {
+          const double b = v / 100.0;
+          t.bassEnhancer.boostGain = std::pow (10.0, (36.0 * b) / 20.0) * b;
+          return Result::applied;
+      } },
+    { ParameterIds::frequency,
+      [] (double v, const Targets& t)
+      {
+          auto& be = t.bassEnhancer;
+          be.bandLowPass.setFrequency (v);
+          be.bandHighPass.setFrequency (v);
+          be.frequency = v;
+          be.toneLowPass.setFrequency (std::pow (2.0, 2.0 * be.tone + 1.0) * v);
+          return Result::applied;
+      } },
+    { ParameterIds::drive,
+      [] (double v, const Targets& t)
+      {
+          auto& be = t.bassEnhancer;
+          const double x = ((v / 100.0) * (v / 100.0)) * 0.5;
+          be.driveAmount = x;
+          be.slewLeft.setTimes (x, 5.0 * x);
+          be.slewRight.setTimes (x, 5.0 * x);
+          return Result::applied;
+      } },
+    { ParameterIds::tone,
+      [] (double v, const Targets& t)
+      {
+          auto& be = t.bassEnhancer;
+          be.tone = v / 100.0;
+          be.toneLowPass.setFrequency (std::pow (2.0, 2.0 * be.tone + 1.0) * be.frequency);
+          return Result::applied;
+      } },
+    { ParameterIds::position,
+      [] (double v, const Targets& t)
+      {
+          // Only the wet delay moves: the reported latency follows the dry one.
+          auto& be = t.bassEnhancer;
+          be.positionMs = v + be.positionOffsetMs;
+          if (be.positionActive)
+              be.wetDelay.delayMs = std::trunc (be.positionMs);
+          return Result::applied;
+      } },
+    { ParameterIds::positionActive,
+      [] (double v, const Targets& t)
+      {
+          auto& be = t.bassEnhancer;
+          be.positionActive = v != 0.0;
+          if (be.positionActive)
+          {
+              be.dryDelay.delayMs = std::trunc (be.positionOffsetMs);
+              be.wetDelay.delayMs = std::trunc (be.positionMs);
+          }
+          else
+          {
+              be.dryDelay.delayMs = 0.0;
+              be.wetDelay.delayMs = 0.0;
+          }
+          return Result::latencyMayChange;
+      } },
+    { ParameterIds::style,
+      [] (double v, const Targets& t)
+      {
+          t.bassEnhancer.bandLowPass.setSlope (static_cast<int> (v));
+          t.bassEnhancer.bandHighPass.setSlope (static_cast<int> (v));
+          return Result::applied;
+      } },
+    { ParameterIds::link,
+      [] (double v, const Targets& t)
+      {
+          t.bassEnhancer.link = v != 0.0 ? 1.0 : 0.0;
+          return Result::applied;
+      } },
+    { ParameterIds::solo,
+      [] (double v, const Targets& t)
+      {
+          t.bassEnhancer.solo = v != 0.0 ? 1.0 : 0.0;
+          return Result::applied;
+      } },
+};
+} // namespace
+
+Result apply (const juce::String& parameterID, double value, const Targets& targets)
+{
+    for (const auto& m : mappings)
+        if (parameterID == m.id)
+            return m.apply (value, targets);
+
+    return Result::unknown;
+}
+} // namespace ParameterMapping
