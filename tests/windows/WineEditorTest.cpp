@@ -134,7 +134,7 @@ TEST (WineEditor, WindowsAppShowsTheSameEditorAsTheLinuxApp)
     save (difference, "editor-difference.png");
 
     const auto fraction = (double) differing / (double) (panelWidth * panelHeight);
-    EXPECT_LT (fraction, 0.03) << differing << " pixels differ clearly";
+    EXPECT_LT (fraction, 0.005) << differing << " pixels differ clearly";
 
     constexpr int block = 12;
     int worstBlock = 0;
@@ -156,7 +156,7 @@ TEST (WineEditor, WindowsAppShowsTheSameEditorAsTheLinuxApp)
             for (int ch = 0; ch < 3; ++ch)
                 worstBlock = std::max (worstBlock, std::abs (sum[0][ch] - sum[1][ch]) / (block * block));
         }
-    EXPECT_LT (worstBlock, 40) << "a 12 x 12 block's mean colour differs by " << worstBlock;
+    EXPECT_LT (worstBlock, 16) << "a 12 x 12 block's mean colour differs by " << worstBlock;
     std::cout << "Windows editor against Linux: " << differing << " pixels differ clearly ("
               << juce::String (100.0 * fraction, 2) << " %), worst 12 x 12 block mean differs by " << worstBlock
               << "\n";
