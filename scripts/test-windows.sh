@@ -23,8 +23,9 @@ if [ ! -x "$linux_build/halvern-render_artefacts/Release/halvern-render" ]; then
 fi
 
 "$root/scripts/install-deps.sh" python3 xvfb xauth
+# Warnings in the project's own code are errors here too.
 HALVERN_WINDOWS_BUILD_DIR="$windows_build" HALVERN_JOBS="$jobs" \
-    "$root/scripts/build-windows.sh" -DHALVERN_LINUX_BUILD="$linux_build"
+    "$root/scripts/build-windows.sh" -DHALVERN_LINUX_BUILD="$linux_build" -DHALVERN_WERROR=ON
 cmake --build "$linux_build" --parallel "$jobs" --target halvern_wine_editor_tests
 
 prefix="$(mktemp -d "${TMPDIR:-/tmp}/halvern-wine.XXXXXX")"
