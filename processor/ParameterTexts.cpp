@@ -34,31 +34,37 @@ float textToSlope (const juce::String& text)
     return 3.0f;
 }
 
-ParameterManager::ValueToText valueToText (ParameterTable::TextKind kind)
+namespace
+{
+struct Conversions
+{
+    ParameterManager::ValueToText toText;
+    ParameterManager::TextToValue toValue;
+};
+
+// Both directions of a kind's texts; a number has none of its own.
+Conversions conversions (ParameterTable::TextKind kind)
 {
     switch (kind)
     {
         case ParameterTable::TextKind::onOff:
-            return onOffToText;
+            return { onOffToText, textToOnOff };
         case ParameterTable::TextKind::slope:
-            return slopeToText;
+            return { slopeToText, textToSlope };
         case ParameterTable::TextKind::number:
             break;
     }
     return {};
 }
+} // namespace
+
+ParameterManager::ValueToText valueToText (ParameterTable::TextKind kind)
+{
+    return conversions (kind).toText;
+}
 
 ParameterManager::TextToValue textToValue (ParameterTable::TextKind kind)
 {
-    switch (kind)
-    {
-        case ParameterTable::TextKind::onOff:
-            return textToOnOff;
-        case ParameterTable::TextKind::slope:
-            return textToSlope;
-        case ParameterTable::TextKind::number:
-            break;
-    }
-    return {};
+    return conversions (kind).toValue;
 }
 } // namespace ParameterTexts

@@ -113,6 +113,7 @@ TEST_F (HostedIdentity, HostValuesSnapToTheParameterInterval)
     gain.setValueNotifyingHost (gain.getDefaultValue());
 }
 
+// Written out again on purpose: this table pins what a host sees, apart from the in-process one.
 TEST_F (HostedIdentity, BusLayouts)
 {
     using Set = juce::AudioChannelSet;

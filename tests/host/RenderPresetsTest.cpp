@@ -3,6 +3,7 @@
 // written.
 
 #include "HostedPresets.h"
+#include "ReadAudioFile.h"
 #include "VstPresetFile.h"
 #include "common/RunProcess.h"
 
@@ -66,15 +67,7 @@ protected:
         args.addArray (options);
         const auto r = run (args);
         EXPECT_EQ (r.exitCode, 0) << r.output;
-
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (out));
-        if (reader == nullptr)
-            return {};
-        juce::AudioBuffer<float> b ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&b, 0, (int) reader->lengthInSamples, 0, true, true);
-        return b;
+        return readAudioFile (out);
     }
 
     static void expectSameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)

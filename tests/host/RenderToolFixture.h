@@ -3,6 +3,7 @@
 // halvern-render run as a process on files the tests write.
 
 #include "PluginHost.h"
+#include "ReadAudioFile.h"
 #include "SpawnedProcess.h"
 #include "common/RunProcess.h"
 
@@ -99,17 +100,7 @@ protected:
         return f;
     }
 
-    static juce::AudioBuffer<float> read (const juce::File& f)
-    {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> r (formats.createReaderFor (f));
-        if (r == nullptr)
-            return {};
-        juce::AudioBuffer<float> b ((int) r->numChannels, (int) r->lengthInSamples);
-        r->read (&b, 0, (int) r->lengthInSamples, 0, true, true);
-        return b;
-    }
+    static juce::AudioBuffer<float> read (const juce::File& f) { return readAudioFile (f); }
 
     // What the same bundle gives in this process through the same host layer.
     static juce::AudioBuffer<float> renderInProcess (const juce::AudioBuffer<float>& input,

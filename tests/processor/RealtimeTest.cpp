@@ -96,36 +96,28 @@ struct Counted
 class Realtime : public testing::TestWithParam<bool>
 {
 protected:
-    void process (ProcessorFixture& f, int samples)
-    {
-        juce::AudioBuffer<float> buffer (f.channels, samples);
-        for (int c = 0; c < f.channels; ++c)
-            for (int i = 0; i < samples; ++i)
-                buffer.setSample (c, i, 0.3f * std::sin ((float) i * 0.05f + (float) c));
-        juce::MidiBuffer midi;
+    void process (ProcessorFixture& f, int samples) { run (f, samples, true, false); }
+    void processSilence (ProcessorFixture& f, int samples) { run (f, samples, false, false); }
+    void processBypassed (ProcessorFixture& f, int samples) { run (f, samples, false, true); }
 
-        const Counted counted;
-        f.processor.processBlock (buffer, midi);
-    }
-
-    void processSilence (ProcessorFixture& f, int samples)
+private:
+    // One block of a tone or of silence, through the processing path or the
+    // bypassed one; only the call itself is counted, not the buffer made for it.
+    static void run (ProcessorFixture& f, int samples, bool tone, bool bypassed)
     {
         juce::AudioBuffer<float> buffer (f.channels, samples);
         buffer.clear();
+        if (tone)
+            for (int c = 0; c < f.channels; ++c)
+                for (int i = 0; i < samples; ++i)
+                    buffer.setSample (c, i, 0.3f * std::sin ((float) i * 0.05f + (float) c));
         juce::MidiBuffer midi;
 
         const Counted counted;
-        f.processor.processBlock (buffer, midi);
-    }
-
-    void processBypassed (ProcessorFixture& f, int samples)
-    {
-        juce::AudioBuffer<float> buffer (f.channels, samples);
-        buffer.clear();
-        juce::MidiBuffer midi;
-
-        const Counted counted;
-        f.processor.processBlockBypassed (buffer, midi);
+        if (bypassed)
+            f.processor.processBlockBypassed (buffer, midi);
+        else
+            f.processor.processBlock (buffer, midi);
     }
 };
 

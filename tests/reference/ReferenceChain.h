@@ -64,6 +64,7 @@ struct Slew
         release = glide (releaseMs, sampleRate, -4.605);
     }
 
+    // Written out again on purpose: the reference shares no code with dsp/.
     double next (double x)
     {
         if (x == current)
@@ -125,6 +126,7 @@ struct OnePole
     double sampleRate = 44100.0, frequency = 1000.0, b0 = 0, b1 = 0, a1 = 0;
     double x1[2] = {}, y1[2] = {};
 
+    // Written out again on purpose: the reference shares no code with dsp/.
     void design()
     {
         const double w0 = 6.283185307179586 * frequency / sampleRate;
@@ -249,6 +251,7 @@ struct Delay
         int at;
         if (delayMs != time.current)
         {
+            // Written out again on purpose: the reference shares no code with dsp/.
             if (empty)
                 time.current = delayMs;
             else
@@ -397,6 +400,7 @@ struct Chain
     {
         double dl = l, dr = r, wl = l, wr = r;
         bandLow.run (wl, wr);
+        // Written out again on purpose: the reference shares no code with dsp/.
         const double k = linkGlide.next (link != 0.0 ? 1.0 : 0.0);
         const double m = ((wl + wr) * 0.5) * k;
         wl = wl * (1.0 - k) + m;

@@ -241,6 +241,7 @@ def write_if_changed(path, data):
     except OSError:
         pass
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    # Written out again on purpose: CMake runs each generator alone by its path, with no shared module to import.
     fd, temporary = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", dir=os.path.dirname(path))
     try:
         with os.fdopen(fd, "wb") as f:

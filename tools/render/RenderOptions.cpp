@@ -2,6 +2,23 @@
 
 #include "FactoryPresets.h"
 
+namespace
+{
+// The value of an option that takes a whole number from 1 to `highest`, or
+// nothing with the error set.
+std::optional<int> wholeNumber (const juce::String& option, const juce::String& value, int highest, juce::String& error)
+{
+    const auto digits = value.retainCharacters ("0123456789");
+    const int n = value.getIntValue();
+    if (digits != value || n < 1 || n > highest)
+    {
+        error = option + " takes a whole number from 1 to " + juce::String (highest) + ", not \"" + value + "\"";
+        return std::nullopt;
+    }
+    return n;
+}
+} // namespace
+
 juce::String RenderOptions::usage()
 {
     return R"(usage: halvern-render IN OUT [options]
@@ -122,14 +139,10 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
                 o.outDir = cwd.getChildFile (*v);
             else if (a == "--jobs")
             {
-                const auto digits = v->retainCharacters ("0123456789");
-                const int n = v->getIntValue();
-                if (digits != *v || n < 1 || n > 256)
-                {
-                    error = "--jobs takes a whole number from 1 to 256, not \"" + *v + "\"";
+                const auto n = wholeNumber (a, *v, 256, error);
+                if (! n)
                     return std::nullopt;
-                }
-                o.jobs = n;
+                o.jobs = *n;
             }
             else if (a == "--format")
             {
@@ -143,14 +156,10 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             }
             else if (a == "--block")
             {
-                const auto digits = v->retainCharacters ("0123456789");
-                const int n = v->getIntValue();
-                if (digits != *v || n < 1 || n > 65536)
-                {
-                    error = "--block takes a whole number from 1 to 65536, not \"" + *v + "\"";
+                const auto n = wholeNumber (a, *v, 65536, error);
+                if (! n)
                     return std::nullopt;
-                }
-                o.blockSize = n;
+                o.blockSize = *n;
             }
             else
             {

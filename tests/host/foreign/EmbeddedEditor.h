@@ -35,3 +35,15 @@ public:
 // nullptr and `error` set on failure.
 std::unique_ptr<EmbeddedEditor> createVst3Editor (Display* display, const std::string& bundle, std::string& error);
 std::unique_ptr<EmbeddedEditor> createLv2Editor (Display* display, const std::string& bundle, std::string& error);
+
+// What both create functions do: makes the format's editor for `display` and
+// loads the bundle into it with its load(), which returns an error text.
+template <typename Editor>
+std::unique_ptr<EmbeddedEditor> loadEditor (Display* display, const std::string& bundle, std::string& error)
+{
+    auto editor = std::make_unique<Editor> (display);
+    error = editor->load (bundle);
+    if (! error.empty())
+        return nullptr;
+    return editor;
+}

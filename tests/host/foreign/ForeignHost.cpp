@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,34 +66,36 @@ bool parsePoint (const char* text, int& x, int& y)
     return std::sscanf (text, "%d,%d", &x, &y) == 2 && x >= 0 && y >= 0;
 }
 
+// The options that take a point "X,Y", and where each goes.
+struct PointOption
+{
+    const char* name;
+    int Options::*x;
+    int Options::*y;
+};
+
+const PointOption pointOptions[] = {
+    { "--at", &Options::x, &Options::y },
+    { "--away", &Options::awayX, &Options::awayY },
+    { "--drag-out", &Options::outX, &Options::outY },
+    { "--drag-back", &Options::backX, &Options::backY },
+};
+
 bool parse (int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == "--plugin" && hasValue)
+        const auto point = std::find_if (std::begin (pointOptions), std::end (pointOptions),
+                                         [&] (const PointOption& p) { return a == p.name; });
+        if (point != std::end (pointOptions) && hasValue)
+        {
+            if (! parsePoint (argv[++i], options.*(point->x), options.*(point->y)))
+                return false;
+        }
+        else if (a == "--plugin" && hasValue)
             options.bundle = argv[++i];
-        else if (a == "--at" && hasValue)
-        {
-            if (! parsePoint (argv[++i], options.x, options.y))
-                return false;
-        }
-        else if (a == "--away" && hasValue)
-        {
-            if (! parsePoint (argv[++i], options.awayX, options.awayY))
-                return false;
-        }
-        else if (a == "--drag-out" && hasValue)
-        {
-            if (! parsePoint (argv[++i], options.outX, options.outY))
-                return false;
-        }
-        else if (a == "--drag-back" && hasValue)
-        {
-            if (! parsePoint (argv[++i], options.backX, options.backY))
-                return false;
-        }
         else if (a == "--type" && hasValue)
             options.text = argv[++i];
         else if (a == "--format" && hasValue)

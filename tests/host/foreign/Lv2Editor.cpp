@@ -252,9 +252,5 @@ private:
 
 std::unique_ptr<EmbeddedEditor> createLv2Editor (Display* display, const std::string& bundle, std::string& error)
 {
-    auto editor = std::make_unique<Lv2Editor> (display);
-    error = editor->load (bundle);
-    if (! error.empty())
-        return nullptr;
-    return editor;
+    return loadEditor<Lv2Editor> (display, bundle, error);
 }

@@ -27,6 +27,20 @@ bool sameIid (const TUID a, const TUID b)
     return std::memcmp (a, b, sizeof (TUID)) == 0;
 }
 
+// queryInterface of a host object that implements one interface, `own`.
+template <typename HostObject>
+tresult answerQuery (HostObject* self, const TUID wanted, const TUID own, void** object)
+{
+    if (sameIid (wanted, FUnknown_iid) || sameIid (wanted, own))
+    {
+        self->addRef();
+        *object = self;
+        return kResultOk;
+    }
+    *object = nullptr;
+    return kNoInterface;
+}
+
 std::string narrow (const Vst::TChar* text)
 {
     std::string s;
@@ -66,14 +80,7 @@ public:
     }
     tresult PLUGIN_API queryInterface (const TUID wanted, void** object) override
     {
-        if (sameIid (wanted, FUnknown_iid) || sameIid (wanted, Vst::IHostApplication_iid))
-        {
-            addRef();
-            *object = this;
-            return kResultOk;
-        }
-        *object = nullptr;
-        return kNoInterface;
+        return answerQuery (this, wanted, Vst::IHostApplication_iid, object);
     }
     HOST_OBJECT_REFCOUNT
 };
@@ -92,14 +99,7 @@ public:
     tresult PLUGIN_API restartComponent (int32) override { return kResultOk; }
     tresult PLUGIN_API queryInterface (const TUID wanted, void** object) override
     {
-        if (sameIid (wanted, FUnknown_iid) || sameIid (wanted, Vst::IComponentHandler_iid))
-        {
-            addRef();
-            *object = this;
-            return kResultOk;
-        }
-        *object = nullptr;
-        return kNoInterface;
+        return answerQuery (this, wanted, Vst::IComponentHandler_iid, object);
     }
     HOST_OBJECT_REFCOUNT
 
@@ -484,9 +484,5 @@ private:
 
 std::unique_ptr<EmbeddedEditor> createVst3Editor (Display* display, const std::string& bundle, std::string& error)
 {
-    auto editor = std::make_unique<Vst3Editor> (display);
-    error = editor->load (bundle);
-    if (! error.empty())
-        return nullptr;
-    return editor;
+    return loadEditor<Vst3Editor> (display, bundle, error);
 }
