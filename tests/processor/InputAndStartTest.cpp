@@ -41,14 +41,13 @@ TEST (StartLatency, OutputIsTheInputShiftedByTheReportedLatencyFromTheFirstSampl
 
             const long long start = f.position;
             const auto out = f.run (1.5, tone);
-            double worst = 0.0;
-            for (int ch = 0; ch < 2; ++ch)
-                for (size_t i = 0; i < out[0].size(); ++i)
-                {
-                    const long long source = (long long) i - latency;
-                    const double expected = source < 0 ? 0.0 : tone (ch, start + source);
-                    worst = std::max (worst, std::abs (out[(size_t) ch][i] - expected));
-                }
+            const double worst =
+                ProcessorFixture::worstDeviation (out,
+                                                  [&] (int ch, size_t i)
+                                                  {
+                                                      const long long source = (long long) i - latency;
+                                                      return source < 0 ? 0.0 : tone (ch, start + source);
+                                                  });
             EXPECT_LE (worst, preparation == 0 ? 1e-3 : 0.0) << rate << " Hz, preparation " << preparation + 1;
         }
     }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 // A processor that records every parameter ID delivered to the chain.
@@ -68,6 +71,24 @@ public:
         }
 
         return out;
+    }
+
+    // The largest difference between `out` and expected (channel, index) over
+    // every `step`-th sample of each channel; infinite where a difference is
+    // not a number.
+    static double worstDeviation (const std::vector<std::vector<float>>& out,
+                                  const std::function<double (int channel, size_t i)>& expected, size_t step = 1)
+    {
+        double worst = 0.0;
+        for (size_t ch = 0; ch < out.size(); ++ch)
+            for (size_t i = 0; i < out[ch].size(); i += step)
+            {
+                const double d = std::abs (out[ch][i] - expected ((int) ch, i));
+                if (std::isnan (d))
+                    return std::numeric_limits<double>::infinity();
+                worst = std::max (worst, d);
+            }
+        return worst;
     }
 
     Template01AudioProcessor processor;

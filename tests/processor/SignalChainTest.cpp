@@ -37,10 +37,9 @@ TEST (SignalChain, NoMixLeavesTheInputTimesTheGains)
         const auto out = f.run (0.5, signal);
 
         const double gain = std::pow (10.0, c.inputDb / 20.0) * std::pow (10.0, c.outputDb / 20.0);
-        for (int ch = 0; ch < 2; ++ch)
-            for (size_t i = 0; i < out[0].size(); i += 7)
-                ASSERT_NEAR (out[(size_t) ch][i], bassTone (ch, start + (long long) i, 44100.0) * gain, 2e-6)
-                    << "gains " << c.inputDb << "/" << c.outputDb << " dB, channel " << ch << ", sample " << i;
+        const auto expected = [&] (int ch, size_t i) { return bassTone (ch, start + (long long) i, 44100.0) * gain; };
+        EXPECT_LE (ProcessorFixture::worstDeviation (out, expected, 7), 2e-6)
+            << "gains " << c.inputDb << "/" << c.outputDb << " dB";
     }
 }
 

@@ -66,6 +66,15 @@ bool parsePoint (const char* text, int& x, int& y)
     return std::sscanf (text, "%d,%d", &x, &y) == 2 && x >= 0 && y >= 0;
 }
 
+// An option that is one of two words: `chosen` tells whether it is the second.
+bool parseChoice (const std::string& text, const char* first, const char* second, bool& chosen)
+{
+    if (text != first && text != second)
+        return false;
+    chosen = text == second;
+    return true;
+}
+
 // The options that take a point "X,Y", and where each goes.
 struct PointOption
 {
@@ -100,10 +109,8 @@ bool parse (int argc, char** argv, Options& options)
             options.text = argv[++i];
         else if (a == "--format" && hasValue)
         {
-            const std::string format = argv[++i];
-            if (format != "vst3" && format != "lv2")
+            if (! parseChoice (argv[++i], "vst3", "lv2", options.lv2))
                 return false;
-            options.lv2 = format == "lv2";
         }
         else if (a == "--host-keeps-focus" && hasValue)
         {
@@ -117,10 +124,8 @@ bool parse (int argc, char** argv, Options& options)
             options.param = argv[++i];
         else if (a == "--commit" && hasValue)
         {
-            const std::string how = argv[++i];
-            if (how != "return" && how != "click")
+            if (! parseChoice (argv[++i], "return", "click", options.commitByClick))
                 return false;
-            options.commitByClick = how == "click";
         }
         else
             return false;
