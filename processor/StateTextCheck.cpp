@@ -32,6 +32,7 @@ bool isWellFormedUtf8 (const char* text, int length)
             else if (lead == 0xed)
                 high = 0x9f;
         }
+        // Shaped like the three-byte leads on purpose: each range bounds its first continuation byte.
         else if (lead >= 0xf0 && lead <= 0xf4)
         {
             continuation = 3;

@@ -98,6 +98,7 @@ protected:
         classIdError() = error;
     }
 
+    // Suite-wide values kept in function statics on purpose, as HostFixture keeps its shared instance.
     static std::string& classId()
     {
         static std::string id;
@@ -202,6 +203,7 @@ TEST_F (FactoryPresets, LoadingEachFileInTheBundleGivesExactlyItsSourceValues)
     }
 }
 
+// Starts like the test above on purpose: each loads every file itself, stopping that file at its first failure.
 TEST_F (FactoryPresets, TheSdksOwnWriterAgreesWithTheFiles)
 {
     ASSERT_EQ (classId().size(), 32u) << classIdError();

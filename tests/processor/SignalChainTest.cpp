@@ -43,6 +43,7 @@ TEST (SignalChain, NoMixLeavesTheInputTimesTheGains)
     }
 }
 
+// Set up like the other fixture tests on purpose: each states its parameters, rate and run in full.
 TEST (SignalChain, SoloFadesTheDryPathOutAndBackInTwentyMilliseconds)
 {
     ProcessorFixture f;

@@ -5,6 +5,7 @@
 // A file that appears under its final name only when it is complete: it is
 // written as a hidden sibling (".NAME.partial-XXXXXXXX") that is removed
 // unless commit() moves it into place.
+// Declared like OutputFile on purpose: both own one open file and can be neither copied nor moved.
 class PendingFile
 {
 public:

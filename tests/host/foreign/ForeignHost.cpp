@@ -356,6 +356,15 @@ int main (int argc, char** argv)
         return fail (problem.c_str());
     std::printf ("opened %dx%d\n", width, height);
 
+    // Closes the editor and opens it again in the same window, as a host does
+    // when its user closes and reopens the plug-in's window.
+    const auto reopen = [&]
+    {
+        editor->close();
+        host.pump (100);
+        return editor->open (window, width, height).empty();
+    };
+
     // On screen: the window no longer shows only its black background.
     for (int wait = 0; wait < 100; ++wait)
     {
@@ -381,10 +390,7 @@ int main (int argc, char** argv)
         host.pump (300);
         std::printf ("released %s\n", windowSize (display, window).c_str());
 
-        editor->close();
-        host.pump (100);
-        problem = editor->open (window, width, height);
-        if (! problem.empty())
+        if (! reopen())
             return fail ("the editor cannot be opened again");
         host.pump (300);
         std::printf ("reopened %s\n", windowSize (display, window).c_str());
@@ -428,10 +434,7 @@ int main (int argc, char** argv)
     host.pump (200);
     std::printf ("after-more-typing %s %s\n", options.param.c_str(), editor->valueText (options.param).c_str());
 
-    editor->close();
-    host.pump (100);
-    problem = editor->open (window, width, height);
-    if (! problem.empty())
+    if (! reopen())
         return fail ("the editor cannot be opened again");
     host.pump (600);
     std::printf ("difference %.3f\n", meanDifference (committed, grab (display, window, width, height)));
