@@ -85,6 +85,8 @@ void runProcessBlock (benchmark::State& state, BlockPath path)
     }
 
     reportPerSample (state, blockSize, sampleRate);
+    // The share of meter pairs whose exact logarithm was needed.
+    state.counters["exact_meter_share"] = (double) p.valueTracker.exactPairsTaken / ((double) blockIndex * blockSize);
 }
 
 void BM_ProcessBlock (benchmark::State& state)
