@@ -1,10 +1,6 @@
 #include "TarnComboBoxControl.h"
 
-namespace
-{
-const juce::Colour plateColour = juce::Colour::fromString ("FFF3F4F5");
-const juce::Colour textColour = juce::Colour::fromString ("FF3B032D");
-} // namespace
+#include "PanelStyle.h"
 
 void TarnComboBoxControl::TarnLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
@@ -46,9 +42,9 @@ juce::Path TarnComboBoxControl::TarnLookAndFeel::arrow (int width, int height)
 void TarnComboBoxControl::TarnLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int,
                                                          int, juce::ComboBox&)
 {
-    g.setColour (plateColour);
+    g.setColour (PanelStyle::nearWhite());
     g.fillRect (0, 0, width, height);
-    g.setColour (textColour);
+    g.setColour (PanelStyle::plum());
     g.fillPath (arrow (width, height));
 }
 
@@ -66,16 +62,14 @@ void TarnComboBoxControl::TarnLookAndFeel::positionComboBoxText (juce::ComboBox&
 }
 
 TarnComboBoxControl::TarnComboBoxControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    : juce::ComboBox (juce::String())
-    , treeState (state)
-    , parameterID (id)
-    , attachment (state, id, *this)
+    : ParameterControl (state, id)
 {
-    look.setColour (juce::PopupMenu::textColourId, textColour);
+    const auto text = PanelStyle::plum();
+    look.setColour (juce::PopupMenu::textColourId, text);
     look.setColour (juce::PopupMenu::backgroundColourId, juce::Colours::whitesmoke);
     setLookAndFeel (&look);
-    setColour (juce::ComboBox::textColourId, textColour);
-    setColour (juce::ComboBox::arrowColourId, textColour);
+    setColour (juce::ComboBox::textColourId, text);
+    setColour (juce::ComboBox::arrowColourId, text);
 }
 
 TarnComboBoxControl::~TarnComboBoxControl()

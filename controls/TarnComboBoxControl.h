@@ -1,11 +1,12 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "ParameterControl.h"
 
 // The drop-down list of a stepped parameter whose value is the index of the
 // chosen item: a light plate with the item's text and a small downward
 // triangle, and a popup in the same palette with centred, unticked items.
-class TarnComboBoxControl : public juce::ComboBox
+// Declared like the toggles on purpose: each control nests its own look, installed on it alone.
+class TarnComboBoxControl : public ComboBoxParameterControl
 {
 public:
     class TarnLookAndFeel : public juce::LookAndFeel_V4
@@ -33,9 +34,6 @@ public:
     TarnComboBoxControl (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID);
     ~TarnComboBoxControl() override;
 
-    juce::AudioProcessorValueTreeState& treeState;
-    juce::String parameterID;
-    juce::AudioProcessorValueTreeState::ComboBoxAttachment attachment;
     TarnLookAndFeel look;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnComboBoxControl)

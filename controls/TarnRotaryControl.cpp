@@ -1,20 +1,23 @@
 #include "TarnRotaryControl.h"
 
-#include "ValueEntry.h"
+#include "PanelStyle.h"
 
 namespace
 {
 constexpr float trackStart = -2.3561945f; // half past seven
 constexpr float trackEnd = 2.3561945f;    // half past four
 constexpr float trackSpan = 4.712389f;
-
-const juce::Colour discColour = juce::Colour::fromString ("FF3B032D");
-const juce::Colour textColour = juce::Colour::fromString ("FFE8E9EB");
 } // namespace
 
-juce::CaretComponent* TarnRotaryControl::TarnLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+TarnRotaryControl::TarnRotaryControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    : KnobControl (state, id)
 {
-    return ValueEntry::createWhiteCaret (keyFocusOwner);
+    setUp (juce::Slider::RotaryVerticalDrag);
+}
+
+TarnRotaryControl::~TarnRotaryControl()
+{
+    setLookAndFeel (nullptr);
 }
 
 void TarnRotaryControl::TarnLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
@@ -42,7 +45,7 @@ void TarnRotaryControl::TarnLookAndFeel::drawRotarySlider (juce::Graphics& g, in
 
     if (bipolar && (float) y + h / 2.0f > 0.0f)
     {
-        g.setColour (textColour);
+        g.setColour (PanelStyle::lightGrey());
         g.drawVerticalLine ((int) cx, 0.0f, (float) y + h / 2.0f);
     }
 
@@ -53,38 +56,15 @@ void TarnRotaryControl::TarnLookAndFeel::drawRotarySlider (juce::Graphics& g, in
         disc.addPieSegment (
             juce::Rectangle<float> (cx - innerRadius, cy - innerRadius, 2.0f * innerRadius, 2.0f * innerRadius),
             -juce::MathConstants<float>::pi, juce::MathConstants<float>::pi, 0.0f);
-        g.setColour (discColour);
+        g.setColour (PanelStyle::plum());
         g.fillPath (disc);
     }
 
     g.setFont (valueFont);
-    g.setColour (textColour.withAlpha (valueTextAlpha));
+    g.setColour (PanelStyle::lightGrey().withAlpha (valueTextAlpha));
     g.drawText (slider.getTextFromValue (slider.getValue()),
                 juce::Rectangle<float> ((float) x, (float) y + 2.0f, w, juce::jmax (0.0f, h - 2.0f)),
                 juce::Justification::centred, false);
-}
-
-TarnRotaryControl::TarnRotaryControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    : juce::Slider (juce::String())
-    , treeState (state)
-    , parameterID (id)
-    , attachment (state, id, *this)
-{
-    setLookAndFeel (&look);
-    ValueEntry::setUpSlider (*this, juce::Slider::RotaryVerticalDrag, treeState, parameterID);
-    ValueEntry::setUp (valueEditor, *this, *this);
-    inverted = false;
-}
-
-TarnRotaryControl::~TarnRotaryControl()
-{
-    setLookAndFeel (nullptr);
-}
-
-void TarnRotaryControl::mouseDoubleClick (const juce::MouseEvent& event)
-{
-    ValueEntry::doubleClick (*this, valueEditor, event, valueEditor.getBounds(),
-                             juce::String (getValue(), look.decimalPlaces));
 }
 
 void TarnRotaryControl::resized()
@@ -94,24 +74,4 @@ void TarnRotaryControl::resized()
     const int w = getWidth(), h = getHeight();
     const int fontHeight = (int) valueEditor.getFont().getHeight();
     valueEditor.setBounds (w / 2 - w / 3 + 2, h / 2 - fontHeight / 2, (int) ((double) w / 1.5 - 2.0), fontHeight + 1);
-}
-
-double TarnRotaryControl::proportionOfLengthToValue (double proportion)
-{
-    return juce::Slider::proportionOfLengthToValue (ValueEntry::mirrored (proportion, inverted));
-}
-
-double TarnRotaryControl::valueToProportionOfLength (double value)
-{
-    return ValueEntry::mirrored (juce::Slider::valueToProportionOfLength (value), inverted);
-}
-
-void TarnRotaryControl::textEditorReturnKeyPressed (juce::TextEditor&)
-{
-    ValueEntry::commit (treeState, parameterID, valueEditor);
-}
-
-void TarnRotaryControl::textEditorFocusLost (juce::TextEditor&)
-{
-    ValueEntry::commitAfterFocusLoss (treeState, parameterID, valueEditor);
 }

@@ -1,17 +1,22 @@
 #include "TarnRotaryControlSplit.h"
 
-#include "ValueEntry.h"
+#include "PanelStyle.h"
 
 namespace
 {
 constexpr float q = 2.3561945f; // 3π/4
-const juce::Colour discColour = juce::Colour::fromString ("FF3B032D");
-const juce::Colour textColour = juce::Colour::fromString ("FFE8E9EB");
 } // namespace
 
-juce::CaretComponent* TarnRotaryControlSplit::TarnLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+// Built like TarnRotaryControl on purpose: its own look goes in after the members and out before them.
+TarnRotaryControlSplit::TarnRotaryControlSplit (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    : KnobControl (state, id)
 {
-    return ValueEntry::createWhiteCaret (keyFocusOwner);
+    setUp (juce::Slider::RotaryVerticalDrag);
+}
+
+TarnRotaryControlSplit::~TarnRotaryControlSplit()
+{
+    setLookAndFeel (nullptr);
 }
 
 void TarnRotaryControlSplit::TarnLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
@@ -45,7 +50,7 @@ void TarnRotaryControlSplit::TarnLookAndFeel::drawRotarySlider (juce::Graphics& 
     const float r = (h - t) / 2.0f;
     juce::Path disc;
     const juce::Rectangle<float> discSquare (cx - r, cy - r, 2.0f * r, 2.0f * r);
-    g.setColour (discColour);
+    g.setColour (PanelStyle::plum());
     if (left)
     {
         // The left half's disc runs one pixel on under the right half, so
@@ -67,32 +72,9 @@ void TarnRotaryControlSplit::TarnLookAndFeel::drawRotarySlider (juce::Graphics& 
     const juce::Rectangle<float> area (left ? (float) x + t / 2.0f : (float) x, (float) y + 2.0f,
                                        juce::jmax (0.0f, w - t / 2.0f), juce::jmax (0.0f, h - 2.0f));
     g.setFont (valueFont);
-    g.setColour (textColour);
+    g.setColour (PanelStyle::lightGrey());
     g.drawText (juce::String (slider.getValue(), decimalPlaces),
                 area.translated ((float) textOffset.x, (float) textOffset.y), juce::Justification::centred, false);
-}
-
-TarnRotaryControlSplit::TarnRotaryControlSplit (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    : juce::Slider (juce::String())
-    , treeState (state)
-    , parameterID (id)
-    , attachment (state, id, *this)
-{
-    setLookAndFeel (&look);
-    ValueEntry::setUpSlider (*this, juce::Slider::RotaryVerticalDrag, treeState, parameterID);
-    ValueEntry::setUp (valueEditor, *this, *this);
-    inverted = false;
-}
-
-TarnRotaryControlSplit::~TarnRotaryControlSplit()
-{
-    setLookAndFeel (nullptr);
-}
-
-void TarnRotaryControlSplit::mouseDoubleClick (const juce::MouseEvent& event)
-{
-    ValueEntry::doubleClick (*this, valueEditor, event, valueEditor.getBounds(),
-                             juce::String (getValue(), look.decimalPlaces));
 }
 
 void TarnRotaryControlSplit::resized()
@@ -106,24 +88,4 @@ void TarnRotaryControlSplit::resized()
         valueEditor.setBounds (t / 2 + 5, h / 2 - fontHeight / 2, (int) ((double) w / 1.5 - 2.0), fontHeight + 1);
     else if (look.side == 1)
         valueEditor.setBounds (2, h / 2 - fontHeight / 2, w - t / 2 - 4, fontHeight + 1);
-}
-
-double TarnRotaryControlSplit::proportionOfLengthToValue (double proportion)
-{
-    return juce::Slider::proportionOfLengthToValue (ValueEntry::mirrored (proportion, inverted));
-}
-
-double TarnRotaryControlSplit::valueToProportionOfLength (double value)
-{
-    return ValueEntry::mirrored (juce::Slider::valueToProportionOfLength (value), inverted);
-}
-
-void TarnRotaryControlSplit::textEditorReturnKeyPressed (juce::TextEditor&)
-{
-    ValueEntry::commit (treeState, parameterID, valueEditor);
-}
-
-void TarnRotaryControlSplit::textEditorFocusLost (juce::TextEditor&)
-{
-    ValueEntry::commitAfterFocusLoss (treeState, parameterID, valueEditor);
 }

@@ -1,16 +1,6 @@
 #include "TarnSliderControl.h"
 
-#include "ValueEntry.h"
-
-namespace
-{
-const juce::Colour textColour = juce::Colour::fromString ("FFE8E9EB");
-} // namespace
-
-juce::CaretComponent* TarnSliderControl::TarnLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
-{
-    return ValueEntry::createWhiteCaret (keyFocusOwner);
-}
+#include "PanelStyle.h"
 
 juce::Rectangle<int> TarnSliderControl::TarnLookAndFeel::thumbArea (int centreX, int centreY, int width) const
 {
@@ -37,7 +27,7 @@ void TarnSliderControl::TarnLookAndFeel::drawLinearSlider (juce::Graphics& g, in
     g.fillRoundedRectangle (thumb.toFloat(), (float) (thumbSize / 2));
 
     g.setFont (valueFont);
-    g.setColour (textColour);
+    g.setColour (PanelStyle::lightGrey());
     g.drawText (juce::String (slider.getValue(), 1),
                 juce::Rectangle<int> (centreX - width / 2 + 1, thumbY - thumbSize / 2 + 2, juce::jmax (0, width - 2),
                                       juce::jmax (0, thumbSize - 3)),
@@ -50,15 +40,10 @@ int TarnSliderControl::TarnLookAndFeel::getSliderThumbRadius (juce::Slider&)
 }
 
 TarnSliderControl::TarnSliderControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    : juce::Slider (juce::String())
-    , treeState (state)
-    , parameterID (id)
-    , attachment (state, id, *this)
+    : ValueEntrySlider (state, id)
 {
-    setLookAndFeel (&look);
-    ValueEntry::setUpSlider (*this, juce::Slider::LinearVertical, treeState, parameterID);
+    setUp (juce::Slider::LinearVertical);
     setSliderSnapsToMousePosition (false);
-    ValueEntry::setUp (valueEditor, *this, *this);
 }
 
 TarnSliderControl::~TarnSliderControl()
@@ -85,14 +70,4 @@ void TarnSliderControl::resized()
 
     const int fontHeight = (int) valueEditor.getFont().getHeight();
     valueEditor.setBounds (0, thumbCentreY() - fontHeight / 2, getWidth(), fontHeight);
-}
-
-void TarnSliderControl::textEditorReturnKeyPressed (juce::TextEditor&)
-{
-    ValueEntry::commit (treeState, parameterID, valueEditor);
-}
-
-void TarnSliderControl::textEditorFocusLost (juce::TextEditor&)
-{
-    ValueEntry::commitAfterFocusLoss (treeState, parameterID, valueEditor);
 }

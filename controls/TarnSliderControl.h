@@ -1,22 +1,21 @@
 #pragma once
 
 #include "ValueEntryEditor.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "ValueEntryLook.h"
+#include "ValueEntrySlider.h"
 
 // The vertical gain slider: a thick line from the middle of its height to
 // the thumb, a rounded thumb across its width with the value (one decimal)
 // inside. Dragging is relative; a double-click on the thumb opens the typed
 // value entry over it, elsewhere (or an Alt-click) restores the default.
-class TarnSliderControl : public juce::Slider, public juce::TextEditor::Listener
+// Declared like the two knobs on purpose: each control nests its own look and holds what the panel sets.
+class TarnSliderControl : public ValueEntrySlider<TarnSliderControl>
 {
 public:
-    class TarnLookAndFeel : public juce::LookAndFeel_V4
+    class TarnLookAndFeel : public ValueEntryLook
     {
     public:
         ~TarnLookAndFeel() override = default;
-
-        juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
 
         void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
@@ -41,12 +40,7 @@ public:
 
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void resized() override;
-    void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
-    void textEditorFocusLost (juce::TextEditor& editor) override;
 
-    juce::AudioProcessorValueTreeState& treeState;
-    juce::String parameterID;
-    juce::AudioProcessorValueTreeState::SliderAttachment attachment;
     TarnLookAndFeel look;
     ValueEntryEditor valueEditor;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "ParameterControl.h"
 
 // A labelled on/off switch: a light plate with its text and a small dot that
 // lights up when on. Hover and press change nothing on screen.
-class TarnToggleButtonControl : public juce::ToggleButton
+class TarnToggleButtonControl : public ToggleParameterControl
 {
 public:
     class TarnLookAndFeel : public juce::LookAndFeel_V4
@@ -21,9 +21,6 @@ public:
     TarnToggleButtonControl (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID);
     ~TarnToggleButtonControl() override;
 
-    juce::AudioProcessorValueTreeState& treeState;
-    juce::String parameterID;
-    juce::AudioProcessorValueTreeState::ButtonAttachment attachment;
     TarnLookAndFeel look;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnToggleButtonControl)

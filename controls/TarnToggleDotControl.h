@@ -1,10 +1,11 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "ParameterControl.h"
 
 // An on/off dot at the right edge of its area; the whole area is clickable
 // and the label, if any, is part of the artwork behind it.
-class TarnToggleDotControl : public juce::ToggleButton
+// Declared like TarnToggleButtonControl on purpose: each control nests its own look, installed on it alone.
+class TarnToggleDotControl : public ToggleParameterControl
 {
 public:
     class TarnLookAndFeel : public juce::LookAndFeel_V4
@@ -19,9 +20,6 @@ public:
     TarnToggleDotControl (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID);
     ~TarnToggleDotControl() override;
 
-    juce::AudioProcessorValueTreeState& treeState;
-    juce::String parameterID;
-    juce::AudioProcessorValueTreeState::ButtonAttachment attachment;
     TarnLookAndFeel look;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnToggleDotControl)

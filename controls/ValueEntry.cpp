@@ -1,5 +1,7 @@
 #include "ValueEntry.h"
 
+#include "PanelStyle.h"
+
 namespace ValueEntry
 {
 void setUp (juce::TextEditor& editor, juce::Component& owner, juce::TextEditor::Listener& listener)
@@ -10,7 +12,7 @@ void setUp (juce::TextEditor& editor, juce::Component& owner, juce::TextEditor::
     editor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
     editor.setColour (juce::TextEditor::highlightColourId,
                       juce::Colour::fromString ("FFFFFF").withAlpha ((juce::uint8) 0x73));
-    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour::fromString ("FF3B032D"));
+    editor.setColour (juce::TextEditor::backgroundColourId, PanelStyle::plum());
     editor.setJustification (juce::Justification::centred);
     editor.setInputRestrictions (6, "-.0987654321");
     editor.setMultiLine (false, true);

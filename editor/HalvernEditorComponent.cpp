@@ -1,5 +1,6 @@
 #include "HalvernEditorComponent.h"
 
+#include "controls/PanelStyle.h"
 #include "controls/ValueEntry.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
@@ -8,35 +9,32 @@
 
 namespace
 {
-const juce::Colour panelColour (0xFFE8E9EB);
-
 juce::Font fontFrom (const char* data, int size)
 {
     return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
 }
 
 template <typename Knob>
-void configureKnob (Knob& knob, const juce::Font& font, float height, const char* suffix, juce::Colour track,
-                    juce::Colour value, int ringThickness)
+void configureKnob (Knob& knob, const juce::Font& font, float height, const char* suffix, int ringThickness)
 {
     knob.look.valueFont = font.withHeight (height);
     knob.valueEditor.setFont (font.withHeight (height));
     knob.setTextValueSuffix (suffix);
-    knob.look.arcBackgroundColour = track;
-    knob.look.arcValueColour = value;
+    knob.look.arcBackgroundColour = PanelStyle::lightBlue();
+    knob.look.arcValueColour = PanelStyle::blue();
     knob.look.ringThickness = ringThickness;
     knob.look.decimalPlaces = 0;
 }
 
-void configureSlider (TarnSliderControl& slider, const juce::Font& font, juce::Colour line, juce::Colour thumb)
+void configureSlider (TarnSliderControl& slider, const juce::Font& font)
 {
-    slider.look.valueFont = font.withHeight (16.0f);
-    slider.valueEditor.setFont (font.withHeight (16.0f));
-    slider.look.valueLineColour = line;
-    slider.look.thumbColour = thumb;
-    slider.valueEditor.setColour (juce::TextEditor::backgroundColourId, thumb);
-    slider.look.valueLineThickness = 12;
-    slider.look.thumbSize = 27;
+    slider.look.valueFont = font.withHeight (PanelStyle::sliderFontHeight);
+    slider.valueEditor.setFont (font.withHeight (PanelStyle::sliderFontHeight));
+    slider.look.valueLineColour = PanelStyle::lightBlue();
+    slider.look.thumbColour = PanelStyle::blue();
+    slider.valueEditor.setColour (juce::TextEditor::backgroundColourId, PanelStyle::blue());
+    slider.look.valueLineThickness = PanelStyle::sliderLineThickness;
+    slider.look.thumbSize = PanelStyle::sliderThumbSize;
 }
 
 template <typename Control>
@@ -48,8 +46,8 @@ void addEntry (ValueEntryRouter& router, Control& control)
 
 void configureLabel (juce::Label& label, const juce::Font& font, const juce::String& text)
 {
-    label.setFont (font.withHeight (15.0f));
-    label.setColour (juce::Label::textColourId, panelColour);
+    label.setFont (font.withHeight (PanelStyle::labelFontHeight));
+    label.setColour (juce::Label::textColourId, PanelStyle::lightGrey());
     label.setText (text, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
     label.setInterceptsMouseClicks (false, false);
@@ -85,36 +83,34 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     const auto large = fontFrom (BinaryData::large_ttf, BinaryData::large_ttfSize);
     const auto book = fontFrom (BinaryData::book_ttf, BinaryData::book_ttfSize);
     const auto light = fontFrom (BinaryData::light_ttf, BinaryData::light_ttfSize);
-    const auto lightBlue = juce::Colour::fromString ("FF8CAFD9");
-    const auto blue = juce::Colour::fromString ("FF3377C7");
 
-    configureSlider (inputSlider, book, lightBlue, blue);
+    configureSlider (inputSlider, book);
     addBuffered (inputSlider);
-    configureSlider (outputSlider, book, lightBlue, blue);
+    configureSlider (outputSlider, book);
     addBuffered (outputSlider);
 
-    configureKnob (boostKnob, large, 24.0f, " %", lightBlue, blue, 24);
+    configureKnob (boostKnob, large, PanelStyle::boostFontHeight, " %", PanelStyle::boostRingThickness);
     addBuffered (boostKnob);
-    configureKnob (frequencyKnob, medium, 20.0f, " hz", lightBlue, blue, 21);
+    configureKnob (frequencyKnob, medium, PanelStyle::frequencyFontHeight, " hz", PanelStyle::frequencyRingThickness);
     addBuffered (frequencyKnob);
-    configureKnob (driveKnob, small, 19.0f, " %", lightBlue, blue, 21);
+    configureKnob (driveKnob, small, PanelStyle::smallKnobFontHeight, " %", PanelStyle::splitRingThickness);
     driveKnob.look.side = 0;
     driveKnob.inverted = false;
     // Painted straight onto the panel and unclipped: its disc runs on under
     // the tone half, which a cached image of its own bounds would cut off.
     driveKnob.setPaintingIsUnclipped (true);
     addAndMakeVisible (driveKnob);
-    configureKnob (toneKnob, small, 19.0f, " %", lightBlue, blue, 21);
+    configureKnob (toneKnob, small, PanelStyle::smallKnobFontHeight, " %", PanelStyle::splitRingThickness);
     toneKnob.look.side = 1;
     toneKnob.inverted = false;
     addBuffered (toneKnob);
-    configureKnob (positionKnob, small, 19.0f, " ms", lightBlue, blue, 19);
+    configureKnob (positionKnob, small, PanelStyle::smallKnobFontHeight, " ms", PanelStyle::positionRingThickness);
     positionKnob.look.bipolar = true;
     addBuffered (positionKnob);
     addBuffered (positionActiveDot);
     applyPositionSwitch();
 
-    styleBox.look.font = light.withHeight (19.0f);
+    styleBox.look.font = light.withHeight (PanelStyle::switchFontHeight);
     styleBox.addItem ("6db", 1);
     styleBox.addItem ("12db", 2);
     styleBox.addItem ("24db", 3);
@@ -123,15 +119,15 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     styleBox.setSelectedId ((int) (style + 1.0f), juce::sendNotificationAsync);
     addBuffered (styleBox);
 
-    linkButton.look.font = light.withHeight (19.0f);
+    linkButton.look.font = light.withHeight (PanelStyle::switchFontHeight);
     linkButton.setButtonText ("link");
     addBuffered (linkButton);
-    soloButton.look.font = light.withHeight (19.0f);
+    soloButton.look.font = light.withHeight (PanelStyle::switchFontHeight);
     soloButton.setButtonText ("solo");
     addBuffered (soloButton);
 
-    levelMeter.font = book.withHeight (15.0f);
-    levelMeter.litColour = lightBlue;
+    levelMeter.font = book.withHeight (PanelStyle::meterFontHeight);
+    levelMeter.litColour = PanelStyle::lightBlue();
     addBuffered (levelMeter);
 
     configureLabel (percentLabel, light, "%");
@@ -161,7 +157,7 @@ void HalvernEditorComponent::addBuffered (juce::Component& child)
 
 void HalvernEditorComponent::paint (juce::Graphics& g)
 {
-    g.setColour (panelColour);
+    g.setColour (PanelStyle::lightGrey());
     g.fillRect (0, 0, getWidth(), getHeight());
 }
 
@@ -193,7 +189,7 @@ void HalvernEditorComponent::applyPositionSwitch()
         audioProcessor.parameterManager.treeState.getRawParameterValue (ParameterIds::positionActive)->load();
     const bool enabled = active > 0.5f;
     positionKnob.setEnabled (enabled);
-    positionKnob.look.valueTextAlpha = enabled ? 1.0f : 0.65f;
+    positionKnob.look.valueTextAlpha = enabled ? 1.0f : PanelStyle::inactiveTextAlpha;
     positionKnob.repaint();
 }
 

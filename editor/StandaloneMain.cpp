@@ -10,7 +10,8 @@
 
 juce::JUCEApplicationBase* juce_CreateApplication();
 
-int main (int argc, char* argv[])
+// main() on Linux, WinMain() on Windows, as the framework's own entry point.
+extern "C" JUCE_MAIN_FUNCTION
 {
     constexpr int displayTimeoutMs = 5000;
     if (const auto problem = StandaloneStartup::checkDisplay (displayTimeoutMs); problem.isNotEmpty())
@@ -26,5 +27,5 @@ int main (int argc, char* argv[])
         return 1;
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
-    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+    return juce::JUCEApplicationBase::main (JUCE_MAIN_FUNCTION_ARGS);
 }

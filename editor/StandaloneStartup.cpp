@@ -2,7 +2,9 @@
 
 #include "processor/StateTextCheck.h"
 
-#include <X11/Xlib.h>
+#if JUCE_LINUX || JUCE_BSD
+ #include <X11/Xlib.h>
+#endif
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -16,6 +18,7 @@
 
 namespace StandaloneStartup
 {
+#if JUCE_LINUX || JUCE_BSD
 namespace
 {
 // The outcome of one connection attempt, shared with the thread making it:
@@ -58,6 +61,10 @@ juce::String checkDisplay (int timeoutMs)
         return "no X display: cannot open " + juce::String (displayName);
     return {};
 }
+#else
+// Elsewhere the desktop is always there.
+juce::String checkDisplay (int) { return {}; }
+#endif
 
 juce::File settingsFile()
 {
@@ -66,7 +73,11 @@ juce::File settingsFile()
     options.applicationName = JucePlugin_Name;
     options.filenameSuffix = ".settings";
     options.osxLibrarySubFolder = "Application Support";
+#if JUCE_LINUX || JUCE_BSD
     options.folderName = "~/.config";
+#else
+    options.folderName = "";
+#endif
     return options.getDefaultFile();
 }
 

@@ -8,11 +8,13 @@
 namespace StandaloneStartup
 {
 // Empty when the X display named by DISPLAY accepts a connection within
-// `timeoutMs`; otherwise one line saying why there is no display.
+// `timeoutMs`; otherwise one line saying why there is no display. Always
+// empty where there is no X (Windows).
 juce::String checkDisplay (int timeoutMs);
 
 // The settings file the framework's standalone app reads and writes
-// (~/.config/Halvern.settings on Linux).
+// (~/.config/Halvern.settings on Linux, %APPDATA%\Halvern\Halvern.settings on
+// Windows).
 juce::File settingsFile();
 
 // What became of the settings file.

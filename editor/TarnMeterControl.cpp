@@ -1,12 +1,14 @@
 #include "TarnMeterControl.h"
 
+#include "controls/PanelStyle.h"
+
 #include <cmath>
 
 TarnMeterControl::TarnMeterControl (ValueSetter& levelSource)
-    : unlitColour (juce::Colour::fromString ("FF464647"))
-    , litColour (juce::Colour::fromString ("FFD40067"))
-    , peakColour (juce::Colour::fromString ("FFFF8CC4"))
-    , majorLabelColour (juce::Colour::fromString ("FFE8E9EB"))
+    : unlitColour (PanelStyle::meterUnlit())
+    , litColour (PanelStyle::accent())
+    , peakColour (PanelStyle::meterPeak())
+    , majorLabelColour (PanelStyle::lightGrey())
     , minorLabelColour (majorLabelColour.withAlpha ((juce::uint8) 0x99))
     , source (levelSource)
 {

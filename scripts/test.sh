@@ -6,7 +6,10 @@
 #   3. libFuzzer build (clang, with AddressSanitizer and UBSan): a bounded run
 #      of the state fuzzer from its committed seeds.
 #   4. ThreadSanitizer build (clang): the concurrency tests.
-# Safe to run again; HALVERN_SKIP_SANITIZERS=1 runs only the first part.
+# After the first part, the Windows x64 cross-build and its tests under Wine
+# (scripts/test-windows.sh; HALVERN_SKIP_WINDOWS=1 leaves it out).
+# Safe to run again; HALVERN_SKIP_SANITIZERS=1 runs only the first part (and
+# the Windows part).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,6 +22,12 @@ echo "== Release build and tests"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --parallel "$jobs"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
+
+# The Windows x64 cross-build, tested under Wine against the Release build.
+if [ "${HALVERN_SKIP_WINDOWS:-0}" != "1" ]; then
+    echo "== Windows x64 build (MinGW-w64) and tests under Wine"
+    HALVERN_BUILD_DIR="$build" "$root/scripts/test-windows.sh"
+fi
 
 if [ "${HALVERN_SKIP_SANITIZERS:-0}" = "1" ]; then
     exit 0

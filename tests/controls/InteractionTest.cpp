@@ -1,11 +1,15 @@
-// Mouse interaction with the controls, bound to the processor's tree.
+// Mouse interaction with the controls, bound to the processor's tree, and the
+// set-up and typed entry that the two knobs and the slider share.
 
 #include "ControlTestSupport.h"
 
 #include "controls/TarnRotaryControl.h"
+#include "controls/TarnRotaryControlSplit.h"
 #include "controls/TarnSliderControl.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -85,5 +89,51 @@ TEST (Interaction, SliderDoesNotJumpToAClick)
     slider.mouseDrag (dragEvent (slider, far, far.translated (0.0f, -125.0f), left));
     slider.mouseUp (dragEvent (slider, far, far.translated (0.0f, -125.0f), juce::ModifierKeys()));
     EXPECT_NEAR (plain (processor, "OUTPUT_ID"), 36.0f, 0.2f);
+}
+// The same set-up and commit for every control with a typed value entry: a
+// control that missed part of it would still draw, but not take typed values.
+template <typename Control>
+class ValueEntryControls : public ::testing::Test
+{
+protected:
+    Template01AudioProcessor processor;
+    Control subject{ processor.parameterManager.treeState, "DRIVE_ID" };
+};
+
+using ValueEntryKinds = ::testing::Types<TarnRotaryControl, TarnRotaryControlSplit, TarnSliderControl>;
+TYPED_TEST_SUITE (ValueEntryControls, ValueEntryKinds);
+
+TYPED_TEST (ValueEntryControls, AreSetUpAndCommitAlike)
+{
+    auto& control = this->subject;
+    auto& editor = control.valueEditor;
+
+    EXPECT_EQ (&control.getLookAndFeel(), &control.look);
+    EXPECT_EQ (control.getTextBoxPosition(), juce::Slider::NoTextBox);
+    EXPECT_TRUE (control.getWantsKeyboardFocus());
+    EXPECT_TRUE (control.isDoubleClickReturnEnabled());
+    EXPECT_EQ (control.getDoubleClickReturnValue(), 50.0) << "the parameter's default";
+
+    EXPECT_EQ (editor.getParentComponent(), &control);
+    EXPECT_FALSE (editor.isVisible());
+    EXPECT_EQ (editor.findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xFF3B032D));
+    EXPECT_EQ (editor.findColour (juce::TextEditor::textColourId), juce::Colours::white);
+    const std::unique_ptr<juce::CaretComponent> caret (control.look.createCaretComponent (&editor));
+    EXPECT_EQ (caret->findColour (juce::CaretComponent::caretColourId), juce::Colours::white);
+
+    setPlain (this->processor, "DRIVE_ID", 10.0f);
+    editor.setVisible (true);
+    editor.setText ("37", false);
+    control.textEditorReturnKeyPressed (editor);
+    EXPECT_EQ (plain (this->processor, "DRIVE_ID"), 37.0f);
+    EXPECT_FALSE (editor.isVisible());
+
+    // A focus loss the user did not cause (nothing holds the focus now)
+    // leaves the entry open with its digits.
+    editor.setVisible (true);
+    editor.setText ("80", false);
+    control.textEditorFocusLost (editor);
+    EXPECT_TRUE (editor.isVisible());
+    EXPECT_EQ (plain (this->processor, "DRIVE_ID"), 37.0f);
 }
 } // namespace

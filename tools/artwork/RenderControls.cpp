@@ -4,6 +4,7 @@
 //
 //   halvern-controls OUTDIR
 
+#include "controls/PanelStyle.h"
 #include "controls/TarnComboBoxControl.h"
 #include "controls/TarnRotaryControl.h"
 #include "controls/TarnRotaryControlSplit.h"
@@ -19,9 +20,6 @@
 
 namespace
 {
-const juce::Colour ground = juce::Colour::fromString ("FFE8E9EB");
-const juce::Colour lightBlue = juce::Colour::fromString ("FF8CAFD9"), blue = juce::Colour::fromString ("FF3377C7");
-
 juce::Font font (const char* data, int size, float height)
 {
     return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size)).withHeight (height);
@@ -34,7 +32,7 @@ bool write (const juce::File& folder, const juce::String& name, int width, int h
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (2.0f));
-        g.fillAll (ground);
+        g.fillAll (PanelStyle::lightGrey());
         draw (g);
     }
     const auto file = folder.getChildFile (name + ".png");
@@ -63,6 +61,8 @@ int main (int argc, char** argv)
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     folder.createDirectory();
 
+    const auto lightBlue = PanelStyle::lightBlue(), blue = PanelStyle::blue();
+
     Template01AudioProcessor processor;
     auto& tree = processor.parameterManager.treeState;
     const auto set = [&] (const char* id, float plain) { processor.parameterManager.setPlainValue (id, plain); };
@@ -82,9 +82,9 @@ int main (int argc, char** argv)
         k->look.ringThickness = 20;
         k->setSize (100, 100);
     }
-    mix.look.valueFont = font (BinaryData::large_ttf, BinaryData::large_ttfSize, 24.0f);
+    mix.look.valueFont = font (BinaryData::large_ttf, BinaryData::large_ttfSize, PanelStyle::boostFontHeight);
     mix.setTextValueSuffix (" %");
-    position.look.valueFont = font (BinaryData::small_ttf, BinaryData::small_ttfSize, 19.0f);
+    position.look.valueFont = font (BinaryData::small_ttf, BinaryData::small_ttfSize, PanelStyle::smallKnobFontHeight);
     position.look.bipolar = true;
     position.setTextValueSuffix (" ms");
 
@@ -93,9 +93,9 @@ int main (int argc, char** argv)
     {
         s->look.arcBackgroundColour = lightBlue;
         s->look.arcValueColour = blue;
-        s->look.ringThickness = 21;
+        s->look.ringThickness = PanelStyle::splitRingThickness;
         s->look.decimalPlaces = 0;
-        s->look.valueFont = font (BinaryData::small_ttf, BinaryData::small_ttfSize, 19.0f);
+        s->look.valueFont = font (BinaryData::small_ttf, BinaryData::small_ttfSize, PanelStyle::smallKnobFontHeight);
         s->setSize (47, 94);
     }
     tone.look.side = 1;
@@ -103,12 +103,12 @@ int main (int argc, char** argv)
     TarnSliderControl gain (tree, "INPUT_ID");
     gain.look.valueLineColour = lightBlue;
     gain.look.thumbColour = blue;
-    gain.look.thumbSize = 27;
-    gain.look.valueFont = font (BinaryData::book_ttf, BinaryData::book_ttfSize, 16.0f);
+    gain.look.thumbSize = PanelStyle::sliderThumbSize;
+    gain.look.valueFont = font (BinaryData::book_ttf, BinaryData::book_ttfSize, PanelStyle::sliderFontHeight);
     gain.setSize (41, 227);
 
     TarnToggleButtonControl link (tree, "LINK_ID");
-    link.look.font = font (BinaryData::light_ttf, BinaryData::light_ttfSize, 19.0f);
+    link.look.font = font (BinaryData::light_ttf, BinaryData::light_ttfSize, PanelStyle::switchFontHeight);
     link.setButtonText ("link");
     link.setSize (90, 40);
 
@@ -117,7 +117,7 @@ int main (int argc, char** argv)
 
     TarnComboBoxControl style (tree, "STYLE_ID");
     style.addItemList ({ "6db", "12db", "24db", "48db" }, 1);
-    style.look.font = font (BinaryData::light_ttf, BinaryData::light_ttfSize, 19.0f);
+    style.look.font = font (BinaryData::light_ttf, BinaryData::light_ttfSize, PanelStyle::switchFontHeight);
     style.setSize (138, 43);
     style.setSelectedItemIndex (2, juce::dontSendNotification);
 

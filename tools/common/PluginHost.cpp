@@ -10,7 +10,22 @@ juce::File defaultBundle (const juce::String& buildTreeBundle)
     if (buildTreeBundle.isNotEmpty() && built.isDirectory())
         return built;
 
+#if JUCE_WINDOWS
+    return juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory)
+        .getChildFile ("Common Files/VST3/Halvern.vst3");
+#else
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Halvern.vst3");
+#endif
+}
+
+juce::File moduleFileFor (const juce::File& plugin)
+{
+#if JUCE_WINDOWS
+    // A bundle folder holds its DLL, of the same name, under Contents.
+    if (plugin.isDirectory())
+        return plugin.getChildFile ("Contents/x86_64-win").getChildFile (plugin.getFileName());
+#endif
+    return plugin;
 }
 
 Loaded load (const juce::File& bundle, double sampleRate, int blockSize)
@@ -25,7 +40,7 @@ Loaded load (const juce::File& bundle, double sampleRate, int blockSize)
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
+    format.findAllTypesForFile (types, moduleFileFor (bundle).getFullPathName());
 
     if (types.isEmpty())
     {

@@ -9,8 +9,14 @@
 // Must be used on the thread that owns JUCE's message manager.
 namespace PluginHost
 {
-// The build tree's bundle when it exists, otherwise ~/.vst3/Halvern.vst3.
+// The build tree's bundle when it exists, otherwise the installed one:
+// ~/.vst3/Halvern.vst3, or Common Files\VST3\Halvern.vst3 on Windows.
 juce::File defaultBundle (const juce::String& buildTreeBundle);
+
+// The file JUCE's VST3 host opens for a plug-in given as a bundle folder or
+// as the module inside one. That is the bundle itself except on Windows,
+// where JUCE 7's host accepts only the DLL inside the bundle.
+juce::File moduleFileFor (const juce::File& plugin);
 
 struct Loaded
 {

@@ -1,5 +1,6 @@
 #include "ScreenCapture.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -43,10 +44,29 @@ struct Channel
     int shift = 0;
     unsigned long maximum = 0;
 };
+
+// Other programs' windows may go away between being listed and being read
+// (Wine makes and drops helper windows as it starts); the calls then fail
+// with BadWindow, which Xlib's default handler turns into an exit. Every call
+// here checks its result, so errors are ignored while one of them runs.
+struct IgnoreXErrors
+{
+    IgnoreXErrors()
+        : previous (XSetErrorHandler (&ignore))
+    {
+    }
+    ~IgnoreXErrors() { XSetErrorHandler (previous); }
+    IgnoreXErrors (const IgnoreXErrors&) = delete;
+    IgnoreXErrors& operator= (const IgnoreXErrors&) = delete;
+
+    static int ignore (Display*, XErrorEvent*) { return 0; }
+    XErrorHandler previous;
+};
 } // namespace
 
 juce::Image grabWindow (void* nativeWindowHandle)
 {
+    const IgnoreXErrors ignoreErrors;
     const std::unique_ptr<Display, DisplayCloser> display (XOpenDisplay (nullptr));
     if (display == nullptr || nativeWindowHandle == nullptr)
         return {};
@@ -84,6 +104,7 @@ juce::Image grabWindow (void* nativeWindowHandle)
 
 void* findWindowNamed (const juce::String& title, int timeoutMs)
 {
+    const IgnoreXErrors ignoreErrors;
     const std::unique_ptr<Display, DisplayCloser> display (XOpenDisplay (nullptr));
     if (display == nullptr)
         return nullptr;
@@ -125,5 +146,30 @@ void* findWindowNamed (const juce::String& title, int timeoutMs)
             return nullptr;
         juce::Thread::sleep (50);
     }
+}
+
+int windowProcessId (void* nativeWindowHandle)
+{
+    const IgnoreXErrors ignoreErrors;
+    const std::unique_ptr<Display, DisplayCloser> display (XOpenDisplay (nullptr));
+    if (display == nullptr || nativeWindowHandle == nullptr)
+        return 0;
+
+    const auto window = (Window) (juce::pointer_sized_uint) nativeWindowHandle;
+    Atom type{};
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    int pid = 0;
+
+    if (XGetWindowProperty (display.get(), window, XInternAtom (display.get(), "_NET_WM_PID", False), 0, 1, False,
+                            XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success &&
+        data != nullptr)
+    {
+        if (type == XA_CARDINAL && format == 32 && count == 1)
+            pid = (int) *reinterpret_cast<unsigned long*> (data);
+        XFree (data);
+    }
+    return pid;
 }
 } // namespace ScreenCapture

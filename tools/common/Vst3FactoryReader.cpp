@@ -2,10 +2,15 @@
 
 #include <pluginterfaces/base/ipluginbase.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -18,12 +23,69 @@ std::string fixedString (const char* text, std::size_t capacity)
     return std::string (text, strnlen (text, capacity));
 }
 
+// The platform's shared-object calls: a VST3 module's entry and exit points
+// are InitDll and ExitDll on Windows, ModuleEntry and ModuleExit elsewhere.
+#if defined(_WIN32)
+constexpr const char* entryName = "InitDll";
+constexpr const char* exitName = "ExitDll";
+constexpr const char* moduleFolder = "/Contents/x86_64-win/";
+constexpr const char* moduleSuffix = ".vst3";
+
+void* openLibrary (const std::string& path, std::string& error)
+{
+    const auto size = MultiByteToWideChar (CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+    std::wstring wide ((std::size_t) std::max (size, 1), L'\0');
+    MultiByteToWideChar (CP_UTF8, 0, path.c_str(), -1, wide.data(), size);
+
+    auto* module = LoadLibraryW (wide.c_str());
+    if (module == nullptr)
+        error = "Windows error " + std::to_string (GetLastError());
+    return reinterpret_cast<void*> (module);
+}
+
+void* findSymbol (void* library, const char* name)
+{
+    return reinterpret_cast<void*> (GetProcAddress (static_cast<HMODULE> (library), name));
+}
+
+void closeLibrary (void* library)
+{
+    FreeLibrary (static_cast<HMODULE> (library));
+}
+#else
+constexpr const char* entryName = "ModuleEntry";
+constexpr const char* exitName = "ModuleExit";
+constexpr const char* moduleFolder = "/Contents/x86_64-linux/";
+constexpr const char* moduleSuffix = ".so";
+
+void* openLibrary (const std::string& path, std::string& error)
+{
+    auto* library = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+    {
+        const char* why = dlerror();
+        error = why != nullptr ? why : "unknown error";
+    }
+    return library;
+}
+
+void* findSymbol (void* library, const char* name)
+{
+    return dlsym (library, name);
+}
+
+void closeLibrary (void* library)
+{
+    dlclose (library);
+}
+#endif
+
 struct LibraryCloser
 {
     void operator() (void* handle) const
     {
         if (handle != nullptr)
-            dlclose (handle);
+            closeLibrary (handle);
     }
 };
 
@@ -41,15 +103,15 @@ struct Releaser
 std::string sharedObjectPath (const std::string& bundlePath)
 {
     auto name = bundlePath;
-    while (! name.empty() && name.back() == '/')
+    while (! name.empty() && (name.back() == '/' || name.back() == '\\'))
         name.pop_back();
 
-    const auto slash = name.find_last_of ('/');
+    const auto slash = name.find_last_of ("/\\");
     auto stem = slash == std::string::npos ? name : name.substr (slash + 1);
     if (const auto dot = stem.rfind (".vst3"); dot != std::string::npos)
         stem = stem.substr (0, dot);
 
-    return name + "/Contents/x86_64-linux/" + stem + ".so";
+    return name + moduleFolder + stem + moduleSuffix;
 }
 
 Result read (const std::string& bundlePath)
@@ -57,33 +119,38 @@ Result read (const std::string& bundlePath)
     using namespace Steinberg;
 
     Result result;
-    const auto soPath = sharedObjectPath (bundlePath);
-    std::unique_ptr<void, LibraryCloser> library (dlopen (soPath.c_str(), RTLD_NOW | RTLD_LOCAL));
+    // A bundle folder, or the module inside one.
+    const auto soPath = std::filesystem::is_regular_file (std::filesystem::u8path (bundlePath))
+                            ? bundlePath
+                            : sharedObjectPath (bundlePath);
+    std::string why;
+    std::unique_ptr<void, LibraryCloser> library (openLibrary (soPath, why));
 
     if (library == nullptr)
     {
-        const char* why = dlerror();
-        result.error = "cannot open " + soPath + ": " + (why != nullptr ? why : "unknown error");
+        result.error = "cannot open " + soPath + ": " + why;
         return result;
     }
 
+    // Windows' InitDll takes no argument; passing one to it is harmless in the
+    // x64 calling convention, so one type serves both.
     using EntryFunction = bool (*) (void*);
     using ExitFunction = bool (*)();
     using FactoryFunction = IPluginFactory* (*) ();
 
-    auto entry = reinterpret_cast<EntryFunction> (dlsym (library.get(), "ModuleEntry"));
-    auto exit = reinterpret_cast<ExitFunction> (dlsym (library.get(), "ModuleExit"));
-    auto getFactory = reinterpret_cast<FactoryFunction> (dlsym (library.get(), "GetPluginFactory"));
+    auto entry = reinterpret_cast<EntryFunction> (findSymbol (library.get(), entryName));
+    auto exit = reinterpret_cast<ExitFunction> (findSymbol (library.get(), exitName));
+    auto getFactory = reinterpret_cast<FactoryFunction> (findSymbol (library.get(), "GetPluginFactory"));
 
     if (entry == nullptr || exit == nullptr || getFactory == nullptr)
     {
-        result.error = "the bundle lacks ModuleEntry, ModuleExit or GetPluginFactory";
+        result.error = std::string ("the bundle lacks ") + entryName + ", " + exitName + " or GetPluginFactory";
         return result;
     }
 
     if (! entry (library.get()))
     {
-        result.error = "ModuleEntry failed";
+        result.error = std::string (entryName) + " failed";
         return result;
     }
 
@@ -156,12 +223,20 @@ Result read (const std::string& bundlePath)
 
 std::string cidToHex (const std::array<std::uint8_t, 16>& cid)
 {
+    // Class IDs are laid out in COM's byte order on Windows (the first three
+    // fields little-endian); the text is always in the canonical order, so it
+    // is the same on every platform.
+#if defined(_WIN32)
+    constexpr std::size_t order[16] = { 3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15 };
+#else
+    constexpr std::size_t order[16] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
+#endif
     std::string text;
     char byte[4];
 
     for (std::size_t i = 0; i < cid.size(); ++i)
     {
-        std::snprintf (byte, sizeof (byte), "%02X", cid[i]);
+        std::snprintf (byte, sizeof (byte), "%02X", cid[order[i]]);
         if (i > 0)
             text += ' ';
         text += byte;

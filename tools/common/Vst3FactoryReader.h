@@ -44,6 +44,7 @@ struct Result
 // The shared object inside a bundle for this machine.
 std::string sharedObjectPath (const std::string& bundlePath);
 
+// The bundle folder, or the module inside it.
 Result read (const std::string& bundlePath);
 
 std::string cidToHex (const std::array<std::uint8_t, 16>& cid);

@@ -2,6 +2,7 @@
 // factory and its classes as read through the bundle's own entry points, then
 // the plug-in's description and parameter list through JUCE's VST3 host.
 
+#include "CommandLine.h"
 #include "PluginHost.h"
 #include "Vst3FactoryReader.h"
 
@@ -64,9 +65,7 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    const auto args = commandLineArguments (argc, argv);
 
     return run (args);
 }

@@ -1,6 +1,7 @@
 // halvern-render: renders audio files through the Halvern VST3 plug-in,
 // loaded through JUCE's VST3 host layer as a DAW loads it.
 
+#include "CommandLine.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 
@@ -10,9 +11,7 @@
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    const auto args = commandLineArguments (argc, argv);
 
     juce::String error;
     const auto options = RenderOptions::parse (args, error);

@@ -4,6 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace
 {
 juce::File temporaryFor (const juce::File& target)
@@ -40,11 +47,19 @@ juce::Result PendingFile::commit()
 
 juce::Result replaceFile (const juce::File& from, const juce::File& to)
 {
-    // std::rename replaces an existing file atomically on POSIX systems; on
-    // Windows it refuses to replace one, so MoveFileExW with
-    // MOVEFILE_REPLACE_EXISTING belongs here.
+#if JUCE_WINDOWS
+    // Windows' rename refuses to replace an existing file; MoveFileExW does,
+    // in one step on the same volume.
+    if (MoveFileExW (from.getFullPathName().toWideCharPointer(), to.getFullPathName().toWideCharPointer(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+        == 0)
+        return juce::Result::fail ("cannot move the finished file to " + to.getFullPathName() + ": Windows error " +
+                                   juce::String ((int) GetLastError()));
+#else
+    // std::rename replaces an existing file atomically on POSIX systems.
     if (std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) != 0)
         return juce::Result::fail ("cannot move the finished file to " + to.getFullPathName() + ": " +
                                    juce::String (std::strerror (errno)));
+#endif
     return juce::Result::ok();
 }

@@ -1,0 +1,105 @@
+; Halvern's Windows installer, built by makensis (see CMakeLists.txt beside
+; this file). A 64-bit installer: the plug-in and the programs are x64 only.
+;
+; Defines from the build: VERSION, STAGE (folder of the files to install),
+; OUTFILE, LICENSE.
+;
+; Installs the VST3 bundle where every VST3 host looks for plug-ins, the app
+; and the command-line programs into Program Files, a Start-menu entry for the
+; app, and an uninstaller listed in Add/Remove Programs. /S installs silently.
+
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+
+!include "MUI2.nsh"
+!include "x64.nsh"
+
+!define PRODUCT "Halvern"
+!define COMPANY "Tarn Audio"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${COMPANY} ${PRODUCT}"
+!define VST3_DIR "$COMMONFILES64\VST3\${PRODUCT}.vst3"
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\${COMPANY}\${PRODUCT}"
+RequestExecutionLevel admin
+ShowInstDetails show
+ShowUninstDetails show
+VIProductVersion "${VERSION}.0.0"
+VIAddVersionKey "ProductName" "${PRODUCT}"
+VIAddVersionKey "CompanyName" "${COMPANY}"
+VIAddVersionKey "FileDescription" "${PRODUCT} ${VERSION} installer"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "LegalCopyright" "${COMPANY}"
+
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+Function .onInit
+    ${IfNot} ${RunningX64}
+        MessageBox MB_ICONSTOP "${PRODUCT} needs 64-bit Windows." /SD IDOK
+        Abort
+    ${EndIf}
+    SetRegView 64
+    SetShellVarContext all
+FunctionEnd
+
+Function un.onInit
+    SetRegView 64
+    SetShellVarContext all
+FunctionEnd
+
+Section "${PRODUCT}" SectionMain
+    SectionIn RO
+
+    ; A bundle left by an earlier version may hold files this one does not.
+    RMDir /r "${VST3_DIR}"
+    SetOutPath "${VST3_DIR}"
+    File /r "${STAGE}/${PRODUCT}.vst3/*"
+
+    SetOutPath "$INSTDIR"
+    File "${STAGE}/${PRODUCT}.exe"
+    File "${STAGE}/halvern-render.exe"
+    File "${STAGE}/halvern-inspect.exe"
+    File "${STAGE}/LICENSE.txt"
+
+    CreateDirectory "$SMPROGRAMS\${COMPANY}"
+    CreateShortcut "$SMPROGRAMS\${COMPANY}\${PRODUCT}.lnk" "$INSTDIR\${PRODUCT}.exe"
+
+    WriteUninstaller "$INSTDIR\Uninstall.exe"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT} ${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${COMPANY}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${PRODUCT}.exe"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
+SectionEnd
+
+Section "Uninstall"
+    RMDir /r "${VST3_DIR}"
+
+    Delete "$INSTDIR\${PRODUCT}.exe"
+    Delete "$INSTDIR\halvern-render.exe"
+    Delete "$INSTDIR\halvern-inspect.exe"
+    Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\Uninstall.exe"
+    RMDir "$INSTDIR"
+    ; The company folders go only when nothing else of the company's is left.
+    RMDir "$PROGRAMFILES64\${COMPANY}"
+
+    Delete "$SMPROGRAMS\${COMPANY}\${PRODUCT}.lnk"
+    RMDir "$SMPROGRAMS\${COMPANY}"
+
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd
