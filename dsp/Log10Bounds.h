@@ -21,6 +21,9 @@ inline constexpr double margin = 0x1p-46;
 // The smallest level the estimate accepts.
 inline constexpr double smallest = 0x1p-30;
 
+inline constexpr double log10Of2 = 0.30102999566398120;
+inline constexpr double log10OfE = 0.43429448190325182;
+
 // log10 of both lanes, each in [smallest, 1). The level is 2^e m with m in
 // [sqrt(1/2), sqrt(2)] (exponent and mantissa taken from the bits, the
 // halving of m exact); ln m = 2 atanh s with s = (m - 1) / (m + 1),
@@ -64,7 +67,7 @@ inline StereoPair::Pair estimate (StereoPair::Pair level) noexcept
     const Pair p = add (add (low, mul (z4, middle)), mul (z8, term (1.0 / 17.0, 1.0 / 19.0)));
     const Pair lnM = mul (add (s, s), p);
 
-    return add (mul (e, broadcast (0.30102999566398120)), mul (lnM, broadcast (0.43429448190325182)));
+    return add (mul (e, broadcast (log10Of2)), mul (lnM, broadcast (log10OfE)));
 }
 
 // Lanes for which estimate() applies: levels in [max (floor, smallest), 1)
@@ -75,4 +78,9 @@ inline StereoPair::Pair inRange (StereoPair::Pair level, double floor) noexcept
     return _mm_and_pd (_mm_and_pd (_mm_cmplt_pd (level, broadcast (1.0)), _mm_cmpge_pd (level, broadcast (floor))),
                        _mm_cmpge_pd (level, broadcast (smallest)));
 }
+// estimate() of the left level of every pair (left, right, ...) into
+// estimates[i], with a level outside [max (floor, smallest), 1) replaced by
+// 1 as before the estimate in inRange()'s users; four pairs at a time in AVX2
+// registers, bit for bit the same values. Only where the CPU has AVX2.
+void estimateLeftAvx2 (const double* pairs, double* estimates, int numPairs, double floor) noexcept;
 } // namespace Log10Bounds

@@ -273,17 +273,29 @@ bool Template01AudioProcessor::processChunk (float* left, float* right, bool ste
         // The left levels of two pairs at a time, their bounds serving the
         // right levels too; then the pairs whose right level differs from
         // the left one (with link on there are none) once more on their own.
-        int i = 0;
-        for (; i + 1 < numSamples; i += 2)
+        const auto leftBounds = [&] (auto&& leftEstimate)
         {
-            const Pair leftLevels = _mm_unpacklo_pd (load (levels + 2 * i), load (levels + 2 * i + 2));
-            Pair low, high;
-            bounds (leftLevels, estimateOf (leftLevels), low, high);
-            store (lower + 2 * i, _mm_unpacklo_pd (low, low));
-            store (lower + 2 * i + 2, _mm_unpackhi_pd (low, low));
-            store (upper + 2 * i, _mm_unpacklo_pd (high, high));
-            store (upper + 2 * i + 2, _mm_unpackhi_pd (high, high));
+            for (int i = 0; i + 1 < numSamples; i += 2)
+            {
+                const Pair leftLevels = _mm_unpacklo_pd (load (levels + 2 * i), load (levels + 2 * i + 2));
+                Pair low, high;
+                bounds (leftLevels, leftEstimate (i, leftLevels), low, high);
+                store (lower + 2 * i, _mm_unpacklo_pd (low, low));
+                store (lower + 2 * i + 2, _mm_unpackhi_pd (low, low));
+                store (upper + 2 * i, _mm_unpacklo_pd (high, high));
+                store (upper + 2 * i + 2, _mm_unpackhi_pd (high, high));
+            }
+        };
+        if (path == BlockPath::avx2)
+        {
+            // The left estimates four at a time first, the same values.
+            alignas (16) double leftEstimates[chunkSize];
+            Log10Bounds::estimateLeftAvx2 (levels, leftEstimates, numSamples, bassEnhancer.meterFloorGain);
+            leftBounds ([&leftEstimates] (int i, Pair) { return load (leftEstimates + i); });
         }
+        else
+            leftBounds ([&estimateOf] (int, Pair leftLevels) { return estimateOf (leftLevels); });
+        int i = numSamples - numSamples % 2;
         const auto boundsOfPair = [&] (int k)
         {
             const Pair level = load (levels + 2 * k);

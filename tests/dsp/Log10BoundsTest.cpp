@@ -1,8 +1,10 @@
 #include "dsp/Log10Bounds.h"
+#include "dsp/BlockPath.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -62,6 +64,43 @@ TEST (Log10Bounds, EstimateWithinTheMarginOfTheLibrary)
         }
         EXPECT_LE (worst, c.limit) << c.name << ", at " << worstLevel;
         EXPECT_LT (c.limit, Log10Bounds::margin) << c.name;
+    }
+}
+
+// The AVX2 estimate of the left levels gives the SSE2 estimate's bits, on
+// every pair count around its four-pair steps, levels out of range included.
+TEST (Log10Bounds, Avx2EstimateIsBitIdentical)
+{
+    if (! BlockPaths::avx2Supported())
+        GTEST_SKIP() << "no AVX2 on this CPU";
+
+    const double floor = 0.003981071705534973;
+    std::vector<double> levels = levelsFrom (Log10Bounds::smallest);
+    levels.resize (4001);
+    levels[3] = 1.0;
+    levels[10] = 2.0;
+    levels[17] = std::nan ("");
+    levels[24] = 1e-12;
+    levels[31] = 0.0;
+    std::vector<double> pairs;
+    for (const double v : levels)
+    {
+        pairs.push_back (v);
+        pairs.push_back (0.25);
+    }
+
+    for (const int count : { 1, 2, 3, 4, 5, 7, 8, 9, 4001 })
+    {
+        std::vector<double> estimates ((size_t) count, -1.0);
+        Log10Bounds::estimateLeftAvx2 (pairs.data(), estimates.data(), count, floor);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto level = StereoPair::broadcast (levels[(size_t) i]);
+            const double expected = StereoPair::left (Log10Bounds::estimate (
+                StereoPair::select (Log10Bounds::inRange (level, floor), level, StereoPair::broadcast (1.0))));
+            ASSERT_EQ (std::memcmp (&estimates[(size_t) i], &expected, sizeof expected), 0)
+                << count << " pairs, pair " << i << ": " << estimates[(size_t) i] << " vs " << expected;
+        }
     }
 }
 
