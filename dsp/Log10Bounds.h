@@ -79,8 +79,8 @@ inline StereoPair::Pair inRange (StereoPair::Pair level, double floor) noexcept
                        _mm_cmpge_pd (level, broadcast (smallest)));
 }
 // estimate() of the left level of every pair (left, right, ...) into
-// estimates[i], with a level outside [max (floor, smallest), 1) replaced by
-// 1 as before the estimate in inRange()'s users; four pairs at a time in AVX2
-// registers, bit for bit the same values. Only where the CPU has AVX2.
+// estimates[i], a level that inRange (level, floor) refuses replaced by 1
+// first; four pairs at a time in AVX2 registers, bit for bit the values of
+// estimate(). Only where the CPU has AVX2.
 void estimateLeftAvx2 (const double* pairs, double* estimates, int numPairs, double floor) noexcept;
 } // namespace Log10Bounds

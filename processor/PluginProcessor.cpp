@@ -226,7 +226,8 @@ bool Template01AudioProcessor::processChunk (float* left, float* right, bool ste
     // ValueTracker::processBoundedBlock()). A lane the estimate cannot
     // bound gets the bounds -inf and +inf, whose next values always differ.
     // The output pairs and the dry scratch are free by now and hold the
-    // bounds.
+    // bounds; the right lanes take the left ones' unless their levels
+    // differ.
     double* const lower = chunkDry.data();
     double* const upper = pairs;
     {
@@ -240,11 +241,14 @@ bool Template01AudioProcessor::processChunk (float* left, float* right, bool ste
 
         // Where a logarithm is taken, the meter value 20 log10 (level) / 48
         // + 1 (the level below 1, so its log10 at most 0) is within
-        // (5/12) |error| + 7e-16 of estimate (5/12) + 1: the exact value's
-        // three roundings and the estimate's two add at most 3.3e-16 each
-        // (values at most 1 in magnitude). With the estimate's error below
-        // 8.1e-15 that is 4.1e-15, inside the bounds' distance of
-        // (5/12) 2^-46 (5.9e-15), which themselves round by 1.1e-16 at most.
+        // (5/12) |error| + 7e-16 of estimate (5/12) + 1, error being the
+        // distance of the estimate from the library's log10: the exact
+        // value's roundings (of 20 log10, at most 48 in magnitude, then of
+        // the divide and the add, at most 1) add at most 3e-16, the
+        // estimate's (of 5/12 and the product, then of the add) at most
+        // 3.3e-16. With that distance below 6.4e-15 (Log10Bounds::margin)
+        // this is below 3.4e-15, inside the bounds' distance of (5/12) 2^-46
+        // (5.9e-15), which themselves round by 1.1e-16 at most.
         const Pair slope = broadcast (5.0 / 12.0), distance = broadcast (Log10Bounds::margin * (5.0 / 12.0));
         const Pair full = one, atFloor = meterValues (broadcast (bassEnhancer.meterFloorDb));
         const Pair floorGain = broadcast (bassEnhancer.meterFloorGain);
