@@ -246,7 +246,7 @@ bool Template01AudioProcessor::processChunk (float* left, float* right, bool ste
         // value's roundings (of 20 log10, at most 48 in magnitude, then of
         // the divide and the add, at most 1) add at most 3e-16, the
         // estimate's (of 5/12 and the product, then of the add) at most
-        // 3.3e-16. With that distance below 6.4e-15 (Log10Bounds::margin)
+        // 3.3e-16. With that distance below 6.4e-15 (see Log10Bounds::margin)
         // this is below 3.4e-15, inside the bounds' distance of (5/12) 2^-46
         // (5.9e-15), which themselves round by 1.1e-16 at most.
         const Pair slope = broadcast (5.0 / 12.0), distance = broadcast (Log10Bounds::margin * (5.0 / 12.0));
