@@ -45,6 +45,14 @@ void fill (juce::AudioBuffer<float>& buffer, int blockIndex)
     }
 }
 
+// The timed call on its own, so that an instruction count (callgrind's
+// --toggle-collect='*timedProcessBlock*') takes in exactly the timed blocks.
+__attribute__ ((noinline)) void timedProcessBlock (Template01AudioProcessor& p, juce::AudioBuffer<float>& buffer,
+                                                   juce::MidiBuffer& midi)
+{
+    p.processBlock (buffer, midi);
+}
+
 void runProcessBlock (benchmark::State& state, BlockPath path)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -58,16 +66,27 @@ void runProcessBlock (benchmark::State& state, BlockPath path)
     juce::MidiBuffer midi;
     int blockIndex = 0;
 
+    // Ten seconds first, so every glide has settled (a slope gain takes
+    // about eight seconds to reach 0) and the timed blocks are the steady
+    // state of these settings.
+    for (; blockIndex < 10 * (int) sampleRate / blockSize; ++blockIndex)
+    {
+        fill (buffer, blockIndex % 64);
+        p.processBlock (buffer, midi);
+    }
+
     for (auto _ : state)
     {
         state.PauseTiming();
         fill (buffer, blockIndex++ % 64);
         state.ResumeTiming();
-        p.processBlock (buffer, midi);
+        timedProcessBlock (p, buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
     reportPerSample (state, blockSize, sampleRate);
+    // The share of meter pairs whose exact logarithm was needed.
+    state.counters["exact_meter_share"] = (double) p.valueTracker.exactPairsTaken / ((double) blockIndex * blockSize);
 }
 
 void BM_ProcessBlock (benchmark::State& state)

@@ -132,8 +132,17 @@ private:
 
     // The slope blend of one piece, in place of `x` (section 4's output):
     // stepwise while a gain glides, then with the four settled gains held.
+    // `outputsFinite` tells that every output of the piece is finite (see
+    // outputsFinite()).
+    // Once the gains have settled with all but one at +0 (the end of every
+    // style change: a gain gliding to 0 reaches it through the flush), the
+    // blend (((0 + f g0) + a g1) + b g2) + c g3 is exactly 0 + s gs, s the
+    // output with the gain gs that is not +0: a finite output times +0 is
+    // ±0; +0 + ±0 is +0, so the sum is +0 until the term s gs, 0 + s gs
+    // afterwards (a sum of 0 + p is never -0), and a non-zero sum plus ±0 is
+    // itself, +0 plus ±0 is +0 again.
     static void blendPiece (const double* first, const double* after1, const double* after2, double* x, int n,
-                            Smoother::Glide* g) noexcept
+                            Smoother::Glide* g, bool outputsFinite) noexcept
     {
         using namespace StereoPair;
         const auto blend = [&] (int i, double g0, double g1, double g2, double g3)
@@ -153,8 +162,52 @@ private:
         }
 
         const double g0 = g[0].current, g1 = g[1].current, g2 = g[2].current, g3 = g[3].current;
+        const int single = outputsFinite ? singleGain (g0, g1, g2, g3) : -1;
+        if (single >= 0)
+        {
+            const double* const outputs[numSlopes] = { first, after1, after2, x };
+            const double* const s = outputs[single];
+            const Pair gain = broadcast (g[single].current), zero = broadcast (0.0);
+            for (; i < n; ++i)
+                store (x + 2 * i, add (zero, mul (load (s + 2 * i), gain)));
+            return;
+        }
+
         for (; i < n; ++i)
             blend (i, g0, g1, g2, g3);
+    }
+
+    // The index of the one gain that is not +0 when the other three are +0,
+    // otherwise -1.
+    static int singleGain (double g0, double g1, double g2, double g3) noexcept
+    {
+        const double gains[numSlopes] = { g0, g1, g2, g3 };
+        int found = -1;
+        for (int k = 0; k < numSlopes; ++k)
+        {
+            if (Flush::isPositiveZero (gains[k]))
+                continue;
+            if (found >= 0)
+                return -1;
+            found = k;
+        }
+        return found;
+    }
+
+    // True when every output of the first-order section and the four
+    // sections in the piece just run was finite, read from their last
+    // outputs (both channels): a section's next output subtracts a1 times
+    // its last one, which is not finite when that is not (any a1 times ±inf
+    // or NaN is ±inf or NaN; 0 times ±inf is NaN), and a sum with a term
+    // that is not finite is not finite either; the flush leaves such values
+    // as they are. So once an output is not finite, so is every later one,
+    // the last of the piece included.
+    bool outputsFinite() const noexcept
+    {
+        bool all = std::isfinite (firstOrder.yl1) && std::isfinite (firstOrder.yr1);
+        for (const auto& s : sections)
+            all = all && std::isfinite (s.yl1) && std::isfinite (s.yr1);
+        return all;
     }
 
     struct SectionRegisters
@@ -227,7 +280,7 @@ inline void FilterCascaded::processBlockAvx2 (double* pairs, int numPairs) noexc
         double* const x = pairs + 2 * start;
         const int n = std::min (piece, numPairs - start);
         runSectionsAvx2 (x, first, after1, after2, after3, n);
-        blendPiece (first, after1, after2, x, n, g);
+        blendPiece (first, after1, after2, x, n, g, outputsFinite());
     }
 
     for (int k = 0; k < numSlopes; ++k)
@@ -285,7 +338,13 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
             }
         }
 
-        blendPiece (first, after1, after2, x, n, g);
+        s1.storeState (sections[0]);
+        s2.storeState (sections[1]);
+        s3.storeState (sections[2]);
+        s4.storeState (sections[3]);
+        firstOrder.yl1 = left (fy1);
+        firstOrder.yr1 = right (fy1);
+        blendPiece (first, after1, after2, x, n, g, outputsFinite());
     }
 
     s1.storeState (sections[0]);

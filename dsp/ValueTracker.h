@@ -73,6 +73,38 @@ public:
         levels[1].store (followers[1].current, std::memory_order_seq_cst);
     }
 
+    // processBlock() on meter values known only to lie, lane by lane, within
+    // [lower, upper] (pairs as in processBlock()); exactPair (i) returns the
+    // exact values of pair i, and is called only for the pairs where the
+    // bounds leave the followers' next values open.
+    // A follower step is a non-decreasing function of its input for a given
+    // current value c >= 0 and inputs >= 0: below c it is
+    // c + (x - c) release, above c it is c + (x - c) attack, each rounding
+    // step (subtract, multiply by a positive factor, add, flush) keeping the
+    // order, the first never above c and the second never below it, and c
+    // itself at c. So when the steps at both bounds give the same value, the
+    // step at any value between them gives it too, bit for bit (no result
+    // is ever -0: a sum of 0 rounds to +0 and the flush gives +0).
+    template <typename ExactPair>
+    void processBoundedBlock (const double* lower, const double* upper, int numPairs, BlockPath path,
+                              ExactPair&& exactPair) noexcept
+    {
+        if (numPairs <= 0)
+            return;
+
+        if (path == BlockPath::softwareFlush)
+            followBounded<true> (lower, upper, numPairs, exactPair);
+        else
+            followBounded<false> (lower, upper, numPairs, exactPair);
+
+        levels[0].store (followers[0].current, std::memory_order_seq_cst);
+        levels[1].store (followers[1].current, std::memory_order_seq_cst);
+    }
+
+    // How many pairs processBoundedBlock() took exactly (a count for tests
+    // and diagnostics).
+    long long exactPairsTaken = 0;
+
     float getNormalizedValue (int channel) override;
 
     void setSampleRate (double hz);
@@ -93,6 +125,35 @@ private:
             current = sub (current, mul (current, release));
             if constexpr (applyFlush)
                 current = flush (current);
+        }
+
+        followers[0].current = left (current);
+        followers[1].current = right (current);
+    }
+
+    template <bool applyFlush, typename ExactPair>
+    void followBounded (const double* lower, const double* upper, int numPairs, ExactPair& exactPair) noexcept
+    {
+        using namespace StereoPair;
+        Pair current = make (followers[0].current, followers[1].current);
+        const Pair attack = make (followers[0].attackCoefficient, followers[1].attackCoefficient);
+        const Pair release = make (followers[0].releaseCoefficient, followers[1].releaseCoefficient);
+
+        for (int i = 0; i < numPairs; ++i)
+        {
+            const Pair low =
+                AttackReleaseSmoother::stepPair<applyFlush> (current, load (lower + 2 * i), attack, release);
+            const Pair high =
+                AttackReleaseSmoother::stepPair<applyFlush> (current, load (upper + 2 * i), attack, release);
+            const __m128i same = _mm_cmpeq_epi32 (_mm_castpd_si128 (low), _mm_castpd_si128 (high));
+            if (_mm_movemask_epi8 (same) == 0xFFFF)
+            {
+                current = low;
+                continue;
+            }
+
+            current = AttackReleaseSmoother::stepPair<applyFlush> (current, exactPair (i), attack, release);
+            ++exactPairsTaken;
         }
 
         followers[0].current = left (current);

@@ -156,6 +156,16 @@ protected:
                     << blockIndex;
                 ASSERT_EQ (processor.valueTracker.getNormalizedValue (1), (float) reference.meterLevel[1])
                     << blockIndex;
+                // The followers' double levels too, bit for bit: the float
+                // the meter reads hides a difference in the last bits, which
+                // would grow with every later step.
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    const double level = processor.valueTracker.levels[(size_t) channel].load();
+                    ASSERT_EQ (std::memcmp (&level, &reference.meterLevel[channel], sizeof level), 0)
+                        << "meter " << channel << ", block " << blockIndex << ": " << level << " vs "
+                        << reference.meterLevel[channel];
+                }
             }
             ASSERT_EQ (processor.getLatencySamples(), reference.latency) << blockIndex;
 
