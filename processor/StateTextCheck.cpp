@@ -1,9 +1,32 @@
 #include "StateTextCheck.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace StateTextCheck
 {
+namespace
+{
+// One row of RFC 3629's table of well-formed byte sequences: the lead bytes
+// first to last take `continuation` more bytes, the first of them from low to
+// high, any others from 0x80 to 0xbf. The narrower first ranges exclude
+// overlong forms (after 0xe0 and 0xf0), surrogates (after 0xed) and code
+// points above U+10FFFF (after 0xf4).
+struct LeadBytes
+{
+    unsigned char first, last;
+    int continuation;
+    unsigned char low, high;
+};
+
+constexpr LeadBytes leadBytes[] = {
+    { 0x00, 0x7f, 0, 0x80, 0xbf }, { 0xc2, 0xdf, 1, 0x80, 0xbf }, { 0xe0, 0xe0, 2, 0xa0, 0xbf },
+    { 0xe1, 0xec, 2, 0x80, 0xbf }, { 0xed, 0xed, 2, 0x80, 0x9f }, { 0xee, 0xef, 2, 0x80, 0xbf },
+    { 0xf0, 0xf0, 3, 0x90, 0xbf }, { 0xf1, 0xf3, 3, 0x80, 0xbf }, { 0xf4, 0xf4, 3, 0x80, 0x8f },
+};
+} // namespace
+
 // Well-formed UTF-8 as the standard defines it (RFC 3629): no overlong forms,
 // no surrogates, nothing above U+10FFFF. JUCE's own check accepts overlong
 // forms, which its reader then decodes into other characters: the state saved
@@ -17,38 +40,16 @@ bool isWellFormedUtf8 (const char* text, int length)
     for (int i = 0; i < length;)
     {
         const auto lead = bytes[i];
-        int continuation = 0;
-        unsigned char low = 0x80, high = 0xbf; // range of the first continuation byte
-
-        if (lead < 0x80)
-            continuation = 0;
-        else if (lead >= 0xc2 && lead <= 0xdf)
-            continuation = 1;
-        else if (lead >= 0xe0 && lead <= 0xef)
-        {
-            continuation = 2;
-            if (lead == 0xe0)
-                low = 0xa0;
-            else if (lead == 0xed)
-                high = 0x9f;
-        }
-        // Shaped like the three-byte leads on purpose: each range bounds its first continuation byte.
-        else if (lead >= 0xf0 && lead <= 0xf4)
-        {
-            continuation = 3;
-            if (lead == 0xf0)
-                low = 0x90;
-            else if (lead == 0xf4)
-                high = 0x8f;
-        }
-        else
+        const auto* row = std::find_if (std::begin (leadBytes), std::end (leadBytes),
+                                        [lead] (const LeadBytes& r) { return lead >= r.first && lead <= r.last; });
+        if (row == std::end (leadBytes))
             return false;
 
-        for (int k = 1; k <= continuation; ++k)
-            if (! inRange (i + k, k == 1 ? low : 0x80, k == 1 ? high : 0xbf))
+        for (int k = 1; k <= row->continuation; ++k)
+            if (! inRange (i + k, k == 1 ? row->low : 0x80, k == 1 ? row->high : 0xbf))
                 return false;
 
-        i += continuation + 1;
+        i += row->continuation + 1;
     }
 
     return true;
