@@ -110,8 +110,10 @@ BENCHMARK (BM_Smoother);
 
 namespace
 {
-template <typename Processor>
-void runStereoBlock (benchmark::State& state, Processor& p)
+// Times `process (pairs, count)` on blocks of the test signal in stereo pairs
+// (the right channel inverted).
+template <typename Process>
+void runStereoBlocks (benchmark::State& state, Process&& process)
 {
     const auto x = testSignal();
     alignas (16) double pairs[2 * blockSize];
@@ -123,11 +125,17 @@ void runStereoBlock (benchmark::State& state, Processor& p)
             pairs[2 * i] = x[(size_t) i];
             pairs[2 * i + 1] = -x[(size_t) i];
         }
-        p.processBlock (pairs, blockSize);
+        process (pairs, blockSize);
         sink += pairs[0] + pairs[2 * blockSize - 1];
         benchmark::DoNotOptimize (sink);
     }
     reportPerSample (state, blockSize);
+}
+
+template <typename Processor>
+void runStereoBlock (benchmark::State& state, Processor& p)
+{
+    runStereoBlocks (state, [&p] (double* pairs, int count) { p.processBlock (pairs, count); });
 }
 
 void BM_FilterCascadedBlock (benchmark::State& state)
@@ -151,21 +159,7 @@ void BM_FilterCascadedBlockPath (benchmark::State& state)
     }
 
     auto f = makeCascade();
-    const auto x = testSignal();
-    alignas (16) double pairs[2 * blockSize];
-    double sink = 0.0;
-    for (auto _ : state)
-    {
-        for (int i = 0; i < blockSize; ++i)
-        {
-            pairs[2 * i] = x[(size_t) i];
-            pairs[2 * i + 1] = -x[(size_t) i];
-        }
-        f.processBlock (pairs, blockSize, path);
-        sink += pairs[0] + pairs[2 * blockSize - 1];
-        benchmark::DoNotOptimize (sink);
-    }
-    reportPerSample (state, blockSize);
+    runStereoBlocks (state, [&f, path] (double* pairs, int count) { f.processBlock (pairs, count, path); });
     _mm_setcsr (csr);
 }
 

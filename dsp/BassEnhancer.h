@@ -82,6 +82,8 @@ public:
         return sample < 0.0 ? sample * (1.0 - amount) : sample;
     }
 
+    // Settings: plain public fields that the processor's parameter mapping
+    // writes between blocks (a list like any value class's, not a copy).
     double boostGain = 1.0;
     double link = 1.0;
     double solo = 0.0;

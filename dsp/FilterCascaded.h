@@ -312,6 +312,16 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
     constexpr int lag = 3;
     alignas (16) double first[2 * piece], after1[2 * piece], after2[2 * piece], after3[2 * piece];
 
+    const auto storeOutputs = [&]
+    {
+        s1.storeState (sections[0]);
+        s2.storeState (sections[1]);
+        s3.storeState (sections[2]);
+        s4.storeState (sections[3]);
+        firstOrder.yl1 = left (fy1);
+        firstOrder.yr1 = right (fy1);
+    };
+
     for (int start = 0; start < numPairs; start += piece)
     {
         double* const x = pairs + 2 * start;
@@ -338,23 +348,14 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
             }
         }
 
-        s1.storeState (sections[0]);
-        s2.storeState (sections[1]);
-        s3.storeState (sections[2]);
-        s4.storeState (sections[3]);
-        firstOrder.yl1 = left (fy1);
-        firstOrder.yr1 = right (fy1);
+        // The blend checks the piece's last outputs in the stored state.
+        storeOutputs();
         blendPiece (first, after1, after2, x, n, g, outputsFinite());
     }
 
-    s1.storeState (sections[0]);
-    s2.storeState (sections[1]);
-    s3.storeState (sections[2]);
-    s4.storeState (sections[3]);
+    storeOutputs();
     firstOrder.xl1 = left (fx1);
     firstOrder.xr1 = right (fx1);
-    firstOrder.yl1 = left (fy1);
-    firstOrder.yr1 = right (fy1);
     for (int k = 0; k < numSlopes; ++k)
         slopeGains[(size_t) k].current = g[k].current;
 }

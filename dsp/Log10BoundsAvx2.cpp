@@ -34,6 +34,7 @@ HALVERN_AVX2_INLINE Quad estimateQuad (Quad level) noexcept
     Quad e = _mm256_sub_pd (_mm256_castsi256_pd (_mm256_or_si256 (biased, _mm256_set1_epi64x (0x4330000000000000LL))),
                             all (0x1p52 + 1023.0));
 
+    // The same steps as the SSE2 estimate in Log10Bounds.h, four lanes wide: both must give the same bits.
     const Quad large = _mm256_cmp_pd (m, all (1.4142135623730951), _CMP_GT_OQ);
     m = _mm256_blendv_pd (m, _mm256_mul_pd (m, all (0.5)), large);
     e = _mm256_add_pd (e, _mm256_and_pd (large, all (1.0)));

@@ -26,12 +26,19 @@ TEST (Smoother, CoefficientsFollowTheGlideLaw)
     }
 }
 
+// The value after `steps` glides towards `target`.
+double glide (Smoother& s, double target, int steps)
+{
+    double v = s.current;
+    for (int i = 0; i < steps; ++i)
+        v = s.getNextValue (target);
+    return v;
+}
+
 TEST (Smoother, ReachesNinetyNinePercentAfterItsTime)
 {
     Smoother s (20.0, 0.0);
-    double v = 0.0;
-    for (int i = 0; i < 881; ++i)
-        v = s.getNextValue (1.0);
+    double v = glide (s, 1.0, 881);
     EXPECT_LT (v, 0.99);
     v = s.getNextValue (1.0);
     EXPECT_NEAR (v, 0.99, 0.0001);
@@ -48,9 +55,7 @@ TEST (Smoother, SampleRateChangeKeepsTheValue)
 TEST (Smoother, StopsJustShortOfATargetAndStaysThere)
 {
     Smoother s (20.0, 0.0);
-    double v = 0.0;
-    for (int i = 0; i < 100000; ++i)
-        v = s.getNextValue (1.0);
+    const double v = glide (s, 1.0, 100000);
 
     EXPECT_LT (v, 1.0);
     EXPECT_GT (v, 1.0 - 1e-13);
