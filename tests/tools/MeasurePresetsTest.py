@@ -4,7 +4,8 @@ computations: BS.1770's published 48 kHz K-weighting coefficients, its
 reference reading of a full-scale 1 kHz sine, and the analytic magnitude of a
 4th-order Butterworth high-pass."""
 
-import importlib.util
+import importlib.machinery
+import types
 import math
 import os
 import sys
@@ -13,10 +14,12 @@ import unittest
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location(
-    "measure_presets", os.path.join(HERE, "..", "..", "tools", "presets", "measure-presets.py"))
-tool = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(tool)
+# The tool's file name has a dash, so it is loaded from its path.
+TOOL_PATH = os.path.join(HERE, "..", "..", "tools", "presets", "measure-presets.py")
+loader = importlib.machinery.SourceFileLoader("measure_presets", TOOL_PATH)
+tool = types.ModuleType(loader.name)
+tool.__file__ = TOOL_PATH
+loader.exec_module(tool)
 
 
 def magnitude_db(sections, f, fs):
