@@ -3,6 +3,8 @@
 #include "Smoother.h"
 #include "StereoPair.h"
 
+#include <immintrin.h>
+
 // Follows an input with one step factor for rising and another for falling
 // values.
 class AttackReleaseSmoother
@@ -57,6 +59,21 @@ public:
         if constexpr (applyFlush)
             moved = flush (moved);
         return select (_mm_or_pd (rising, falling), moved, current);
+    }
+
+    // stepPair<false>() with blends for its selects, one operation shorter on
+    // the recursion: the same value in every lane (the attack or release
+    // factor where the input rises or falls, the current value kept where it
+    // does neither). For functions compiled with the AVX2 target only.
+    __attribute__ ((target ("avx2"), always_inline)) static StereoPair::Pair
+    stepPairBlended (StereoPair::Pair current, StereoPair::Pair x, StereoPair::Pair attack,
+                     StereoPair::Pair release) noexcept
+    {
+        const __m128d rising = _mm_cmpgt_pd (x, current);
+        const __m128d falling = _mm_cmplt_pd (x, current);
+        const __m128d factor = _mm_blendv_pd (release, attack, rising);
+        const __m128d moved = _mm_add_pd (current, _mm_mul_pd (_mm_sub_pd (x, current), factor));
+        return _mm_blendv_pd (current, moved, _mm_or_pd (rising, falling));
     }
 
     double sampleRate = 44100.0;

@@ -1,5 +1,8 @@
 #include "BassEnhancer.h"
 
+#include "WetChain.h"
+
+#include <algorithm>
 #include <cstring>
 
 BassEnhancer::BassEnhancer()
@@ -173,12 +176,27 @@ bool BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, 
     for (int i = 0; i < 2 * numPairs; ++i)
         dry[i] = pairs[i];
 
-    bandLowPass.processBlock (pairs, numPairs, path);
+    // Band low-pass, fold, slew and attenuation in one pass where they are
+    // steady, stage by stage otherwise; a block that the pass refuses (its
+    // cascade outputs not all finite) starts again from the input.
+    bool lowPassed = false;
+    if (path == BlockPath::avx2 && WetChain::isSteady (*this))
+    {
+        lowPassed = WetChain::runAvx2 (*this, dry, pairs, numPairs);
+        if (lowPassed)
+            steadyPairs += numPairs;
+        else
+            std::copy (dry, dry + 2 * numPairs, pairs);
+    }
+    if (! lowPassed)
+    {
+        bandLowPass.processBlock (pairs, numPairs, path);
 
-    if (path == BlockPath::softwareFlush)
-        foldAndSlewBlock<true> (pairs, numPairs);
-    else
-        foldAndSlewBlock<false> (pairs, numPairs);
+        if (path == BlockPath::softwareFlush)
+            foldAndSlewBlock<true> (pairs, numPairs);
+        else
+            foldAndSlewBlock<false> (pairs, numPairs);
+    }
 
     bandHighPass.processBlock (pairs, numPairs, path);
     toneLowPass.processBlock (pairs, numPairs, path);

@@ -111,6 +111,10 @@ public:
     // tests and diagnostics).
     long long silentPairsSkipped = 0;
 
+    // How many pairs took the steady one-pass wet path (WetChain), a count
+    // for tests and diagnostics.
+    long long steadyPairs = 0;
+
 private:
     // True when the block is +0 throughout, every filter, slew and delay
     // state is +0 and no smoother moves: see the comment in processBlock().

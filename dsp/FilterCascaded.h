@@ -85,6 +85,23 @@ public:
                restsOn (inRight, firstOrder.xr1, firstOrder.yr1, 1, outRight);
     }
 
+    // The index of the one gain that is not +0 when the other three are +0,
+    // otherwise -1.
+    static int singleGain (double g0, double g1, double g2, double g3) noexcept
+    {
+        const double gains[numSlopes] = { g0, g1, g2, g3 };
+        int found = -1;
+        for (int k = 0; k < numSlopes; ++k)
+        {
+            if (Flush::isPositiveZero (gains[k]))
+                continue;
+            if (found >= 0)
+                return -1;
+            found = k;
+        }
+        return found;
+    }
+
     std::array<Filter, 4> sections;
     FirstOrderFilter firstOrder;
     int slope = 0;
@@ -175,23 +192,6 @@ private:
 
         for (; i < n; ++i)
             blend (i, g0, g1, g2, g3);
-    }
-
-    // The index of the one gain that is not +0 when the other three are +0,
-    // otherwise -1.
-    static int singleGain (double g0, double g1, double g2, double g3) noexcept
-    {
-        const double gains[numSlopes] = { g0, g1, g2, g3 };
-        int found = -1;
-        for (int k = 0; k < numSlopes; ++k)
-        {
-            if (Flush::isPositiveZero (gains[k]))
-                continue;
-            if (found >= 0)
-                return -1;
-            found = k;
-        }
-        return found;
     }
 
     // True when every output of the first-order section and the four

@@ -26,17 +26,27 @@ inline bool isPositiveZero (double value) noexcept
     return bits == 0;
 }
 
-// True when every one of `count` values is +0.
+// True when every one of `count` values is +0. Eight values at a time, so
+// that a block of sound (almost never +0 for long) is told from silence
+// after its first few values.
 inline bool allPositiveZero (const double* values, int count) noexcept
 {
-    std::uint64_t any = 0;
-    for (int i = 0; i < count; ++i)
+    const auto anyBits = [values] (int from, int to)
     {
-        std::uint64_t bits;
-        std::memcpy (&bits, values + i, sizeof bits);
-        any |= bits;
-    }
-    return any == 0;
+        std::uint64_t any = 0;
+        for (int i = from; i < to; ++i)
+        {
+            std::uint64_t bits;
+            std::memcpy (&bits, values + i, sizeof bits);
+            any |= bits;
+        }
+        return any;
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        if (anyBits (i, i + 8) != 0)
+            return false;
+    return anyBits (i, count) == 0;
 }
 
 // True while the processor flushes subnormal results and operands to zero

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <type_traits>
 
 // Turns the per-sample meter values of the audio thread into two levels with
 // meter ballistics (instant attack, 5 s release) that the editor's meter
@@ -41,8 +42,7 @@ public:
         else
             followBlock<false> (meterPairs, numPairs);
 
-        levels[0].store (followers[0].current, std::memory_order_seq_cst);
-        levels[1].store (followers[1].current, std::memory_order_seq_cst);
+        publishLevels();
     }
 
     // processBlock() on numPairs pairs of meter values that are all +0, as
@@ -69,8 +69,7 @@ public:
         else
             fallBlock<false> (numPairs);
 
-        levels[0].store (followers[0].current, std::memory_order_seq_cst);
-        levels[1].store (followers[1].current, std::memory_order_seq_cst);
+        publishLevels();
     }
 
     // processBlock() on meter values known only to lie, lane by lane, within
@@ -94,9 +93,21 @@ public:
 
         if (path == BlockPath::softwareFlush)
             followBounded<true> (lower, upper, numPairs, exactPair);
+        else if (path == BlockPath::avx2)
+            followBoundedAvx2 (
+                lower, upper, numPairs,
+                [] (const void* context, int pair)
+                { return (*static_cast<const std::remove_reference_t<ExactPair>*> (context)) (pair); },
+                &exactPair);
         else
             followBounded<false> (lower, upper, numPairs, exactPair);
 
+        publishLevels();
+    }
+
+    // Hands the followers' current values to the editor's side.
+    void publishLevels() noexcept
+    {
         levels[0].store (followers[0].current, std::memory_order_seq_cst);
         levels[1].store (followers[1].current, std::memory_order_seq_cst);
     }
@@ -113,6 +124,14 @@ public:
     std::array<std::atomic<double>, 2> levels;
 
 private:
+    using ExactPairFunction = StereoPair::Pair (*) (const void* context, int pair);
+
+    // followBounded<false>() with the followers' blended step, in AVX2
+    // registers (only where the CPU has AVX2 and flush-to-zero is on); the
+    // exact values come from exactPair (context, pair).
+    void followBoundedAvx2 (const double* lower, const double* upper, int numPairs, ExactPairFunction exactPair,
+                            const void* context) noexcept;
+
     template <bool applyFlush>
     void fallBlock (int numPairs) noexcept
     {

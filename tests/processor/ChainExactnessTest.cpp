@@ -246,6 +246,56 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
     compare (total, { 512, 1, 17, 256, 700, 0, 333, 1024, 64 }, signal, beforeBlock);
 }
 
+// With style and link left alone, the band low-pass's blend and the link
+// settle and the wet path takes its steady one-pass form where the machine
+// has it (every other path runs stage by stage throughout); changes to every
+// other setting, non-finite input and block sizes around the chunk's keep
+// changing what it works on.
+TEST_P (ChainExactness, SteadyStyleAndLinkStayExact)
+{
+    prepare ({ { "BOOST_ID", 50.0f },
+               { "DRIVE_ID", 70.0f },
+               { "TONE_ID", 60.0f },
+               { "FREQUENCY_ID", 90.0f },
+               { "STYLE_ID", 2.0f },
+               { "LINK_ID", 1.0f },
+               { "POSITION_ACTIVE_ID", 1.0f },
+               { "POSITION_ID", 10.0f } });
+
+    std::mt19937 random (77u + (unsigned) sampleRate + (unsigned) stereo);
+    const auto total = (long long) (3.0 * sampleRate);
+    const auto signal = [&] (int channel, long long k)
+    {
+        const double t = (double) k / sampleRate;
+        if (k % 7919 == 555)
+            return std::numeric_limits<float>::quiet_NaN();
+        return (float) (channel == 0 ? 0.5 * std::sin (2.0 * pi * 55.0 * t) + 0.1 * std::sin (t * 9000.0)
+                                     : 0.4 * std::sin (2.0 * pi * 82.0 * t));
+    };
+    const auto beforeBlock = [&] (int blockIndex, long long)
+    {
+        if (blockIndex % 4 != 3)
+            return;
+        const auto& entry = ParameterTable::parameters[random() % std::size (ParameterTable::parameters)];
+        if (std::strcmp (entry.id, "STYLE_ID") == 0 || std::strcmp (entry.id, "LINK_ID") == 0)
+            return;
+        auto* p = processor.parameterManager.treeState.getParameter (entry.id);
+        change ({ { entry.id, p->convertFrom0to1 (std::uniform_real_distribution<float> (0.0f, 1.0f) (random)) } });
+    };
+
+    compare (total, { 512, 256, 255, 257, 1, 1024, 100 }, signal, beforeBlock);
+
+    const juce::ScopedNoDenormals noDenormals;
+    if (BlockPaths::resolve (std::get<1> (GetParam())) == BlockPath::avx2)
+    {
+        EXPECT_GT (processor.bassEnhancer.steadyPairs, total / 2) << "the steady pass hardly ran";
+    }
+    else
+    {
+        EXPECT_EQ (processor.bassEnhancer.steadyPairs, 0);
+    }
+}
+
 // Bursts of bass between silences of 1, chunk - 1, chunk, chunk + 1 samples
 // and of many chunks, with block sizes that make the silences start and end
 // inside the chain's chunks, and parameter changes during the long silences:

@@ -186,6 +186,14 @@ TEST_P (Realtime, ProcessBlockNeitherAllocatesNorLocks)
             else
                 processSilence (quiet, 512);
         EXPECT_GT (quiet.processor.bassEnhancer.silentPairsSkipped, 0) << "the chain never came to rest";
+        {
+            // The bass took the steady one-pass wet path where there is one.
+            const juce::ScopedNoDenormals noDenormals;
+            if (BlockPaths::resolve (path) == BlockPath::avx2)
+            {
+                EXPECT_GT (quiet.processor.bassEnhancer.steadyPairs, 0) << "the steady pass never ran";
+            }
+        }
 
         EXPECT_EQ (allocations.load(), 0) << static_cast<int> (path);
         EXPECT_EQ (frees.load(), 0) << static_cast<int> (path);
