@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <type_traits>
 
 // Turns the per-sample meter values of the audio thread into two levels with
 // meter ballistics (instant attack, 5 s release) that the editor's meter
@@ -93,12 +92,6 @@ public:
 
         if (path == BlockPath::softwareFlush)
             followBounded<true> (lower, upper, numPairs, exactPair);
-        else if (path == BlockPath::avx2)
-            followBoundedAvx2 (
-                lower, upper, numPairs,
-                [] (const void* context, int pair)
-                { return (*static_cast<const std::remove_reference_t<ExactPair>*> (context)) (pair); },
-                &exactPair);
         else
             followBounded<false> (lower, upper, numPairs, exactPair);
 
@@ -124,14 +117,6 @@ public:
     std::array<std::atomic<double>, 2> levels;
 
 private:
-    using ExactPairFunction = StereoPair::Pair (*) (const void* context, int pair);
-
-    // followBounded<false>() with the followers' blended step, in AVX2
-    // registers (only where the CPU has AVX2 and flush-to-zero is on); the
-    // exact values come from exactPair (context, pair).
-    void followBoundedAvx2 (const double* lower, const double* upper, int numPairs, ExactPairFunction exactPair,
-                            const void* context) noexcept;
-
     template <bool applyFlush>
     void fallBlock (int numPairs) noexcept
     {

@@ -185,8 +185,7 @@ struct Chain
         {
             slew = AttackReleaseSmoother::stepPairBlended (slew, _mm_load_pd (foldedIn.at (q)), attack, release);
             const Pair negative = _mm_cmplt_pd (slew, zero);
-            _mm_store_pd (output + 2 * q, _mm_or_pd (_mm_and_pd (negative, _mm_mul_pd (slew, negativeGain)),
-                                                     _mm_andnot_pd (negative, slew)));
+            _mm_store_pd (output + 2 * q, _mm_blendv_pd (slew, _mm_mul_pd (slew, negativeGain), negative));
         }
     }
 };

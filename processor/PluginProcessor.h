@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MeterBounds.h"
 #include "ParameterManager.h"
 #include "dsp/BassEnhancer.h"
 #include "dsp/LatencyDelay.h"
@@ -100,6 +101,21 @@ private:
     // the chunk before in the same block, with no change in between.
     bool processChunk (float* left, float* right, bool stereo, int numSamples, BlockPath path,
                        bool stillResting) noexcept;
+
+    // The exact meter values of pair `pair` of a chunk's wet levels, as
+    // meterValue() gives them. With link on both channels usually carry the
+    // same level; the left channel's logarithm then serves the right one.
+    StereoPair::Pair exactMeterValues (const double* levels, int pair) const noexcept
+    {
+        const double leftLevel = levels[2 * pair], rightLevel = levels[2 * pair + 1];
+        const double leftDb = meterDb (leftLevel);
+        const double rightDb = rightLevel == leftLevel ? leftDb : meterDb (rightLevel);
+        return MeterBounds::valuesFromDb (StereoPair::make (leftDb, rightDb));
+    }
+
+    // The meter followers over a chunk's wet levels on the AVX2 path, from
+    // the levels' bounds where those decide (see processChunk()).
+    void followMeterAvx2 (const double* levels, int numSamples, const MeterBounds& bounds) noexcept;
 
     // The input of recent blocks, for in-time bypass.
     LatencyDelay bypassHistory;
