@@ -220,8 +220,8 @@ bool BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, 
         drySmoother.current = dryGlide.current;
     }
 
-    dryDelay.processBlock (dry, numPairs);
-    wetDelay.processBlock (pairs, numPairs);
+    dryDelay.processBlock (dry, numPairs, path);
+    wetDelay.processBlock (pairs, numPairs, path);
 
     for (int i = 0; i < numPairs; ++i)
         store (pairs + 2 * i, add (load (pairs + 2 * i), load (dry + 2 * i)));

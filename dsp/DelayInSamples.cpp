@@ -36,7 +36,7 @@ void DelayInSamples::initialize (double newSampleRate)
     runLength = bufferLength;
 }
 
-bool DelayInSamples::processBlockSteady (double* pairs, int numPairs) noexcept
+bool DelayInSamples::processBlockSteady (double* pairs, int numPairs, bool avx2) noexcept
 {
     using namespace StereoPair;
 
@@ -82,7 +82,7 @@ bool DelayInSamples::processBlockSteady (double* pairs, int numPairs) noexcept
     for (int i = 0; i < numPairs;)
     {
         const int run = std::min (numPairs - i, length - w);
-        for (int k = 0; k < run; ++k)
+        for (int k = avx2 ? writeRunAvx2 (pairs + 2 * i, bufL, bufR, w, run) : 0; k < run; ++k)
         {
             bufL[w + k] = pairs[2 * (i + k)];
             bufR[w + k] = pairs[2 * (i + k) + 1];
@@ -108,7 +108,7 @@ bool DelayInSamples::processBlockSteady (double* pairs, int numPairs) noexcept
         }
 
         const int run = std::min (numPairs - i, length - q);
-        int k = 0;
+        int k = avx2 ? readRunAvx2 (bufL, bufR, q, run, frac, 1.0 - frac, pairs + 2 * i) : 0;
         for (; k + 2 <= run; k += 2)
         {
             const Pair outL = add (mul (loadUnaligned (bufL + q + k - 1), olderWeight),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockPath.h"
 #include "Flush.h"
 #include "Smoother.h"
 
@@ -35,8 +36,9 @@ public:
     }
 
     // The same as process() on every pair of an interleaved block, with the
-    // read and write positions held in registers across the block.
-    void processBlock (double* pairs, int numPairs) noexcept
+    // read and write positions held in registers across the block; on the
+    // AVX2 path a steady time moves four samples per vector operation.
+    void processBlock (double* pairs, int numPairs, BlockPath path = BlockPath::sse2) noexcept
     {
         if (numPairs <= 0)
             return;
@@ -49,7 +51,7 @@ public:
             ++run;
         noteWritten (last, run, numPairs);
 
-        if (processBlockSteady (pairs, numPairs))
+        if (processBlockSteady (pairs, numPairs, path == BlockPath::avx2))
             return;
 
         Cursor c (*this);
@@ -142,7 +144,16 @@ private:
     // into the buffers first, then reads it back, two samples per vector
     // operation. Returns false, having changed nothing, where it does not
     // apply.
-    bool processBlockSteady (double* pairs, int numPairs) noexcept;
+    bool processBlockSteady (double* pairs, int numPairs, bool avx2) noexcept;
+
+    // The two runs of processBlockSteady() four samples at a time in AVX2
+    // registers (only where the CPU has AVX2): `count` pairs into the
+    // buffers from position w on, and `count` interpolated pairs out of them
+    // from position q on (q >= 1, no wrap within either run). Returns how
+    // many pairs it did, a multiple of four; the caller does the rest.
+    static int writeRunAvx2 (const double* pairs, double* left, double* right, int w, int count) noexcept;
+    static int readRunAvx2 (const double* left, const double* right, int q, int count, double olderWeight,
+                            double newerWeight, double* pairs) noexcept;
 
     // The state that changes per sample, copied out of the object so that
     // writes to the buffers cannot alias it.

@@ -211,38 +211,44 @@ TEST (DelayInSamples, BlockIsTheSameAsSampleBySample)
                            { "below one sample", 0.01, 0.01, true },
                            { "zero", 0.0, 0.0, true } };
 
-    for (const auto& c : cases)
-        for (const int block : { 1, 2, 3, 64, 255, 256, 700 })
-        {
-            DelayInSamples a, b;
-            for (auto* d : { &a, &b })
-            {
-                d->initialize (1000.0); // a short buffer of 200 samples: many wraps
-                if (c.processFirst)
-                    settle (*d, 1);
-                d->delayMs = c.ms;
-                d->delaySmoother.current = c.current;
-            }
+    std::vector<BlockPath> paths{ BlockPath::sse2 };
+    if (BlockPaths::avx2Supported())
+        paths.push_back (BlockPath::avx2);
 
-            std::vector<double> pairs (2 * (size_t) block);
-            for (int round = 0; round < 40; ++round)
+    for (const BlockPath path : paths)
+        for (const auto& c : cases)
+            for (const int block : { 1, 2, 3, 4, 5, 64, 255, 256, 700 })
             {
-                for (int i = 0; i < block; ++i)
+                DelayInSamples a, b;
+                for (auto* d : { &a, &b })
                 {
-                    pairs[2 * (size_t) i] = std::sin (0.1 * (round * block + i));
-                    pairs[2 * (size_t) i + 1] = std::cos (0.37 * (round * block + i));
+                    d->initialize (1000.0); // a short buffer of 200 samples: many wraps
+                    if (c.processFirst)
+                        settle (*d, 1);
+                    d->delayMs = c.ms;
+                    d->delaySmoother.current = c.current;
                 }
-                std::vector<double> expected = pairs;
-                for (int i = 0; i < block; ++i)
-                    a.process (expected[2 * (size_t) i], expected[2 * (size_t) i + 1]);
-                b.processBlock (pairs.data(), block);
 
-                ASSERT_EQ (pairs, expected) << c.name << ", block " << block << ", round " << round;
-                ASSERT_EQ (b.writeIndex, a.writeIndex) << c.name;
-                ASSERT_EQ (b.readIndex, a.readIndex) << c.name;
-                ASSERT_EQ (b.fraction, a.fraction) << c.name;
-                ASSERT_EQ (b.delaySamples, a.delaySamples) << c.name;
-                ASSERT_EQ (b.delaySmoother.current, a.delaySmoother.current) << c.name;
+                std::vector<double> pairs (2 * (size_t) block);
+                for (int round = 0; round < 40; ++round)
+                {
+                    for (int i = 0; i < block; ++i)
+                    {
+                        pairs[2 * (size_t) i] = std::sin (0.1 * (round * block + i));
+                        pairs[2 * (size_t) i + 1] = std::cos (0.37 * (round * block + i));
+                    }
+                    std::vector<double> expected = pairs;
+                    for (int i = 0; i < block; ++i)
+                        a.process (expected[2 * (size_t) i], expected[2 * (size_t) i + 1]);
+                    b.processBlock (pairs.data(), block, path);
+
+                    ASSERT_EQ (pairs, expected)
+                        << c.name << ", block " << block << ", round " << round << ", path " << static_cast<int> (path);
+                    ASSERT_EQ (b.writeIndex, a.writeIndex) << c.name;
+                    ASSERT_EQ (b.readIndex, a.readIndex) << c.name;
+                    ASSERT_EQ (b.fraction, a.fraction) << c.name;
+                    ASSERT_EQ (b.delaySamples, a.delaySamples) << c.name;
+                    ASSERT_EQ (b.delaySmoother.current, a.delaySmoother.current) << c.name;
+                }
             }
-        }
 }
