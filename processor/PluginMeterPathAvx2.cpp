@@ -80,23 +80,33 @@ HALVERN_AVX2 void Template01AudioProcessor::followMeterAvx2 (const double* level
         step (k, low, high);
     };
 
-    int i = 0;
-    for (; i + 3 < numSamples; i += 4)
+    // The left levels of four pairs at a time, their bounds serving the
+    // right levels that equal them; each group's bounds are computed while
+    // the followers still step through the group before, so that the
+    // followers never wait on them.
+    const auto groupBounds = [&] (int first, double* lows, double* highs) HALVERN_AVX2_LAMBDA
     {
-        // The left levels of four pairs; their bounds serve the right levels
-        // that equal them.
-        const Quad a = _mm256_loadu_pd (levels + 2 * i), b = _mm256_loadu_pd (levels + 2 * i + 4);
+        const Quad a = _mm256_loadu_pd (levels + 2 * first), b = _mm256_loadu_pd (levels + 2 * first + 4);
         Quad low, high;
         boundsOfQuad (bounds, _mm256_permute4x64_pd (_mm256_unpacklo_pd (a, b), 0xD8), low, high);
-        alignas (32) double lows[4], highs[4];
         _mm256_store_pd (lows, low);
         _mm256_store_pd (highs, high);
+    };
+    const int groups = numSamples / 4;
+    alignas (32) double lows[2][4], highs[2][4];
+    if (groups > 0)
+        groupBounds (0, lows[0], highs[0]);
+    int i = 0;
+    for (int g = 0; g < groups; ++g, i += 4)
+    {
+        if (g + 1 < groups)
+            groupBounds (i + 4, lows[(g + 1) % 2], highs[(g + 1) % 2]);
 
         for (int k = 0; k < 4; ++k)
         {
             const double* const pair = levels + 2 * (i + k);
             if (std::memcmp (pair, pair + 1, sizeof (double)) == 0)
-                step (i + k, _mm_set1_pd (lows[k]), _mm_set1_pd (highs[k]));
+                step (i + k, _mm_set1_pd (lows[g % 2][k]), _mm_set1_pd (highs[g % 2][k]));
             else
                 stepOnItsOwn (i + k);
         }
