@@ -96,19 +96,10 @@ bool slewRests (const AttackReleaseSmoother& s, double x) noexcept
 }
 } // namespace
 
-bool BassEnhancer::isAtRestOn (const double* pairs, int numPairs) const noexcept
+bool BassEnhancer::upstreamRestsOn (double& outLeft, double& outRight) const noexcept
 {
-    if (! Flush::allPositiveZero (pairs, 2 * numPairs))
-        return false;
-
-    const double k = linkSmoother.current, g = boostSmoother.current, d = drySmoother.current;
-    if (! holds (linkSmoother, link != 0.0 ? 1.0 : 0.0) || ! holds (boostSmoother, boostGain) ||
-        ! holds (drySmoother, solo == 0.0 ? 1.0 : 0.0))
-        return false;
-
-    // The dry path: +0 times the dry gain.
-    const double dryL = 0.0 * d, dryR = 0.0 * d;
-    if (! dryDelay.restsOn (dryL, dryR))
+    const double k = linkSmoother.current;
+    if (! holds (linkSmoother, link != 0.0 ? 1.0 : 0.0))
         return false;
 
     // The wet path on one sample of +0, stage by stage as process() runs it,
@@ -124,7 +115,25 @@ bool BassEnhancer::isAtRestOn (const double* pairs, int numPairs) const noexcept
 
     const double drivenL = attenuateNegative (slewLeft.current, driveAmount);
     const double drivenR = attenuateNegative (slewRight.current, driveAmount);
-    if (! bandHighPass.restsOn (drivenL, drivenR, l, r) || ! toneLowPass.restsOn (l, r, l, r))
+    return bandHighPass.restsOn (drivenL, drivenR, outLeft, outRight);
+}
+
+bool BassEnhancer::isAtRestOn (const double* pairs, int numPairs) const noexcept
+{
+    if (! Flush::allPositiveZero (pairs, 2 * numPairs))
+        return false;
+
+    const double g = boostSmoother.current, d = drySmoother.current;
+    if (! holds (boostSmoother, boostGain) || ! holds (drySmoother, solo == 0.0 ? 1.0 : 0.0))
+        return false;
+
+    // The dry path: +0 times the dry gain.
+    const double dryL = 0.0 * d, dryR = 0.0 * d;
+    if (! dryDelay.restsOn (dryL, dryR))
+        return false;
+
+    double l, r;
+    if (! upstreamRestsOn (l, r) || ! toneLowPass.restsOn (l, r, l, r))
         return false;
 
     const double wetL = l * g, wetR = r * g;
@@ -176,6 +185,25 @@ bool BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, 
     for (int i = 0; i < 2 * numPairs; ++i)
         dry[i] = pairs[i];
 
+    // Silence on a chain whose stages before the tone filter rest while the
+    // tone filter's tail still moves (at some settings it never comes to
+    // rest: see isAtRestOn()): those stages give the same pair on every
+    // sample and keep their state, so the tone filter takes that pair
+    // throughout.
+    double upstreamLeft = 0.0, upstreamRight = 0.0;
+    if (Flush::allPositiveZero (pairs, 2 * numPairs) && upstreamRestsOn (upstreamLeft, upstreamRight))
+    {
+        for (int i = 0; i < numPairs; ++i)
+        {
+            pairs[2 * i] = upstreamLeft;
+            pairs[2 * i + 1] = upstreamRight;
+        }
+        upstreamRestingPairs += numPairs;
+        toneLowPass.processBlock (pairs, numPairs, path);
+        finishBlock (pairs, dry, wetLevels, numPairs, path);
+        return false;
+    }
+
     // Band low-pass, fold, slew and attenuation in one pass where they are
     // steady, stage by stage otherwise; a block that the pass refuses (its
     // cascade outputs not all finite) starts again from the input.
@@ -200,6 +228,13 @@ bool BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, 
 
     bandHighPass.processBlock (pairs, numPairs, path);
     toneLowPass.processBlock (pairs, numPairs, path);
+    finishBlock (pairs, dry, wetLevels, numPairs, path);
+    return false;
+}
+
+void BassEnhancer::finishBlock (double* pairs, double* dry, double* wetLevels, int numPairs, BlockPath path) noexcept
+{
+    using namespace StereoPair;
 
     // Wet gain, wet level and dry gain.
     {
@@ -228,5 +263,4 @@ bool BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, 
 
     wetLevel[0] = wetLevels[2 * numPairs - 2];
     wetLevel[1] = wetLevels[2 * numPairs - 1];
-    return false;
 }

@@ -111,14 +111,26 @@ public:
     // tests and diagnostics).
     long long silentPairsSkipped = 0;
 
-    // How many pairs took the steady one-pass wet path (WetChain), a count
-    // for tests and diagnostics.
+    // How many pairs took the steady one-pass wet path (WetChain), and how
+    // many pairs of silence ran only the tone filter and what follows it
+    // (the stages before it at rest), counts for tests and diagnostics.
     long long steadyPairs = 0;
+    long long upstreamRestingPairs = 0;
 
 private:
     // True when the block is +0 throughout, every filter, slew and delay
     // state is +0 and no smoother moves: see the comment in processBlock().
     bool isAtRestOn (const double* pairs, int numPairs) const noexcept;
+
+    // True when a sample of +0 input leaves every stage before the tone
+    // filter as it is (the link, the band low-pass, the slews, the band
+    // high-pass); the band high-pass's output, then the same on every such
+    // sample, goes to outLeft and outRight.
+    bool upstreamRestsOn (double& outLeft, double& outRight) const noexcept;
+
+    // The stages after the tone filter over a block: wet gain and levels,
+    // dry gain, the two delays and the sum.
+    void finishBlock (double* pairs, double* dry, double* wetLevels, int numPairs, BlockPath path) noexcept;
 
     // Mono fold, slew and negative half-wave attenuation over a block.
     template <bool applyFlush>

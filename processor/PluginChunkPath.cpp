@@ -10,6 +10,18 @@
 #include <cstring>
 #include <limits>
 
+namespace
+{
+// True when each of `count` values is below `limit` (NaN is not).
+bool allBelow (const double* values, int count, double limit) noexcept
+{
+    bool below = true;
+    for (int i = 0; i < count; ++i)
+        below &= values[i] < limit;
+    return below;
+}
+} // namespace
+
 bool Template01AudioProcessor::processChunk (float* left, float* right, bool stereo, int numSamples, BlockPath path,
                                              bool stillResting) noexcept
 {
@@ -86,6 +98,16 @@ bool Template01AudioProcessor::processChunk (float* left, float* right, bool ste
     // only where the bounds leave its next value open (see
     // ValueTracker::processBoundedBlock()).
     const MeterBounds bounds (bassEnhancer.meterFloorGain, bassEnhancer.meterFloorDb);
+
+    // Wet levels all below the meter's floor (a filter's tail, a fade) have
+    // the floor's meter value, +0 at the usual floor of -48 dB: the values
+    // that processSilentBlock() takes.
+    if (Flush::isPositiveZero (bounds.atFloor) && allBelow (levels, 2 * numSamples, bounds.floorGain))
+    {
+        valueTracker.processSilentBlock (numSamples, path);
+        return false;
+    }
+
     if (path == BlockPath::avx2)
     {
         followMeterAvx2 (levels, numSamples, bounds);

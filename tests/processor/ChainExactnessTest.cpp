@@ -50,6 +50,19 @@ bool runsHere (BlockPath path)
     return path == BlockPath::automatic || BlockPaths::canRun (path);
 }
 
+// The settings of the block path's benchmark.
+const std::vector<std::pair<const char*, float>> benchmarkSettings = {
+    { "BOOST_ID", 50.0f }, { "DRIVE_ID", 70.0f }, { "TONE_ID", 60.0f },           { "FREQUENCY_ID", 90.0f },
+    { "STYLE_ID", 2.0f },  { "LINK_ID", 1.0f },   { "POSITION_ACTIVE_ID", 1.0f }, { "POSITION_ID", 10.0f },
+};
+
+// The benchmark's bass line at time t in seconds.
+float benchmarkBass (int channel, double t)
+{
+    return (float) (channel == 0 ? 0.5 * std::sin (2.0 * pi * 55.0 * t) + 0.1 * std::sin (t * 9000.0)
+                                 : 0.4 * std::sin (2.0 * pi * 82.0 * t));
+}
+
 class ChainExactness : public testing::TestWithParam<std::tuple<Scenario, BlockPath>>
 {
 protected:
@@ -253,24 +266,15 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
 // changing what it works on.
 TEST_P (ChainExactness, SteadyStyleAndLinkStayExact)
 {
-    prepare ({ { "BOOST_ID", 50.0f },
-               { "DRIVE_ID", 70.0f },
-               { "TONE_ID", 60.0f },
-               { "FREQUENCY_ID", 90.0f },
-               { "STYLE_ID", 2.0f },
-               { "LINK_ID", 1.0f },
-               { "POSITION_ACTIVE_ID", 1.0f },
-               { "POSITION_ID", 10.0f } });
+    prepare (benchmarkSettings);
 
     std::mt19937 random (77u + (unsigned) sampleRate + (unsigned) stereo);
     const auto total = (long long) (3.0 * sampleRate);
     const auto signal = [&] (int channel, long long k)
     {
-        const double t = (double) k / sampleRate;
         if (k % 7919 == 555)
             return std::numeric_limits<float>::quiet_NaN();
-        return (float) (channel == 0 ? 0.5 * std::sin (2.0 * pi * 55.0 * t) + 0.1 * std::sin (t * 9000.0)
-                                     : 0.4 * std::sin (2.0 * pi * 82.0 * t));
+        return benchmarkBass (channel, (double) k / sampleRate);
     };
     const auto beforeBlock = [&] (int blockIndex, long long)
     {
@@ -365,6 +369,38 @@ TEST_P (ChainExactness, SilenceGapsStayExact)
 
     compare (total, { 100, 512, 1, 300, 256, 255, 257, 1024, 7 }, signal, beforeBlock);
     EXPECT_GT (processor.bassEnhancer.silentPairsSkipped, second) << "the chain hardly came to rest";
+}
+
+// Silence after bass at settings whose tone filter never comes to rest (its
+// last sections keep a tiny limit cycle that the flush of tiny values
+// feeds): the stages before it rest, and only the tone filter and what
+// follows it run, with changes to the gains after it during the silence.
+TEST_P (ChainExactness, TailsThatNeverRestStayExact)
+{
+    prepare (benchmarkSettings);
+
+    const auto second = (long long) sampleRate;
+    const long long total = 14 * second;
+    const auto signal = [&] (int channel, long long k)
+    {
+        if ((k >= second && k < 10 * second) || k >= 10 * second + second / 4)
+            return 0.0f;
+        return benchmarkBass (channel, (double) k / sampleRate);
+    };
+    std::vector<std::pair<long long, std::vector<std::pair<const char*, float>>>> changes = {
+        { 7 * second, { { "BOOST_ID", 80.0f } } },
+        { 8 * second, { { "OUTPUT_ID", -3.0f }, { "SOLO_ID", 1.0f } } },
+    };
+    size_t nextChange = 0;
+    const auto beforeBlock = [&] (int, long long position)
+    {
+        while (nextChange < changes.size() && position >= changes[nextChange].first)
+            change (changes[nextChange++].second);
+    };
+
+    compare (total, { 512, 256, 1, 255, 257, 1024 }, signal, beforeBlock);
+    EXPECT_GT (processor.bassEnhancer.upstreamRestingPairs, second)
+        << "the stages before the tone filter hardly rested";
 }
 
 // Every path is forced in turn, so each one that the machine can run is

@@ -170,28 +170,43 @@ TEST_P (Realtime, ProcessBlockNeitherAllocatesNorLocks)
         }
 
         // Bass, then silence long enough for the chain to come to rest and
-        // skip its work, on settings where its filter tails die away.
-        ProcessorFixture quiet (GetParam());
-        quiet.processor.blockPath = path;
-        for (const auto& [id, value] : { std::pair{ "BOOST_ID", 70.0f },
-                                         { "DRIVE_ID", 60.0f },
-                                         { "FREQUENCY_ID", 90.0f },
-                                         { "TONE_ID", 30.0f },
-                                         { "POSITION_ACTIVE_ID", 1.0f } })
-            quiet.set (id, value);
-        quiet.prepare (48000.0, 512);
-        for (int block = 0; block < 48000 * 8 / 512; ++block)
-            if (block < 100)
-                process (quiet, 512);
-            else
-                processSilence (quiet, 512);
-        EXPECT_GT (quiet.processor.bassEnhancer.silentPairsSkipped, 0) << "the chain never came to rest";
+        // skip its work, on settings where its filter tails die away (tone
+        // 30 %), and on settings where the tone filter's tail never does and
+        // only it and what follows it run (tone 60 %).
+        for (const float tone : { 30.0f, 60.0f })
         {
+            ProcessorFixture quiet (GetParam());
+            quiet.processor.blockPath = path;
+            for (const auto& [id, value] : { std::pair{ "BOOST_ID", tone == 30.0f ? 70.0f : 50.0f },
+                                             { "DRIVE_ID", tone == 30.0f ? 60.0f : 70.0f },
+                                             { "FREQUENCY_ID", 90.0f },
+                                             { "TONE_ID", tone },
+                                             { "STYLE_ID", 2.0f },
+                                             { "LINK_ID", 1.0f },
+                                             { "POSITION_ACTIVE_ID", 1.0f },
+                                             { "POSITION_ID", 10.0f } })
+                quiet.set (id, value);
+            quiet.prepare (48000.0, 512);
+            for (int block = 0; block < 48000 * 8 / 512; ++block)
+                if (block < 100)
+                    process (quiet, 512);
+                else
+                    processSilence (quiet, 512);
+
+            const auto& enhancer = quiet.processor.bassEnhancer;
+            if (tone == 30.0f)
+            {
+                EXPECT_GT (enhancer.silentPairsSkipped, 0) << "the chain never came to rest";
+            }
+            else
+            {
+                EXPECT_GT (enhancer.upstreamRestingPairs, 0) << "the stages before the tone filter never rested";
+            }
             // The bass took the steady one-pass wet path where there is one.
             const juce::ScopedNoDenormals noDenormals;
             if (BlockPaths::resolve (path) == BlockPath::avx2)
             {
-                EXPECT_GT (quiet.processor.bassEnhancer.steadyPairs, 0) << "the steady pass never ran";
+                EXPECT_GT (enhancer.steadyPairs, 0) << "the steady pass never ran";
             }
         }
 
