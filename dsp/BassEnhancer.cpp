@@ -149,6 +149,14 @@ bool BassEnhancer::isAtRestOn (const double* pairs, int numPairs) const noexcept
     return Flush::isPositiveZero (wetOutL + dryOutL) && Flush::isPositiveZero (wetOutR + dryOutR);
 }
 
+void BassEnhancer::skipRestingBlock (int numPairs) noexcept
+{
+    dryDelay.skipRestingBlock (numPairs);
+    wetDelay.skipRestingBlock (numPairs);
+    wetLevel = { 0.0, 0.0 };
+    silentPairsSkipped += numPairs;
+}
+
 bool BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, int numPairs, BlockPath path,
                                  bool stillResting) noexcept
 {
@@ -175,10 +183,7 @@ bool BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, 
     // stays at rest.
     if (stillResting ? Flush::allPositiveZero (pairs, 2 * numPairs) : isAtRestOn (pairs, numPairs))
     {
-        dryDelay.skipRestingBlock (numPairs);
-        wetDelay.skipRestingBlock (numPairs);
-        wetLevel = { 0.0, 0.0 };
-        silentPairsSkipped += numPairs;
+        skipRestingBlock (numPairs);
         return true;
     }
 

@@ -37,6 +37,10 @@ public:
     bool processBlock (double* pairs, double* dry, double* wetLevels, int numPairs, BlockPath path,
                        bool stillResting = false) noexcept;
 
+    // What processBlock() does on a block of +0 input while the enhancer
+    // rests (`stillResting`): only the delays' positions move on.
+    void skipRestingBlock (int numPairs) noexcept;
+
     void process (double& left, double& right) noexcept
     {
         double dryL = left, dryR = right;

@@ -71,6 +71,36 @@ public:
         publishLevels();
     }
 
+    // processSilentBlock() on numPairs pairs, path not softwareFlush, in one
+    // loop with isSilent (i), which tells whether pair i of the block is
+    // silence (and may write that pair's output): the followers' falling
+    // steps then run in the shadow of the caller's work. Returns true when
+    // every pair was silence, the followers having fallen and their levels
+    // published; false, the followers left as they were, when one was not
+    // or a follower would not simply fall.
+    template <typename IsSilent>
+    bool fallWhileSilent (int numPairs, IsSilent&& isSilent) noexcept
+    {
+        using namespace StereoPair;
+        const auto fallsOrRests = [] (double c) { return c > 0.0 || Flush::isPositiveZero (c); };
+        if (numPairs <= 0 || ! fallsOrRests (followers[0].current) || ! fallsOrRests (followers[1].current))
+            return false;
+
+        Pair current = make (followers[0].current, followers[1].current);
+        const Pair release = make (followers[0].releaseCoefficient, followers[1].releaseCoefficient);
+        for (int i = 0; i < numPairs; ++i)
+        {
+            if (! isSilent (i))
+                return false;
+            current = sub (current, mul (current, release));
+        }
+
+        followers[0].current = left (current);
+        followers[1].current = right (current);
+        publishLevels();
+        return true;
+    }
+
     // processBlock() on meter values known only to lie, lane by lane, within
     // [lower, upper] (pairs as in processBlock()); exactPair (i) returns the
     // exact values of pair i, and is called only for the pairs where the

@@ -12,6 +12,14 @@
 
 namespace
 {
+// A glide that a step leaves as it is, bit for bit: it then gives its
+// current value on every sample of the chunk.
+bool staysPut (const Smoother& s, double target) noexcept
+{
+    const double stepped = Smoother::step (s.current, target, s.coefficient);
+    return std::memcmp (&stepped, &s.current, sizeof stepped) == 0;
+}
+
 // True when each of `count` values is below `limit` (NaN is not).
 bool allBelow (const double* values, int count, double limit) noexcept
 {
@@ -27,6 +35,40 @@ bool Template01AudioProcessor::processChunk (float* left, float* right, bool ste
 {
     double* const pairs = chunkPairs.data();
     double* const levels = chunkLevels.data();
+
+    // An output gain that keeps silence +0, in float too: settled, +0 or
+    // more (it is a power of ten) and finite.
+    const auto& out = outputGainSmoother;
+    const bool outputKeepsSilence = Smoother::step (out.current, outputGain, out.coefficient) == out.current &&
+                                    ! std::signbit (out.current) && std::isfinite (out.current);
+
+    // More silence on a resting enhancer, in one loop: each sample's input
+    // times the settled input gain checked to be +0 (as the enhancer's own
+    // check would find it) and its output set to +0, while the meter's
+    // followers fall. A sample that is not silence leaves the followers as
+    // they were and sends the chunk down the whole path; the samples before
+    // it, now +0.0f, give the +0 they gave.
+    if (stillResting && path != BlockPath::softwareFlush && outputKeepsSilence &&
+        staysPut (inputGainSmoother, inputGain))
+    {
+        const double g = inputGainSmoother.current;
+        const auto silentAt = [left, right, stereo, g] (int i)
+        {
+            const double l = static_cast<double> (left[i]) * g;
+            const double r = stereo ? static_cast<double> (right[i]) * g : g * 0.0;
+            if (! Flush::isPositiveZero (l) || ! Flush::isPositiveZero (r))
+                return false;
+            left[i] = 0.0f;
+            if (stereo)
+                right[i] = 0.0f;
+            return true;
+        };
+        if (valueTracker.fallWhileSilent (numSamples, silentAt))
+        {
+            bassEnhancer.skipRestingBlock (numSamples);
+            return true;
+        }
+    }
 
     // Input gain. In the mono layout the enhancer's right input is 0.
     {
@@ -52,11 +94,8 @@ bool Template01AudioProcessor::processChunk (float* left, float* right, bool ste
 
     const bool silent = bassEnhancer.processBlock (pairs, chunkDry.data(), levels, numSamples, path, stillResting);
 
-    // Silence at rest: every pair is +0, and a settled output gain of +0 or
-    // more (it is a power of ten) keeps it +0, in float too.
-    const auto& out = outputGainSmoother;
-    if (silent && Smoother::step (out.current, outputGain, out.coefficient) == out.current &&
-        ! std::signbit (out.current) && std::isfinite (out.current))
+    // Silence at rest: every pair is +0, and the output gain keeps it so.
+    if (silent && outputKeepsSilence)
     {
         std::fill (left, left + numSamples, 0.0f);
         if (stereo)
