@@ -20,13 +20,22 @@ bool staysPut (const Smoother& s, double target) noexcept
     return std::memcmp (&stepped, &s.current, sizeof stepped) == 0;
 }
 
-// True when each of `count` values is below `limit` (NaN is not).
+// True when each of `count` values is below `limit` (NaN is not). Eight
+// values at a time, so that levels of sound are told after the first few.
 bool allBelow (const double* values, int count, double limit) noexcept
 {
-    bool below = true;
-    for (int i = 0; i < count; ++i)
-        below &= values[i] < limit;
-    return below;
+    const auto below = [values, limit] (int from, int to)
+    {
+        bool all = true;
+        for (int i = from; i < to; ++i)
+            all &= values[i] < limit;
+        return all;
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        if (! below (i, i + 8))
+            return false;
+    return below (i, count);
 }
 } // namespace
 
