@@ -26,27 +26,30 @@ inline bool isPositiveZero (double value) noexcept
     return bits == 0;
 }
 
-// True when every one of `count` values is +0. Eight values at a time, so
-// that a block of sound (almost never +0 for long) is told from silence
-// after its first few values.
-inline bool allPositiveZero (const double* values, int count) noexcept
+// True when test (value) holds for every one of `count` values. Eight values
+// at a time, so that a block of sound (rarely what the test looks for, such
+// as silence, for long) is told after its first few values.
+template <typename Test>
+bool allOf (const double* values, int count, Test&& test) noexcept
 {
-    const auto anyBits = [values] (int from, int to)
+    const auto allIn = [values, &test] (int from, int to)
     {
-        std::uint64_t any = 0;
+        bool all = true;
         for (int i = from; i < to; ++i)
-        {
-            std::uint64_t bits;
-            std::memcpy (&bits, values + i, sizeof bits);
-            any |= bits;
-        }
-        return any;
+            all &= test (values[i]);
+        return all;
     };
     int i = 0;
     for (; i + 8 <= count; i += 8)
-        if (anyBits (i, i + 8) != 0)
+        if (! allIn (i, i + 8))
             return false;
-    return anyBits (i, count) == 0;
+    return allIn (i, count);
+}
+
+// True when every one of `count` values is +0.
+inline bool allPositiveZero (const double* values, int count) noexcept
+{
+    return allOf (values, count, isPositiveZero);
 }
 
 // True while the processor flushes subnormal results and operands to zero

@@ -78,9 +78,4 @@ inline StereoPair::Pair inRange (StereoPair::Pair level, double floor) noexcept
     return _mm_and_pd (_mm_and_pd (_mm_cmplt_pd (level, broadcast (1.0)), _mm_cmpge_pd (level, broadcast (floor))),
                        _mm_cmpge_pd (level, broadcast (smallest)));
 }
-// estimate() of the left level of every pair (left, right, ...) into
-// estimates[i], a level that inRange (level, floor) refuses replaced by 1
-// first; four pairs at a time in AVX2 registers, bit for bit the values of
-// estimate(). Only where the CPU has AVX2.
-void estimateLeftAvx2 (const double* pairs, double* estimates, int numPairs, double floor) noexcept;
 } // namespace Log10Bounds

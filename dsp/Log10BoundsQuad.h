@@ -56,4 +56,12 @@ HALVERN_LOG10_AVX2_INLINE Quad estimateQuad (Quad level) noexcept
     return _mm256_add_pd (_mm256_mul_pd (e, quadOf (Log10Bounds::log10Of2)),
                           _mm256_mul_pd (lnM, quadOf (Log10Bounds::log10OfE)));
 }
+
+// inRange() on four levels.
+HALVERN_LOG10_AVX2_INLINE Quad inRangeQuad (Quad level, double floor) noexcept
+{
+    return _mm256_and_pd (_mm256_and_pd (_mm256_cmp_pd (level, quadOf (1.0), _CMP_LT_OQ),
+                                         _mm256_cmp_pd (level, quadOf (floor), _CMP_GE_OQ)),
+                          _mm256_cmp_pd (level, quadOf (smallest), _CMP_GE_OQ));
+}
 } // namespace Log10Bounds

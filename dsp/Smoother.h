@@ -3,6 +3,7 @@
 #include "Flush.h"
 
 #include <cmath>
+#include <cstring>
 
 // Glide law shared by the one-pole smoothers: the per-sample step factor for a
 // time in ms, so that exp(logConstant) of a step remains after that time.
@@ -62,6 +63,14 @@ public:
             return from;
 
         return Flush::tiny ((target - from) * stepFactor + from);
+    }
+
+    // True when a step towards `target` leaves the value as it is, bit for
+    // bit: a glide then gives the current value on every sample.
+    bool staysAt (double target) const noexcept
+    {
+        const double stepped = step (current, target, coefficient);
+        return std::memcmp (&stepped, &current, sizeof stepped) == 0;
     }
 
     // A smoother's moving part, copied into locals for a block loop. Once a

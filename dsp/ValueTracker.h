@@ -54,8 +54,7 @@ public:
         if (numPairs <= 0)
             return;
 
-        const auto fallsOrRests = [] (double c) { return c > 0.0 || Flush::isPositiveZero (c); };
-        if (! fallsOrRests (followers[0].current) || ! fallsOrRests (followers[1].current))
+        if (! followersFallOrRest())
         {
             alignas (16) double zeros[64] = {};
             for (int start = 0; start < numPairs; start += 32)
@@ -63,10 +62,11 @@ public:
             return;
         }
 
+        const auto everyPair = [] (int) { return true; };
         if (path == BlockPath::softwareFlush)
-            fallBlock<true> (numPairs);
+            fallBlock<true> (numPairs, everyPair);
         else
-            fallBlock<false> (numPairs);
+            fallBlock<false> (numPairs, everyPair);
 
         publishLevels();
     }
@@ -81,22 +81,9 @@ public:
     template <typename IsSilent>
     bool fallWhileSilent (int numPairs, IsSilent&& isSilent) noexcept
     {
-        using namespace StereoPair;
-        const auto fallsOrRests = [] (double c) { return c > 0.0 || Flush::isPositiveZero (c); };
-        if (numPairs <= 0 || ! fallsOrRests (followers[0].current) || ! fallsOrRests (followers[1].current))
+        if (numPairs <= 0 || ! followersFallOrRest() || ! fallBlock<false> (numPairs, isSilent))
             return false;
 
-        Pair current = make (followers[0].current, followers[1].current);
-        const Pair release = make (followers[0].releaseCoefficient, followers[1].releaseCoefficient);
-        for (int i = 0; i < numPairs; ++i)
-        {
-            if (! isSilent (i))
-                return false;
-            current = sub (current, mul (current, release));
-        }
-
-        followers[0].current = left (current);
-        followers[1].current = right (current);
         publishLevels();
         return true;
     }
@@ -147,8 +134,21 @@ public:
     std::array<std::atomic<double>, 2> levels;
 
 private:
-    template <bool applyFlush>
-    void fallBlock (int numPairs) noexcept
+    // True when every follower is above +0 or at +0, so that meter values
+    // of +0 make it fall or leave it there.
+    bool followersFallOrRest() const noexcept
+    {
+        for (const auto& f : followers)
+            if (! (f.current > 0.0 || Flush::isPositiveZero (f.current)))
+                return false;
+        return true;
+    }
+
+    // The followers' falling steps on numPairs pairs while keepGoing (i)
+    // holds; returns false, the followers left as they were, where it does
+    // not.
+    template <bool applyFlush, typename KeepGoing>
+    bool fallBlock (int numPairs, KeepGoing&& keepGoing) noexcept
     {
         using namespace StereoPair;
         Pair current = make (followers[0].current, followers[1].current);
@@ -156,6 +156,8 @@ private:
 
         for (int i = 0; i < numPairs; ++i)
         {
+            if (! keepGoing (i))
+                return false;
             current = sub (current, mul (current, release));
             if constexpr (applyFlush)
                 current = flush (current);
@@ -163,6 +165,7 @@ private:
 
         followers[0].current = left (current);
         followers[1].current = right (current);
+        return true;
     }
 
     template <bool applyFlush, typename ExactPair>

@@ -1,15 +1,11 @@
-// The wet path in one skewed pass. Step i runs, in this order:
-// the band low-pass's first-order section and section 1 on sample i, its
-// sections 2 to 4 on i - lag, i - 2 lag, i - 3 lag, and its blend, fold,
-// slew and attenuation on i - 3 lag; the band high-pass the same way from
-// sample i - 4 lag (its blend on i - 7 lag), the tone low-pass from
-// i - 8 lag (its blend, the output, on i - 11 lag). Each stage takes a
-// sample that the stage before it finished `lag` steps earlier, so no stage
-// waits on another within a step, and the recursions of all twelve sections
-// and of the slew are in flight at once: a step costs what its arithmetic
-// costs, not the sum of the recursions' latencies. The registers cannot hold
-// it all; what spills is reloaded off the recursions' paths or at a latency
-// they hide.
+// The band low-pass, fold, slew and attenuation in one skewed pass. Step i
+// runs the band low-pass's first-order section and section 1 on sample i,
+// its sections 2 to 4 on i - lag, i - 2 lag and i - 3 lag, its blend and the
+// fold on i - 3 lag, and the slew and attenuation on i - 3 lag - slewLag.
+// Each stage takes a sample that the stage before it finished steps
+// earlier, so no stage waits on another within a step, and the slew's
+// recursion is in flight beside the sections': a step costs what its
+// arithmetic costs, not the sum of the recursions' latencies.
 // Compiled with the AVX2 target on these functions only; called only where
 // the CPU has AVX2 and flush-to-zero is on.
 
@@ -20,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -30,9 +25,10 @@ constexpr int lag = 3;
 constexpr int slewLag = 3;
 
 // The last few pairs of one signal, by sample index: a value is read at
-// most 3 lag steps after it was written.
+// most 3 lag (a section's output, by the blend) or slewLag (the folded
+// signal, by the slew) steps after it was written.
 constexpr int ringSize = 16;
-static_assert (ringSize > 3 * lag + 1 && (ringSize & (ringSize - 1)) == 0, "ring too small");
+static_assert (ringSize > 3 * lag && ringSize > slewLag && (ringSize & (ringSize - 1)) == 0, "ring too small");
 
 struct Ring
 {
@@ -40,11 +36,6 @@ struct Ring
 
     double* at (int sample) noexcept { return values + 2 * (sample & (ringSize - 1)); }
 };
-
-bool sameBits (double a, double b) noexcept
-{
-    return std::memcmp (&a, &b, sizeof a) == 0;
-}
 
 // The index of the cascade's one gain that is not +0, when every gain is
 // left as it is by its next step and the other three are +0; otherwise -1.
@@ -54,7 +45,7 @@ int settledSingleGain (const FilterCascaded& c) noexcept
     for (int k = 0; k < FilterCascaded::numSlopes; ++k)
     {
         const Smoother& s = c.slopeGains[(size_t) k];
-        if (! sameBits (Smoother::step (s.current, c.slope == k ? 1.0 : 0.0, s.coefficient), s.current))
+        if (! s.staysAt (c.slope == k ? 1.0 : 0.0))
             return -1;
         g[k] = s.current;
     }
@@ -194,9 +185,7 @@ struct Chain
 
 bool WetChain::isSteady (const BassEnhancer& e) noexcept
 {
-    const Smoother& k = e.linkSmoother;
-    return sameBits (Smoother::step (k.current, e.link != 0.0 ? 1.0 : 0.0, k.coefficient), k.current) &&
-           settledSingleGain (e.bandLowPass) >= 0;
+    return e.linkSmoother.staysAt (e.link != 0.0 ? 1.0 : 0.0) && settledSingleGain (e.bandLowPass) >= 0;
 }
 
 HALVERN_AVX2 bool WetChain::runAvx2 (BassEnhancer& e, const double* input, double* output, int numPairs) noexcept

@@ -10,35 +10,6 @@
 #include <cstring>
 #include <limits>
 
-namespace
-{
-// A glide that a step leaves as it is, bit for bit: it then gives its
-// current value on every sample of the chunk.
-bool staysPut (const Smoother& s, double target) noexcept
-{
-    const double stepped = Smoother::step (s.current, target, s.coefficient);
-    return std::memcmp (&stepped, &s.current, sizeof stepped) == 0;
-}
-
-// True when each of `count` values is below `limit` (NaN is not). Eight
-// values at a time, so that levels of sound are told after the first few.
-bool allBelow (const double* values, int count, double limit) noexcept
-{
-    const auto below = [values, limit] (int from, int to)
-    {
-        bool all = true;
-        for (int i = from; i < to; ++i)
-            all &= values[i] < limit;
-        return all;
-    };
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-        if (! below (i, i + 8))
-            return false;
-    return below (i, count);
-}
-} // namespace
-
 bool Template01AudioProcessor::processChunk (float* left, float* right, bool stereo, int numSamples, BlockPath path,
                                              bool stillResting) noexcept
 {
@@ -57,8 +28,7 @@ bool Template01AudioProcessor::processChunk (float* left, float* right, bool ste
     // followers fall. A sample that is not silence leaves the followers as
     // they were and sends the chunk down the whole path; the samples before
     // it, now +0.0f, give the +0 they gave.
-    if (stillResting && path != BlockPath::softwareFlush && outputKeepsSilence &&
-        staysPut (inputGainSmoother, inputGain))
+    if (stillResting && path != BlockPath::softwareFlush && outputKeepsSilence && inputGainSmoother.staysAt (inputGain))
     {
         const double g = inputGainSmoother.current;
         const auto silentAt = [left, right, stereo, g] (int i)
@@ -150,7 +120,8 @@ bool Template01AudioProcessor::processChunk (float* left, float* right, bool ste
     // Wet levels all below the meter's floor (a filter's tail, a fade) have
     // the floor's meter value, +0 at the usual floor of -48 dB: the values
     // that processSilentBlock() takes.
-    if (Flush::isPositiveZero (bounds.atFloor) && allBelow (levels, 2 * numSamples, bounds.floorGain))
+    if (Flush::isPositiveZero (bounds.atFloor) &&
+        Flush::allOf (levels, 2 * numSamples, [floor = bounds.floorGain] (double level) { return level < floor; }))
     {
         valueTracker.processSilentBlock (numSamples, path);
         return false;

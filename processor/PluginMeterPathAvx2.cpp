@@ -28,9 +28,7 @@ using Pair = __m128d;
 HALVERN_AVX2_INLINE void boundsOfQuad (const MeterBounds& b, Quad level, Quad& low, Quad& high) noexcept
 {
     const Quad one = _mm256_set1_pd (1.0);
-    const Quad logged = _mm256_and_pd (_mm256_and_pd (_mm256_cmp_pd (level, one, _CMP_LT_OQ),
-                                                      _mm256_cmp_pd (level, _mm256_set1_pd (b.floorGain), _CMP_GE_OQ)),
-                                       _mm256_cmp_pd (level, _mm256_set1_pd (Log10Bounds::smallest), _CMP_GE_OQ));
+    const Quad logged = Log10Bounds::inRangeQuad (level, b.floorGain);
     const Quad logEstimate = Log10Bounds::estimateQuad (_mm256_blendv_pd (one, level, logged));
 
     const Quad isFull = _mm256_cmp_pd (level, one, _CMP_GE_OQ);

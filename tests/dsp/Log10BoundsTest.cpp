@@ -1,5 +1,6 @@
 #include "dsp/Log10Bounds.h"
 #include "dsp/BlockPath.h"
+#include "dsp/Log10BoundsQuad.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +68,18 @@ TEST (Log10Bounds, EstimateWithinTheMarginOfTheLibrary)
     }
 }
 
-// The AVX2 estimate of the left levels gives the SSE2 estimate's bits, on
-// every pair count around its four-pair steps, levels out of range included.
+// estimate() of four levels in AVX2 registers, each level that
+// inRangeQuad() refuses replaced by 1 first, as the meter's AVX2 path takes
+// them.
+__attribute__ ((target ("avx2"))) void estimateFourAvx2 (const double* levels, double* estimates, double floor)
+{
+    const __m256d level = _mm256_loadu_pd (levels);
+    _mm256_storeu_pd (estimates, Log10Bounds::estimateQuad (_mm256_blendv_pd (
+                                     _mm256_set1_pd (1.0), level, Log10Bounds::inRangeQuad (level, floor))));
+}
+
+// The AVX2 estimate gives the SSE2 estimate's bits in every lane, levels out
+// of range included.
 TEST (Log10Bounds, Avx2EstimateIsBitIdentical)
 {
     if (! BlockPaths::avx2Supported())
@@ -76,30 +87,24 @@ TEST (Log10Bounds, Avx2EstimateIsBitIdentical)
 
     const double floor = 0.003981071705534973;
     std::vector<double> levels = levelsFrom (Log10Bounds::smallest);
-    levels.resize (4001);
+    levels.resize (4004);
     levels[3] = 1.0;
     levels[10] = 2.0;
     levels[17] = std::nan ("");
     levels[24] = 1e-12;
     levels[31] = 0.0;
-    std::vector<double> pairs;
-    for (const double v : levels)
-    {
-        pairs.push_back (v);
-        pairs.push_back (0.25);
-    }
 
-    for (const int count : { 1, 2, 3, 4, 5, 7, 8, 9, 4001 })
+    for (size_t first = 0; first < levels.size(); first += 4)
     {
-        std::vector<double> estimates ((size_t) count, -1.0);
-        Log10Bounds::estimateLeftAvx2 (pairs.data(), estimates.data(), count, floor);
-        for (int i = 0; i < count; ++i)
+        double estimates[4];
+        estimateFourAvx2 (levels.data() + first, estimates, floor);
+        for (size_t i = first; i < first + 4; ++i)
         {
-            const auto level = StereoPair::broadcast (levels[(size_t) i]);
+            const auto level = StereoPair::broadcast (levels[i]);
             const double expected = StereoPair::left (Log10Bounds::estimate (
                 StereoPair::select (Log10Bounds::inRange (level, floor), level, StereoPair::broadcast (1.0))));
-            ASSERT_EQ (std::memcmp (&estimates[(size_t) i], &expected, sizeof expected), 0)
-                << count << " pairs, pair " << i << ": " << estimates[(size_t) i] << " vs " << expected;
+            ASSERT_EQ (std::memcmp (&estimates[i - first], &expected, sizeof expected), 0)
+                << "level " << i << " (" << levels[i] << "): " << estimates[i - first] << " vs " << expected;
         }
     }
 }
