@@ -4,6 +4,7 @@
 #include "BadInput.h"
 #include "FileIdentity.h"
 #include "PresetFile.h"
+#include "ReservedNames.h"
 
 #include <map>
 
@@ -19,6 +20,12 @@ bool isAnyOf (const juce::File& file, const std::vector<juce::File>& others)
 void checkOutput (const juce::File& output, const juce::File& ownInput, const RenderOptions& o)
 {
     const auto name = output.getFullPathName();
+#if JUCE_WINDOWS
+    // Windows would open the device, which "exists" and takes any bytes.
+    if (const auto device = ReservedNames::windowsDevice (output.getFileName()); device.isNotEmpty())
+        throw BadInput{ "output " + name + ": " + device + " is a device name reserved on Windows (with any extension); "
+                        "choose another name" };
+#endif
     if (output.isDirectory())
         throw BadInput{ "output " + name + " is a folder" };
     if (FileIdentity::same (output, ownInput))
