@@ -38,20 +38,12 @@ apt_options=(
     -o "APT::Sandbox::User=root"
     -q)
 
-# The deb-src twins of the machine's enabled binary package sources.
+# The deb-src twins of the machine's enabled package sources, each archive
+# and suite once.
 write_source_list() {
     : > "$apt_dir/none.list"
     rm -f "$apt_dir/sources.list.d/"*
-    local file
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$file" ] || continue
-        sed -E 's/^Types:[[:space:]]*deb([[:space:]]|$)/Types: deb-src\1/' "$file" \
-            > "$apt_dir/sources.list.d/$(basename "$file")"
-    done
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$file" ] || continue
-        sed -nE 's/^deb([[:space:]])/deb-src\1/p' "$file" > "$apt_dir/sources.list.d/$(basename "$file")"
-    done
+    python3 "$root/scripts/build-windows-codec-sources.py" /etc/apt "$apt_dir/sources.list.d/deb-src.sources"
 }
 
 source_dir() {

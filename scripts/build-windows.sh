@@ -20,7 +20,7 @@ jobs="${HALVERN_JOBS:-$(nproc)}"
 "$root/scripts/install-deps.sh" \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
     mingw-w64-x86-64-dev libz-mingw-w64-dev \
-    wine wine64 nsis zip dpkg-dev googletest
+    wine wine64 nsis zip dpkg-dev python3 googletest
 
 started=$SECONDS
 HALVERN_JOBS="$jobs" "$root/scripts/build-windows-codecs.sh" "$build/codecs"

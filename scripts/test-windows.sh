@@ -7,7 +7,8 @@
 #   - halvern-inspect.exe and halvern-render.exe on the installed bundle,
 #     compared with the Linux build's programs byte for byte;
 #   - the Windows editor under Wine compared with the Linux editor on screen;
-#   - the uninstaller, which must leave nothing behind.
+#   - the uninstaller, which must leave nothing behind;
+#   - nothing written outside the temporary prefix (no desktop-menu files).
 # Needs the Linux Release build (HALVERN_BUILD_DIR, default build/), which
 # scripts/test.sh makes first.
 set -euo pipefail
@@ -35,8 +36,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A fresh 64-bit prefix that asks for no Mono or Gecko download.
-export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A fresh 64-bit prefix that asks for no Mono or Gecko download, and whose
+# menu builder is off: it would write .desktop and .menu files for the
+# installer's Start-menu entry into the user's real home.
+export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 started=$SECONDS
 xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" bash -c '
     set -e

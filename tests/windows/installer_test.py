@@ -4,23 +4,62 @@ installs and where, a second install over the first, and an uninstall that
 leaves nothing behind. InstallTest sets up the installed package the other
 Windows tests use; UninstallTest removes it after them."""
 
+import os
+import subprocess
 import sys
+import time
 import unittest
 import zipfile
+from pathlib import Path
 
 import wine_env as w
 
 INSTALLED_PROGRAMS = ["Halvern.exe", "halvern-render.exe", "halvern-inspect.exe"]
+FACTORY_PRESETS = ["808 Sub", "Bass Guitar", "Earbuds Subtle", "Harmonics Only", "Kick Punch", "Laptop Speaker",
+                   "Phone Speaker"]
+# A user's own preset beside the factory presets: no install or uninstall
+# touches it.
+USER_PRESET = b"a user's own preset"
+
+
+def menu_files_in_home(since):
+    """Desktop-menu files that Wine's menu builder writes for a Start-menu
+    entry into the user's real home: .desktop files naming this test's
+    prefix, and .menu and .directory files changed since the test began."""
+    home = Path.home()
+    data = Path(os.environ.get("XDG_DATA_HOME") or home / ".local" / "share")
+    config = Path(os.environ.get("XDG_CONFIG_HOME") or home / ".config")
+    found = []
+    for folder in (data / "applications", data / "desktop-directories", config / "menus"):
+        for path in folder.rglob("*") if folder.is_dir() else []:
+            if not path.is_file():
+                continue
+            if path.suffix == ".desktop":
+                if str(w.PREFIX) in path.read_text(errors="replace"):
+                    found.append(path)
+            elif path.suffix in (".menu", ".directory") and path.stat().st_mtime >= since:
+                found.append(path)
+    return found
 
 
 class InstallTest(unittest.TestCase):
     def test_installs_silently_then_again_over_itself(self):
         self.assertTrue(w.INSTALLER.is_file(), w.INSTALLER)
+        started = time.time() - 1
+        w.PRESETS_DIR.mkdir(parents=True, exist_ok=True)
+        (w.PRESETS_DIR / "My Bass.vstpreset").write_bytes(USER_PRESET)
         for attempt in ("first install", "second install over the first"):
             with self.subTest(attempt):
                 code, out, err = w.run_windows(str(w.INSTALLER), ["/S"])
                 self.assertEqual(code, 0, out + err)
                 self.check_installed()
+
+        # Nothing outside the test's prefix: the menu builder, which the
+        # Start-menu entry starts, writes into the real home unless it is off.
+        subprocess.run(["wineserver", "-w"], timeout=120, env=w.wine_environment())
+        self.assertEqual(menu_files_in_home(started), [],
+                         "Wine wrote desktop-menu files into the real home: run through scripts/test-windows.sh, "
+                         "which turns winemenubuilder.exe off for the test prefix")
 
     def check_installed(self):
         for name in INSTALLED_PROGRAMS + ["LICENSE.txt", "Uninstall.exe"]:
@@ -29,14 +68,29 @@ class InstallTest(unittest.TestCase):
         self.assertTrue(dll.is_file(), dll)
         self.assertTrue((w.START_MENU_DIR / "Halvern.lnk").is_file(), w.START_MENU_DIR)
 
+        # The factory presets for every user, beside the user's own; the
+        # installer's are the build's.
+        self.assertEqual(sorted(p.name for p in w.PRESETS_DIR.iterdir()),
+                         sorted([f"{name}.vstpreset" for name in FACTORY_PRESETS] + ["My Bass.vstpreset"]))
+        for name in FACTORY_PRESETS:
+            built = w.WINDOWS_BUILD / "presets" / "vst3" / f"{name}.vstpreset"
+            self.assertEqual((w.PRESETS_DIR / f"{name}.vstpreset").read_bytes(), built.read_bytes(), name)
+        self.assertEqual((w.PRESETS_DIR / "My Bass.vstpreset").read_bytes(), USER_PRESET)
+
         # The installer and the zip ship the same files.
         archive = w.INSTALLER.with_name(w.INSTALLER.name.replace("-setup.exe", ".zip"))
         with zipfile.ZipFile(archive) as z:
             files = [i for i in z.infolist() if not i.is_dir()]
-            self.assertEqual(len(files), len(INSTALLED_PROGRAMS) + 2, [i.filename for i in files])
+            self.assertEqual(len(files), len(INSTALLED_PROGRAMS) + 2 + len(FACTORY_PRESETS),
+                             [i.filename for i in files])
             for info in files:
                 relative = info.filename.split("/", 1)[1]
-                installed = (w.VST3_BUNDLE.parent if relative.startswith("Halvern.vst3/") else w.PROGRAM_DIR) / relative
+                if relative.startswith("Halvern.vst3/"):
+                    installed = w.VST3_BUNDLE.parent / relative
+                elif relative.startswith("Presets/"):
+                    installed = w.PRESETS_DIR / relative.split("/", 1)[1]
+                else:
+                    installed = w.PROGRAM_DIR / relative
                 self.assertEqual(installed.read_bytes(), z.read(info), relative)
 
         # Add/Remove Programs lists it, with a way to uninstall silently.
@@ -53,12 +107,18 @@ class UninstallTest(unittest.TestCase):
         self.assertEqual(code, 0, out + err)
 
         # The uninstaller runs on from a copy of itself and returns at once.
-        gone = [w.COMPANY_DIR, w.VST3_BUNDLE, w.START_MENU_DIR]
+        factory_presets = [w.PRESETS_DIR / f"{name}.vstpreset" for name in FACTORY_PRESETS]
+        gone = [w.COMPANY_DIR, w.VST3_BUNDLE, w.START_MENU_DIR, *factory_presets]
         w.wait_until(lambda: not any(p.exists() for p in gone), 60)
         for path in gone:
             self.assertFalse(path.exists(), f"{path} left behind")
         self.assertTrue(w.VST3_BUNDLE.parent.is_dir(), "the shared VST3 folder stays")
         self.assertIsNone(w.registry_value(w.UNINSTALL_KEY, "DisplayName"))
+
+        # The user's own preset stays, and with it its folder.
+        user_preset = w.PRESETS_DIR / "My Bass.vstpreset"
+        self.assertEqual(sorted(p.name for p in w.PRESETS_DIR.iterdir()), ["My Bass.vstpreset"])
+        self.assertEqual(user_preset.read_bytes(), USER_PRESET)
 
 
 if __name__ == "__main__":

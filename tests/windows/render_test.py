@@ -2,7 +2,8 @@
 """halvern-render.exe, installed and run under Wine on the installed bundle,
 writes the same bytes as the Linux build's halvern-render over a table of
 settings, mono and stereo, in every output format; renders a file whose path
-has non-ASCII characters; and --force replaces an existing file."""
+has non-ASCII characters; --force replaces an existing file; and an output named
+after a Windows device (NUL, COM1.wav, ...) is refused as such."""
 
 import math
 import shutil
@@ -141,6 +142,20 @@ class RenderTest(unittest.TestCase):
         self.assertEqual(code, 0, out + err)
         self.assertEqual(output.read_bytes(), expected.read_bytes())
         self.assertEqual([p.name for p in output.parent.iterdir()], ["existing.wav"], "no temporary file left")
+
+    def test_output_named_after_a_device_is_refused(self):
+        folder = self.folder / "devices"
+        folder.mkdir()
+        for name in ("NUL", "CON", "nul.wav", "COM1.wav", "aux.flac", "Lpt3.AIFF", "prn .wav", "con.", "nul.tar.wav"):
+            for force in ([], ["--force"]):
+                with self.subTest(name=name, force=force):
+                    code, out, err = w.run_windows(
+                        str(w.PROGRAM_DIR / "halvern-render.exe"),
+                        [w.windows_path(self.inputs["mono"]), w.windows_path(folder) + "\\" + name,
+                         "--plugin", w.WIN_VST3_BUNDLE, "--quiet", *force])
+                    self.assertEqual(code, 2, out + err)
+                    self.assertIn("is a device name reserved on Windows", err)
+        self.assertEqual(list(folder.iterdir()), [], "nothing written")
 
 
 if __name__ == "__main__":

@@ -2,10 +2,12 @@
 ; this file). A 64-bit installer: the plug-in and the programs are x64 only.
 ;
 ; Defines from the build: VERSION, STAGE (folder of the files to install),
-; OUTFILE, LICENSE.
+; OUTFILE, LICENSE, SIZE_KB, and INSTALL_PRESETS and REMOVE_PRESETS (lists of
+; the factory presets' File and Delete commands).
 ;
 ; Installs the VST3 bundle where every VST3 host looks for plug-ins, the app
-; and the command-line programs into Program Files, a Start-menu entry for the
+; and the command-line programs into Program Files, the factory presets where
+; Windows VST3 hosts look for every user's presets, a Start-menu entry for the
 ; app, and an uninstaller listed in Add/Remove Programs. /S installs silently.
 
 Unicode true
@@ -19,6 +21,10 @@ SetCompressor /SOLID lzma
 !define COMPANY "Tarn Audio"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${COMPANY} ${PRODUCT}"
 !define VST3_DIR "$COMMONFILES64\VST3\${PRODUCT}.vst3"
+; C:\ProgramData\VST3 Presets\Tarn Audio\Halvern ($APPDATA is ProgramData for
+; all users).
+!define PRESETS_COMPANY_DIR "$APPDATA\VST3 Presets\${COMPANY}"
+!define PRESETS_DIR "${PRESETS_COMPANY_DIR}\${PRODUCT}"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -70,6 +76,11 @@ Section "${PRODUCT}" SectionMain
     File "${STAGE}/halvern-inspect.exe"
     File "${STAGE}/LICENSE.txt"
 
+    ; Only the factory presets' own files: a user's presets beside them stay.
+    SetOutPath "${PRESETS_DIR}"
+    !include "${INSTALL_PRESETS}"
+    SetOutPath "$INSTDIR"
+
     CreateDirectory "$SMPROGRAMS\${COMPANY}"
     CreateShortcut "$SMPROGRAMS\${COMPANY}\${PRODUCT}.lnk" "$INSTDIR\${PRODUCT}.exe"
 
@@ -97,6 +108,12 @@ Section "Uninstall"
     RMDir "$INSTDIR"
     ; The company folders go only when nothing else of the company's is left.
     RMDir "$PROGRAMFILES64\${COMPANY}"
+
+    ; The factory presets by name; their folders only when nothing else is in
+    ; them. The shared VST3 Presets folder stays.
+    !include "${REMOVE_PRESETS}"
+    RMDir "${PRESETS_DIR}"
+    RMDir "${PRESETS_COMPANY_DIR}"
 
     Delete "$SMPROGRAMS\${COMPANY}\${PRODUCT}.lnk"
     RMDir "$SMPROGRAMS\${COMPANY}"

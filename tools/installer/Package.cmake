@@ -3,7 +3,7 @@
 #
 #   cmake -DVERSION=... -DSTAGE=... -DDIST=... -DSOURCE_DIR=... -DBUNDLE=...
 #         -DAPP=... -DRENDER=... -DINSPECT=... -DSTRIP=... -DMAKENSIS=...
-#         -DZIP=... -P Package.cmake
+#         -DPRESETS=... -DZIP=... -P Package.cmake
 
 set(name "Halvern-${VERSION}-windows-x64")
 set(folder "${STAGE}/${name}")
@@ -13,6 +13,26 @@ file(MAKE_DIRECTORY "${folder}" "${DIST}")
 file(COPY "${BUNDLE}" DESTINATION "${folder}")
 file(COPY "${APP}" "${RENDER}" "${INSPECT}" DESTINATION "${folder}")
 file(COPY_FILE "${SOURCE_DIR}/LICENSE" "${folder}/LICENSE.txt")
+
+# The factory presets, in a folder of the zip and, by the installer, where
+# Windows VST3 hosts look for every user's presets. The installer installs
+# and its uninstaller removes them by name, so a user's own presets beside
+# them stay.
+file(GLOB presets "${PRESETS}/*.vstpreset")
+list(LENGTH presets preset_count)
+if(preset_count EQUAL 0)
+    message(FATAL_ERROR "no factory presets in ${PRESETS}")
+endif()
+file(COPY ${presets} DESTINATION "${folder}/Presets")
+set(install_presets "")
+set(remove_presets "")
+foreach(preset IN LISTS presets)
+    get_filename_component(preset_name "${preset}" NAME)
+    string(APPEND install_presets "File \"${folder}/Presets/${preset_name}\"\n")
+    string(APPEND remove_presets "Delete \"\${PRESETS_DIR}\\${preset_name}\"\n")
+endforeach()
+file(WRITE "${STAGE}/install-presets.nsh" "${install_presets}")
+file(WRITE "${STAGE}/remove-presets.nsh" "${remove_presets}")
 
 # Symbols make up a third of a MinGW build's size, and Windows debuggers read
 # none of them (the DLL's exports stay).
@@ -37,6 +57,7 @@ execute_process(
     COMMAND "${MAKENSIS}" -V2 -NOCD
         "-DVERSION=${VERSION}" "-DSTAGE=${folder}" "-DOUTFILE=${installer}"
         "-DLICENSE=${folder}/LICENSE.txt" "-DSIZE_KB=${size_kb}"
+        "-DINSTALL_PRESETS=${STAGE}/install-presets.nsh" "-DREMOVE_PRESETS=${STAGE}/remove-presets.nsh"
         "${SOURCE_DIR}/tools/installer/Halvern.nsi"
     COMMAND_ERROR_IS_FATAL ANY)
 
