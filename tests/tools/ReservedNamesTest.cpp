@@ -37,8 +37,8 @@ TEST (ReservedNames, DeviceNamesWithAnyCaseExtensionAndTrailingDotsOrSpaces)
 
 TEST (ReservedNames, OrdinaryNamesAreNotDevices)
 {
-    for (const auto* name : { "null.wav", "nul1.wav", "console.wav", "COM10.wav", "COM0.wav", "LPT.wav", "COM",
-                              "my nul.wav", " nul.wav", "nulwav", "auxiliary.flac", "x.nul", "Bass.wav", "", ".wav",
-                              "com\xc2\xb9\xc2\xb9.wav", "CO M1.wav" })
+    for (const auto* name :
+         { "null.wav", "nul1.wav", "console.wav", "COM10.wav", "COM0.wav", "LPT.wav", "COM", "my nul.wav", " nul.wav",
+           "nulwav", "auxiliary.flac", "x.nul", "Bass.wav", "", ".wav", "com\xc2\xb9\xc2\xb9.wav", "CO M1.wav" })
         EXPECT_EQ (ReservedNames::windowsDevice (juce::String::fromUTF8 (name)), juce::String()) << name;
 }

@@ -1,17 +1,15 @@
-// The test's own host for the Windows editor under Wine: opens the installed
-// VST3 bundle's editor in a top-level window titled "Halvern harness" and
-// carries out the pending repaints from a timer. JUCE 7's Windows windows
-// otherwise repaint only when a thread waiting for the screen's vertical
-// blank (IDXGIOutput::WaitForVBlank) reports one, and Wine 8 does not
-// implement that wait. Prints "opened" once shown, then a line "NAME VALUE"
+// The test's own host for the Windows editor under Wine: the plug-in's
+// processor and editor, built into this program, in a top-level window
+// titled "Halvern harness" whose pending repaints a timer carries out.
+// JUCE 7's Windows windows otherwise repaint only when a thread waiting for
+// the screen's vertical blank (IDXGIOutput::WaitForVBlank) reports one, and
+// Wine 8 does not implement that wait. (Hosting the built VST3 would not do:
+// its editor is a window of the DLL's own copy of JUCE, out of this
+// program's reach.) Prints "opened WxH" once shown, then "NAME VALUE"
 // whenever a parameter changes. Runs until it is ended.
-//
-//   halvern_wine_editor_harness.exe BUNDLE
 
-#include "CommandLine.h"
-#include "PluginHost.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
 
 #include <iostream>
 
@@ -20,8 +18,8 @@ namespace
 class HarnessWindow : public juce::Component, private juce::Timer
 {
 public:
-    explicit HarnessWindow (juce::AudioPluginInstance& p)
-        : plugin (p)
+    explicit HarnessWindow (juce::AudioProcessor& p)
+        : processor (p)
         , editor (p.createEditorIfNeeded())
     {
         setName ("Halvern harness");
@@ -32,7 +30,7 @@ public:
         setBounds (40, 40, editor->getWidth(), editor->getHeight());
         addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         setVisible (true);
-        for (auto* parameter : plugin.getParameters())
+        for (auto* parameter : processor.getParameters())
             shown.add (parameter->getCurrentValueAsText());
         startTimer (20);
         std::cout << "opened " << getWidth() << "x" << getHeight() << std::endl;
@@ -50,7 +48,7 @@ private:
         if (auto* peer = getPeer())
             peer->performAnyPendingRepaintsNow();
 
-        const auto& parameters = plugin.getParameters();
+        const auto& parameters = processor.getParameters();
         for (int i = 0; i < parameters.size(); ++i)
             if (const auto text = parameters[i]->getCurrentValueAsText(); text != shown[i])
             {
@@ -59,29 +57,17 @@ private:
             }
     }
 
-    juce::AudioPluginInstance& plugin;
+    juce::AudioProcessor& processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     juce::StringArray shown;
 };
 } // namespace
 
-int main (int argc, char** argv)
+int main()
 {
-    const auto args = commandLineArguments (argc, argv);
-    if (args.size() != 1)
-    {
-        std::cerr << "usage: halvern_wine_editor_harness BUNDLE\n";
-        return 2;
-    }
-
     const juce::ScopedJuceInitialiser_GUI juce;
-    auto loaded = PluginHost::load (juce::File (args[0]), 48000.0, 512);
-    if (loaded.instance == nullptr)
-    {
-        std::cerr << "halvern_wine_editor_harness: " << loaded.error << "\n";
-        return 1;
-    }
-    const HarnessWindow window (*loaded.instance);
+    Template01AudioProcessor processor;
+    const HarnessWindow window (processor);
     if (! window.hasEditor())
     {
         std::cerr << "halvern_wine_editor_harness: no editor\n";

@@ -10,8 +10,8 @@
 // and Wine 8 stubs that wait (E_NOTIMPL, retried every millisecond); any
 // JUCE 7 program behaves so. So the click is checked where it lands: in the
 // app's saved settings once the app is closed. The picture after the click is
-// checked in the test's own host (halvern_wine_editor_harness.exe), which
-// carries out the pending repaints from a timer
+// checked in the test's own host (halvern_wine_editor_harness.exe, the
+// editor built in), which carries out the pending repaints from a timer
 // (ComponentPeer::performAnyPendingRepaintsNow); the shipped editor does not.
 
 #include "PanelLandmarks.h"
@@ -99,7 +99,8 @@ bool clickPanel (void* windowHandle, juce::Point<int> panelPoint)
     if (XGetWindowAttributes (display.get(), window, &attributes) == 0)
         return false;
     const auto at = screenOrigin (display.get(), window) +
-                    juce::Point<int> ((attributes.width - panelWidth) / 2, attributes.height - panelHeight) + panelPoint;
+                    juce::Point<int> ((attributes.width - panelWidth) / 2, attributes.height - panelHeight) +
+                    panelPoint;
     XTestFakeMotionEvent (display.get(), -1, at.x, at.y, CurrentTime);
     XSync (display.get(), False);
     juce::Thread::sleep (200);
@@ -271,6 +272,17 @@ juce::String savedParameter (const juce::File& settings, const juce::String& id)
     return {};
 }
 
+// Pixels of a switch's lit dot (the panel's accent colour) in an area.
+int litPixels (const juce::Image& panel, juce::Rectangle<int> area)
+{
+    const juce::Colour accent (0xd4, 0x00, 0x67);
+    int lit = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            lit += channelDistance (panel.getPixelAt (x, y), accent) <= 24 ? 1 : 0;
+    return lit;
+}
+
 // Pixels that differ clearly between two pictures of the panel, inside and
 // outside an area (the meter strip at the bottom left out: it moves).
 std::pair<int, int> changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
@@ -350,7 +362,7 @@ TEST (WineEditor, AClickOnTheWindowsAppsSwitchIsKeptInItsSavedSettings)
         save (after, "editor-wine-app-after-click.png");
         const auto [inside, outside] = changedPixels (before, after, soloArea);
         std::cout << "Windows app under Wine after the click: " << inside << " pixels of the Solo switch and "
-                  << outside << " elsewhere drawn anew\n";
+                  << outside << " elsewhere drawn anew, " << litPixels (after, soloArea) << " of its dot lit\n";
     }
 }
 
@@ -365,8 +377,7 @@ TEST (WineEditor, WithItsRepaintsCarriedOutTheWindowsEditorShowsAClick)
     ASSERT_TRUE (display.running()) << "Xvfb could not be started";
 
     juce::ChildProcess host;
-    ASSERT_TRUE (host.start ({ "env", "WINEDEBUG=-all", "wine", harness.getFullPathName(),
-                               "C:\\Program Files\\Common Files\\VST3\\Halvern.vst3" },
+    ASSERT_TRUE (host.start ({ "env", "WINEDEBUG=-all", "wine", harness.getFullPathName() },
                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     auto* window = ScreenCapture::findWindowNamed ("Halvern harness", 90000);
     juce::Image before, after;
@@ -393,10 +404,13 @@ TEST (WineEditor, WithItsRepaintsCarriedOutTheWindowsEditorShowsAClick)
     // The click reached the parameter, and the window shows the switch
     // changed and nothing else.
     EXPECT_TRUE (output.contains ("Solo ")) << "the harness saw no change of Solo\n" << output;
+    // An 8-pixel dot: about 50 pixels lit.
     const auto [inside, outside] = changedPixels (before, after, soloArea);
-    EXPECT_GT (inside, soloArea.getWidth() * soloArea.getHeight() / 20)
-        << "only " << inside << " pixels of the Solo switch drawn anew after the click\n" << output;
-    EXPECT_LT (outside, 200) << outside << " pixels outside the Solo switch changed";
+    EXPECT_EQ (litPixels (before, soloArea), 0) << "Solo's dot lit before the click";
+    EXPECT_GE (litPixels (after, soloArea), 30)
+        << "Solo's dot not drawn lit after the click (" << inside << " pixels of the switch drawn anew)\n"
+        << output;
+    EXPECT_LT (outside, 20) << outside << " pixels outside the Solo switch changed";
     std::cout << "Harness under Wine after the click: " << inside << " pixels of the Solo switch and " << outside
               << " elsewhere drawn anew\n";
 }

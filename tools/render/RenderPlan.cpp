@@ -23,7 +23,8 @@ void checkOutput (const juce::File& output, const juce::File& ownInput, const Re
 #if JUCE_WINDOWS
     // Windows would open the device, which "exists" and takes any bytes.
     if (const auto device = ReservedNames::windowsDevice (output.getFileName()); device.isNotEmpty())
-        throw BadInput{ "output " + name + ": " + device + " is a device name reserved on Windows (with any extension); "
+        throw BadInput{ "output " + name + ": " + device +
+                        " is a device name reserved on Windows (with any extension); "
                         "choose another name" };
 #endif
     if (output.isDirectory())
