@@ -25,21 +25,26 @@ USER_PRESET = b"a user's own preset"
 def menu_files_in_home(since):
     """Desktop-menu files that Wine's menu builder writes for a Start-menu
     entry into the user's real home: .desktop files naming this test's
-    prefix, and .menu and .directory files changed since the test began."""
+    prefix, and .menu and .directory files changed since the test began
+    (unless another prefix's .desktop files changed meanwhile too, when they
+    cannot be told apart)."""
     home = Path.home()
     data = Path(os.environ.get("XDG_DATA_HOME") or home / ".local" / "share")
     config = Path(os.environ.get("XDG_CONFIG_HOME") or home / ".config")
-    found = []
+    ours, menus, others_changed = [], [], False
     for folder in (data / "applications", data / "desktop-directories", config / "menus"):
         for path in folder.rglob("*") if folder.is_dir() else []:
             if not path.is_file():
                 continue
+            changed = path.stat().st_mtime >= since
             if path.suffix == ".desktop":
                 if str(w.PREFIX) in path.read_text(errors="replace"):
-                    found.append(path)
-            elif path.suffix in (".menu", ".directory") and path.stat().st_mtime >= since:
-                found.append(path)
-    return found
+                    ours.append(path)
+                elif changed:
+                    others_changed = True
+            elif path.suffix in (".menu", ".directory") and changed:
+                menus.append(path)
+    return ours + ([] if others_changed else menus)
 
 
 class InstallTest(unittest.TestCase):
