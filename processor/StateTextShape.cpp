@@ -103,7 +103,7 @@ juce::String problemWithShape (const char* text, int length, int maxDepth)
             s.skipBlanks();
             if (s.atEnd())
                 return cutOff();
-            if (s.peek() != '>' || n != open.back().length ||
+            if (open.empty() || s.peek() != '>' || n != open.back().length ||
                 std::memcmp (text + start, text + open.back().start, (size_t) n) != 0)
                 return malformed();
             ++s.at;

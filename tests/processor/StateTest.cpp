@@ -238,6 +238,7 @@ TEST (State, RejectedBlobsChangeNothing)
         { "one level more than root and children", nestedInside (1, "<a>", "</a>") },
         { "one level more, in an empty element", nestedInside (1, "<a/>", "") },
         { "end tag of another element", frame (good.replace ("</Hushdeep_1>", "</Hushdeep_2>")) },
+        { "an end tag first", frame ("</Hushdeep_1><Hushdeep_1/>") },
         { "text after the root element", frame (good + "<PARAM id=\"DRIVE_ID\" value=\"1\"/>") },
     };
 

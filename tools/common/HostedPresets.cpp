@@ -46,17 +46,29 @@ std::optional<std::size_t> blobSize (const juce::MemoryBlock& state)
     return size;
 }
 
-// The text of a state blob ("VC2!", the XML's length, the XML, a zero byte),
-// cut where the plug-in cuts it (at the length, or at a zero byte); nothing
-// when the frame is not one.
+// The text of a state blob ("VC2!", the XML's length, the XML, a zero byte)
+// as the plug-in takes it: the length's bytes, or fewer when the blob ends
+// first, up to a zero byte; nothing when the frame is not one.
 std::optional<std::string> blobText (const char* bytes, std::size_t size)
 {
-    if (size < 9 || std::memcmp (bytes, "VC2!", 4) != 0)
+    if (size <= 8 || std::memcmp (bytes, "VC2!", 4) != 0)
         return std::nullopt;
     const auto length = (std::int32_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-    if (length <= 0 || (std::uint64_t) length > size - 8)
+    if (length <= 0)
         return std::nullopt;
-    return std::string (bytes + 8, strnlen (bytes + 8, (std::size_t) length));
+    return std::string (bytes + 8, strnlen (bytes + 8, std::min ((std::size_t) length, size - 8)));
+}
+
+// Whether XML text's root element has this tag (in any case), after an
+// optional declaration, without parsing the rest.
+bool rootTagIs (const juce::String& xml, const char* tag)
+{
+    auto text = xml;
+    if (text.startsWith ("<?"))
+        text = text.fromFirstOccurrenceOf ("?>", false, false);
+    text = text.trimStart();
+    return text.startsWithChar ('<') &&
+           text.substring (1).initialSectionNotContaining (" \t\r\n/>").equalsIgnoreCase (tag);
 }
 } // namespace
 
@@ -133,29 +145,24 @@ bool isHalvernState (const juce::MemoryBlock& state)
     if (length <= 0 || (std::uint64_t) length > *size - 8)
         return false;
 
-    // The root element's tag, after an optional declaration, without parsing
-    // the whole text.
-    auto text = juce::String::fromUTF8 (bytes + 8, length);
-    if (text.startsWith ("<?"))
-        text = text.fromFirstOccurrenceOf ("?>", false, false);
-    text = text.trimStart();
-    const auto tag = text.substring (1).initialSectionNotContaining (" \t\r\n/>");
-    return text.startsWithChar ('<') && tag.equalsIgnoreCase (stateTreeType);
+    return rootTagIs (juce::String::fromUTF8 (bytes + 8, length), stateTreeType);
 }
 
 juce::String whyNotRestored (const juce::MemoryBlock& state)
 {
-    if (! isHalvernState (state))
-        return "is not a Halvern preset (its component state is another plug-in's)";
+    const juce::String foreign = "is not a Halvern preset (its component state is another plug-in's)";
+    const auto size = blobSize (state);
+    const auto text = size ? blobText (static_cast<const char*> (state.getData()), *size) : std::nullopt;
+    if (! text || text->size() >= (std::size_t) std::numeric_limits<int>::max() ||
+        ! rootTagIs (juce::String::fromUTF8 (text->data(), (int) text->size()), stateTreeType))
+        return foreign;
 
-    // The plug-in's own checks of the text; the size of the blob is known to
-    // be sound here.
-    const auto text = blobText (static_cast<const char*> (state.getData()), *blobSize (state));
+    // The plug-in's own checks of the text.
     const auto read = StateTextCheck::read (text->data(), (int) text->size(), StateTextCheck::savedStateDepth);
     if (read.xml == nullptr)
         return "is damaged: " + read.problem;
     if (! read.xml->hasTagName (stateTreeType))
-        return "is not a Halvern preset (its component state is another plug-in's)";
+        return foreign;
     return {};
 }
 } // namespace HostedPresets
