@@ -263,7 +263,13 @@ TEST (StandaloneApp, LeavesASoundSettingsFileAlone)
     // As the framework writes it.
     const juce::String sound = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
                                "  <VALUE name=\"note\" val=\"&quot;&#10;caf\xc3\xa9\"/>\n</PROPERTIES>\n";
-    for (const auto& text : { sound, juce::String() })
+    // The device setup as the framework stores it: four levels.
+    const juce::String withDevices =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"audioSetup\">\n"
+        "    <DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"\" audioInputDeviceName=\"\">\n"
+        "      <MIDIINPUT name=\"Midi Through Port-0\" identifier=\"14-0\"/>\n    </DEVICESETUP>\n  </VALUE>\n"
+        "  <VALUE name=\"shouldMuteInput\" val=\"1\"/>\n</PROPERTIES>\n";
+    for (const auto& text : { sound, withDevices, juce::String() })
     {
         const TemporaryHome home;
         ASSERT_TRUE (home.settings.replaceWithText (text));
