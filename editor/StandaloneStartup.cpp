@@ -3,10 +3,18 @@
 #include "processor/StateTextCheck.h"
 
 #if JUCE_LINUX || JUCE_BSD
- #include <X11/Xlib.h>
+#include <X11/Xlib.h>
 #endif
 
 #include <juce_data_structures/juce_data_structures.h>
+
+#if ! JUCE_WINDOWS
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -63,10 +71,13 @@ juce::String checkDisplay (int timeoutMs)
 }
 #else
 // Elsewhere the desktop is always there.
-juce::String checkDisplay (int) { return {}; }
+juce::String checkDisplay (int)
+{
+    return {};
+}
 #endif
 
-juce::File settingsFile()
+juce::PropertiesFile::Options settingsOptions()
 {
     // The framework's standalone app stores its settings with these options.
     juce::PropertiesFile::Options options;
@@ -78,29 +89,126 @@ juce::File settingsFile()
 #else
     options.folderName = "";
 #endif
-    return options.getDefaultFile();
+    return options;
+}
+
+juce::File settingsFile()
+{
+    return settingsOptions().getDefaultFile();
+}
+
+namespace
+{
+// The framework's settings document: PROPERTIES, its VALUE children, and in
+// a VALUE the XML of a setting stored as XML (the audio device setup,
+// DEVICESETUP, with its MIDIINPUT children).
+constexpr int settingsDepth = 4;
+constexpr int settingValueDepth = settingsDepth - 2;
+
+enum class Access
+{
+    missing,
+    readable,
+    notARegularFile,
+    unreadable
+};
+
+struct FileAccess
+{
+    Access access;
+    juce::String why; // for notARegularFile and unreadable
+};
+
+FileAccess accessTo (const juce::File& file)
+{
+#if JUCE_WINDOWS
+    if (! file.exists())
+        return { Access::missing, {} };
+    if (file.isDirectory())
+        return { Access::notARegularFile, "it is a folder" };
+    if (! juce::FileInputStream (file).openedOk())
+        return { Access::unreadable, "it cannot be opened for reading" };
+    return { Access::readable, {} };
+#else
+    const auto path = file.getFullPathName().toStdString();
+    struct stat info
+    {
+    };
+    if (stat (path.c_str(), &info) != 0)
+    {
+        if (errno == ENOENT)
+            return { Access::missing, {} };
+        return { Access::unreadable, juce::String (std::strerror (errno)) };
+    }
+    if (! S_ISREG (info.st_mode))
+        return { Access::notARegularFile, S_ISDIR (info.st_mode)    ? "it is a folder"
+                                          : S_ISFIFO (info.st_mode) ? "it is a FIFO"
+                                                                    : "it is a device or socket" };
+
+    // Opened without blocking, in case it became a FIFO since.
+    const int fd = open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return { Access::unreadable, juce::String (std::strerror (errno)) };
+    close (fd);
+    return { Access::readable, {} };
+#endif
+}
+
+// Whether the framework would read the settings document safely and write it
+// back as it is: the text checks of a saved state, nesting no deeper than
+// the framework writes it, and every setting stored as XML text within
+// those bounds too (the framework parses such a value again when it saves).
+bool isSoundSettingsText (const juce::MemoryBlock& bytes)
+{
+    if (bytes.getSize() >= (size_t) std::numeric_limits<int>::max())
+        return false;
+    const auto xml =
+        StateTextCheck::parse (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(), settingsDepth);
+    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+        return false;
+
+    for (const auto* value : xml->getChildIterator())
+    {
+        const auto text = value->getStringAttribute ("val");
+        if (text.trimStart().startsWithChar ('<') &&
+            StateTextCheck::parse (text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), settingValueDepth) == nullptr)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool maySaveSettingsIn (const juce::File& file)
+{
+    const auto access = accessTo (file).access;
+    return access == Access::missing || access == Access::readable;
 }
 
 SettingsCheck setAsideDamagedSettings (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() == 0)
+    const auto name = file.getFullPathName();
+    const auto access = accessTo (file);
+    if (access.access == Access::missing)
+        return {};
+    if (access.access != Access::readable)
+        return { true, "the settings file " + name +
+                           (access.access == Access::unreadable ? " cannot be read (" : " is not a regular file (") +
+                           access.why + "); left it alone, starting with default settings and not saving them" };
+    if (file.getSize() == 0)
         return {};
 
     juce::MemoryBlock bytes;
-    bool sound = file.loadFileAsData (bytes) && bytes.getSize() < (size_t) std::numeric_limits<int>::max();
-    if (sound)
-    {
-        const auto xml = StateTextCheck::parse (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
-        sound = xml != nullptr && xml->hasTagName ("PROPERTIES");
-    }
-    if (sound)
+    if (! file.loadFileAsData (bytes))
+        return { true, "the settings file " + name +
+                           " cannot be read; left it alone, starting with default settings and not saving them" };
+    if (isSoundSettingsText (bytes))
         return {};
 
     const auto aside = file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling (false);
     if (! file.moveFileTo (aside))
-        return { false, "the settings file " + file.getFullPathName() + " is damaged and cannot be moved aside" };
+        return { false, "the settings file " + name + " is damaged and cannot be moved aside" };
 
-    return { true, "the settings file " + file.getFullPathName() + " is damaged; moved it to " +
-                       aside.getFullPathName() + " and starting with default settings" };
+    return { true, "the settings file " + name + " is damaged; moved it to " + aside.getFullPathName() +
+                       " and starting with default settings" };
 }
 } // namespace StandaloneStartup

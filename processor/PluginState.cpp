@@ -41,11 +41,40 @@ std::unique_ptr<juce::XmlElement> Template01AudioProcessor::parseStateBlob (cons
     const auto* text = reinterpret_cast<const char*> (bytes + 8);
     const auto available = static_cast<int> (strnlen (text, (size_t) std::min (length, sizeInBytes - 8)));
 
-    // JUCE's UTF-8 reader and XML parser trust their input and can read past
-    // the end of malformed text. A saved state is always valid UTF-8 in the
-    // plain XML that JUCE writes, so anything else is refused unparsed.
-    return StateTextCheck::parse (text, available);
+    // JUCE's UTF-8 reader and XML parser trust their input: they can read
+    // past the end of malformed text and recurse once per level of nesting.
+    // A saved state is always valid UTF-8 in the plain XML that JUCE writes,
+    // two levels deep, so anything else is refused unparsed.
+    return StateTextCheck::parse (text, available, StateTextCheck::savedStateDepth);
 }
+
+namespace
+{
+// Keeps, of the restored tree's children, the one the parameter tree takes
+// each parameter's value from (JUCE links every child naming a parameter in
+// turn, so the last one wins, as in every earlier version) and drops the
+// rest: earlier repeats of a parameter and children that name none never
+// had an effect, and are not written back either.
+void keepOnlyTheParametersChildren (juce::ValueTree& restored,
+                                    const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    juce::StringArray ids;
+    for (auto* parameter : parameters)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            ids.add (ranged->paramID);
+
+    juce::StringArray linked;
+    for (int i = restored.getNumChildren(); --i >= 0;)
+    {
+        const auto child = restored.getChild (i);
+        const auto id = child.getProperty ("id").toString();
+        if (child.hasProperty ("id") && ids.contains (id) && ! linked.contains (id))
+            linked.add (id);
+        else
+            restored.removeChild (i, nullptr);
+    }
+}
+} // namespace
 
 void Template01AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
@@ -54,6 +83,7 @@ void Template01AudioProcessor::setStateInformation (const void* data, int sizeIn
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
+    keepOnlyTheParametersChildren (restored, getParameters());
 
     // A value that reads as NaN ("nan" in a damaged or hand-made state) would
     // pass the range unclamped and put NaN into the signal path; such a child

@@ -126,15 +126,34 @@ bool repeatsAnAttribute (const juce::XmlElement& element)
     return false;
 }
 
-std::unique_ptr<juce::XmlElement> parse (const char* text, int length)
+Result read (const char* text, int length, int maxDepth)
 {
-    if (text == nullptr || length <= 0 || ! isWellFormedUtf8 (text, length) || ! usesOnlyStateXml (text, length))
-        return nullptr;
+    Result result;
+    if (text == nullptr || length <= 0)
+        result.problem = "it holds no text";
+    else if (! isWellFormedUtf8 (text, length))
+        result.problem = "its text is not well-formed UTF-8";
+    else if (! usesOnlyStateXml (text, length))
+        result.problem = "its XML holds markup JUCE never writes (a comment, document type, processing "
+                         "instruction or unknown entity)";
+    else
+        result.problem = problemWithShape (text, length, maxDepth);
+    if (result.problem.isNotEmpty())
+        return result;
 
+    // The shape is checked, so the recursive parser stays within maxDepth.
     auto xml = juce::parseXML (juce::String::fromUTF8 (text, length));
-    if (xml == nullptr || repeatsAnAttribute (*xml))
-        return nullptr;
+    if (xml == nullptr)
+        result.problem = "its XML is not well-formed";
+    else if (repeatsAnAttribute (*xml))
+        result.problem = "one of its elements names an attribute twice";
+    else
+        result.xml = std::move (xml);
+    return result;
+}
 
-    return xml;
+std::unique_ptr<juce::XmlElement> parse (const char* text, int length, int maxDepth)
+{
+    return read (text, length, maxDepth).xml;
 }
 } // namespace StateTextCheck

@@ -28,6 +28,12 @@ def state(values, tag=TAG, root_attributes=""):
     return f"{DECL}<{tag}{root_attributes}>{children}</{tag}>"
 
 
+def nested(text, levels):
+    """TEXT with LEVELS elements nested inside its TONE_ID child."""
+    inner = "<a>" * levels + "</a>" * levels
+    return text.replace('<PARAM id="TONE_ID" value="50.0"/>', f'<PARAM id="TONE_ID" value="50.0">{inner}</PARAM>')
+
+
 def main(folder):
     out = pathlib.Path(folder)
     out.mkdir(parents=True, exist_ok=True)
@@ -57,6 +63,15 @@ def main(folder):
         "truncated": frame(good[: good.index('<PARAM id="TONE_ID"') + 12]),
         "not-xml": frame("this is not xml"),
         "other-tag": frame(good.replace("Hushdeep_1", "Hushdeep_2")),
+        "duplicate-param": frame(good.replace('<PARAM id="TONE_ID" value="50.0"/>',
+                                              '<PARAM id="TONE_ID" value="20"/><PARAM id="TONE_ID" value="70"/>')),
+        "three-levels": frame(good.replace('<PARAM id="TONE_ID" value="50.0"/>',
+                                           '<PARAM id="TONE_ID" value="50.0"><a/></PARAM>')),
+        # JUCE's parser recurses once per level: 40 000 levels (about 280 kB)
+        # overflowed the stack. The fuzzer reads only the first -max_len bytes
+        # of a seed, so a shorter, unclosed nesting comes along.
+        "regression-deep-nesting": frame(nested(good, 40000)),
+        "deep-nesting-cut": frame(nested(good, 40000)[:4000]),
         "entities": frame('<Hushdeep_1 x="&lt;&amp;&#65;&#x1F600;"><PARAM id="LINK_ID" value="1"/></Hushdeep_1>'),
     }
     for name, data in seeds.items():

@@ -65,6 +65,31 @@ TEST (HostedState, SaveAndRestoreIntoAFreshInstance)
     EXPECT_EQ (b->getBypassParameter()->getValue(), 1.0f);
 }
 
+// The component state with `levels` elements nested inside its first PARAM
+// child; JUCE's VST3 wrapper's trailer after the blob is kept.
+void nestInside (juce::MemoryBlock& blob, int levels)
+{
+    const auto* bytes = static_cast<const char*> (blob.getData());
+    const auto n = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+    auto text = std::string (bytes + 8, n);
+    std::string inner;
+    for (int i = 0; i < levels; ++i)
+        inner += "<a>";
+    for (int i = 0; i < levels; ++i)
+        inner += "</a>";
+    text.replace (text.find ("/>"), 2, ">" + inner + "</PARAM>");
+
+    juce::MemoryBlock spoilt;
+    juce::MemoryOutputStream out (spoilt, false);
+    out.write ("VC2!", 4);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    out.write (bytes + 8 + n + 1, blob.getSize() - 8 - n - 1);
+    out.flush();
+    blob = spoilt;
+}
+
 TEST (HostedState, CorruptComponentStateLeavesTheInstanceAsItWas)
 {
     auto source = loadPlugin();
@@ -104,6 +129,8 @@ TEST (HostedState, CorruptComponentStateLeavesTheInstanceAsItWas)
                   if (std::memcmp (text + i, "Hushdeep_1", 10) == 0)
                       text[i] = 'Q';
           } },
+        // JUCE's XML parser recurses once per level and runs out of stack.
+        { "40 000 levels nested in a child", [] (juce::MemoryBlock& b) { nestInside (b, 40000); } },
     };
 
     for (const auto& spoil : spoils)

@@ -24,6 +24,34 @@ juce::File factoryFile (const juce::String& name)
     return juce::File (HALVERN_PRESETS_DIR).getChildFile ("vst3/" + name + ".vstpreset");
 }
 
+// A saved state's XML with `levels` elements nested inside the given child.
+std::string nested (const std::string& open, int levels, const std::string& close)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Hushdeep_1>" + open;
+    for (int i = 0; i < levels; ++i)
+        text += "<a>";
+    for (int i = 0; i < levels; ++i)
+        text += "</a>";
+    return text + close + "</Hushdeep_1>";
+}
+
+// JUCE's binary XML frame around a text: magic, length, text, zero byte.
+VstPresetFile::Bytes blobOf (const std::string& text)
+{
+    VstPresetFile::Bytes b{ 'V', 'C', '2', '!' };
+    for (int i = 0; i < 4; ++i)
+        b.push_back ((std::uint8_t) (text.size() >> (8 * i)));
+    b.insert (b.end(), text.begin(), text.end());
+    b.push_back (0);
+    return b;
+}
+
+// A .vstpreset for Halvern whose component state frames this text.
+VstPresetFile::Bytes withComponentText (const std::string& text)
+{
+    return VstPresetFile::write (halvernClassId, blobOf (text));
+}
+
 class RenderPresets : public testing::Test
 {
 protected:
@@ -237,6 +265,21 @@ TEST_F (RenderPresets, DamagedOrForeignVstpresetIsRefusedWithNothingWritten)
               return b;
           },
           "no component state" },
+        { "XML length 30 bytes short of the XML",
+          [&]
+          {
+              auto b = bytes();
+              const auto n = juce::ByteOrder::littleEndianInt (&b[48 + 4]) - 30;
+              for (int i = 0; i < 4; ++i)
+                  b[48 + 4 + (size_t) i] = (std::uint8_t) (n >> (8 * i));
+              return b;
+          },
+          "is damaged" },
+        { "a component state that is not XML", [] { return withComponentText ("<Hushdeep_1>garbage &&& <<<"); },
+          "is damaged" },
+        { "40 000 levels nested in a child (the parser would overflow the stack)",
+          [] { return withComponentText (nested ("<PARAM id=\"DRIVE_ID\" value=\"10\">", 40000, "</PARAM>")); },
+          "is damaged: its XML nests deeper than 2 levels" },
         { "another plug-in's state in the component chunk",
           [&]
           {
@@ -264,5 +307,90 @@ TEST_F (RenderPresets, DamagedOrForeignVstpresetIsRefusedWithNothingWritten)
         EXPECT_TRUE (r.output.contains (c.reason)) << r.output;
         EXPECT_EQ (filesInFolder(), before) << "nothing written, nothing partial";
     }
+}
+// A preset in the host layer's own format (any name but .vstpreset) is read
+// through the same checks; its frame nested deeply is refused unparsed.
+TEST_F (RenderPresets, DamagedHostLayerStateIsRefused)
+{
+    juce::MemoryBlock good;
+    ASSERT_TRUE (factoryFile ("Kick Punch").loadFileAsData (good));
+    const auto component =
+        VstPresetFile::read (static_cast<const std::uint8_t*> (good.getData()), good.getSize(), halvernClassId);
+    ASSERT_TRUE (component.contents.has_value()) << component.error;
+    const auto base64 =
+        juce::MemoryBlock (component.contents->componentState.data(), component.contents->componentState.size())
+            .toBase64Encoding()
+            .toStdString();
+
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        int exitCode;
+        const char* reason;
+    };
+    const auto garbage = blobOf ("<Hushdeep_1>garbage &&& <<<");
+    std::string deep = "<VST3PluginState><IComponent>" + base64 + "</IComponent><x>";
+    for (int i = 0; i < 40000; ++i)
+        deep += "<a>";
+    const Case cases[] = {
+        { "the host layer's state (control)",
+          "<VST3PluginState><IComponent>" + base64 + "</IComponent></VST3PluginState>", 0, "" },
+        { "frame nested 40 000 levels", deep + "</VST3PluginState>", 2, "not a Halvern preset" },
+        { "a damaged component state",
+          "<VST3PluginState><IComponent>" +
+              juce::MemoryBlock (garbage.data(), garbage.size()).toBase64Encoding().toStdString() +
+              "</IComponent></VST3PluginState>",
+          2, "is damaged" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto preset = folder.getChildFile ("state.bin");
+        const auto data = blobOf (c.text);
+        ASSERT_TRUE (preset.replaceWithData (data.data(), data.size()));
+        const auto out = folder.getChildFile ("out.wav");
+        out.deleteFile();
+        const auto r = run ({ input.getFullPathName(), out.getFullPathName(), "--preset", preset.getFullPathName() });
+        EXPECT_EQ (r.exitCode, c.exitCode) << r.output;
+        EXPECT_TRUE (r.output.contains (c.reason)) << r.output;
+        EXPECT_EQ (out.existsAsFile(), c.exitCode == 0);
+    }
+}
+
+// A preset with a parameter twice and a child naming no parameter renders
+// with the values the plug-in takes from it (the last child of a parameter,
+// as hosts have always seen), and --save-preset writes each of the
+// plug-in's parameters once and nothing else.
+TEST_F (RenderPresets, SavePresetWritesOnlyThePluginsParametersOnceEach)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Hushdeep_1>";
+    const auto messy = folder.getChildFile ("messy.vstpreset");
+    const auto preset = withComponentText (head + "<PARAM id=\"BOOST_ID\" value=\"10\"/><PARAM id=\"NOPE_ID\" "
+                                                  "value=\"3\"/><PARAM id=\"BOOST_ID\" value=\"60\"/>"
+                                                  "<EXTRA/></Hushdeep_1>");
+    ASSERT_TRUE (messy.replaceWithData (preset.data(), preset.size()));
+    const auto saved = folder.getChildFile ("saved.vstpreset");
+
+    const auto fromMessy =
+        render ("a.wav", { "--preset", messy.getFullPathName(), "--save-preset", saved.getFullPathName() });
+    expectSameSamples (render ("b.wav", { "--set", "BOOST_ID=60" }), fromMessy);
+
+    const auto component = componentStateOf (saved);
+    ASSERT_GT (component.size(), 9u);
+    const auto xml =
+        juce::parseXML (juce::String::fromUTF8 (reinterpret_cast<const char*> (component.data()) + 8,
+                                                (int) juce::ByteOrder::littleEndianInt (component.data() + 4)));
+    ASSERT_NE (xml, nullptr);
+    juce::StringArray children;
+    for (const auto* child : xml->getChildIterator())
+        children.add (child->getTagName() + " " + child->getStringAttribute ("id") + "=" +
+                      child->getStringAttribute ("value"));
+    children.sort (false);
+    EXPECT_EQ (children.joinIntoString (", "),
+               "PARAM BOOST_ID=60.0, PARAM DRIVE_ID=50.0, PARAM FREQUENCY_ID=170.0, PARAM INPUT_ID=0.0, "
+               "PARAM LINK_ID=0.0, PARAM OUTPUT_ID=0.0, PARAM POSITION_ACTIVE_ID=0.0, PARAM POSITION_ID=0.0, "
+               "PARAM SOLO_ID=0.0, PARAM STYLE_ID=1.0, PARAM TONE_ID=50.0");
 }
 } // namespace

@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TEST (StandaloneApp, StartsWithoutAudioHardwareAndShowsTheEditor)
@@ -79,11 +82,16 @@ struct WindowedRun
     juce::String output;
 };
 
-WindowedRun runUntilWindow (const TemporaryHome& home)
+// `asUser` runs the app as nobody (through setpriv) when the test runs as
+// root, for whom no file is unreadable.
+WindowedRun runUntilWindow (const TemporaryHome& home, bool asUser = false)
 {
+    juce::StringArray args;
+    if (asUser && geteuid() == 0)
+        args.addArray ({ "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--" });
+    args.addArray ({ "env", "HOME=" + home.folder.getFullPathName(), HALVERN_STANDALONE_APP });
     juce::ChildProcess app;
-    if (! app.start (juce::StringArray{ "env", "HOME=" + home.folder.getFullPathName(), HALVERN_STANDALONE_APP },
-                     juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (! app.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return {};
 
     WindowedRun run;
@@ -129,6 +137,20 @@ private:
 };
 } // namespace
 
+// Settings text with `levels` elements nested inside a VALUE (or the text
+// given around them).
+std::string nested (int levels, const std::string& open, const std::string& close,
+                    const std::string& before = "<PROPERTIES><VALUE name=\"x\">",
+                    const std::string& after = "</VALUE></PROPERTIES>")
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + before;
+    for (int i = 0; i < levels; ++i)
+        text += open;
+    for (int i = 0; i < levels; ++i)
+        text += close;
+    return text + after;
+}
+
 // The framework's XML reader loops for ever on some damaged files (a
 // processing instruction after a child element); the app must not hang on
 // its own settings, whatever is in them.
@@ -149,6 +171,15 @@ TEST (StandaloneApp, SetsADamagedSettingsFileAsideAndStartsWithDefaults)
         { "a comment", "<PROPERTIES><!-- x --></PROPERTIES>" },
         { "not a settings document", "<SOMETHING/>" },
         { "binary junk", std::string ("\xff\xff\xff\x7f\x01\x00", 6) },
+        // The framework's parser recurses once per level: 40 000 levels run
+        // it out of stack, in the check itself before this was guarded.
+        { "nested 40 000 levels deep", nested (40000, "<a>", "</a>") },
+        { "nested deeper than the framework writes",
+          "<PROPERTIES><VALUE name=\"audioSetup\"><DEVICESETUP><MIDIINPUT><X/></MIDIINPUT></DEVICESETUP></VALUE>"
+          "</PROPERTIES>" },
+        // The framework parses a setting's text as XML again when it saves.
+        { "a setting whose text is XML nested 40 000 levels deep",
+          nested (40000, "&lt;a&gt;", "&lt;/a&gt;", "<PROPERTIES><VALUE name=\"x\" val=\"", "\"/></PROPERTIES>") },
     };
 
     for (const auto& c : cases)
@@ -172,6 +203,58 @@ TEST (StandaloneApp, SetsADamagedSettingsFileAsideAndStartsWithDefaults)
     }
 }
 
+// Only a regular file is read: a FIFO would block the framework's reader for
+// good, and a file the user cannot read is not damaged. Both are left as
+// they are (the app does not save over them) and the app starts.
+TEST (StandaloneApp, LeavesAnUnreadableOrIrregularSettingsFileAloneAndStarts)
+{
+    const XvfbServer display;
+    ASSERT_TRUE (display.running()) << "Xvfb could not be started";
+
+    const struct
+    {
+        const char* what;
+        std::function<bool (const juce::File&)> make;
+        const char* report;
+    } cases[] = {
+        { "a FIFO", [] (const juce::File& f) { return mkfifo (f.getFullPathName().toRawUTF8(), 0644) == 0; },
+          "is not a regular file (it is a FIFO)" },
+        { "a sound file without read permission (mode 000)",
+          [] (const juce::File& f)
+          {
+              return f.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES/>\n") &&
+                     chmod (f.getFullPathName().toRawUTF8(), 0) == 0;
+          },
+          "cannot be read (Permission denied)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const TemporaryHome home;
+        ASSERT_TRUE (chmod (home.folder.getFullPathName().toRawUTF8(), 0755) == 0);
+        ASSERT_TRUE (chmod (home.settings.getParentDirectory().getFullPathName().toRawUTF8(), 0755) == 0);
+        ASSERT_TRUE (c.make (home.settings)) << c.what;
+        struct stat before
+        {
+        };
+        ASSERT_EQ (lstat (home.settings.getFullPathName().toRawUTF8(), &before), 0);
+
+        const auto run = runUntilWindow (home, true);
+        EXPECT_TRUE (run.windowShown) << c.what << "\n" << run.output;
+        EXPECT_TRUE (run.stillRunning) << c.what << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains (c.report)) << c.what << "\n" << run.output;
+        EXPECT_FALSE (run.output.contains ("damaged")) << c.what << "\n" << run.output;
+        EXPECT_FALSE (home.setAside.exists()) << c.what;
+
+        struct stat after
+        {
+        };
+        ASSERT_EQ (lstat (home.settings.getFullPathName().toRawUTF8(), &after), 0) << c.what;
+        EXPECT_EQ (after.st_ino, before.st_ino) << c.what << ": the file was replaced";
+        EXPECT_EQ (after.st_mode, before.st_mode) << c.what;
+    }
+}
+
 TEST (StandaloneApp, LeavesASoundSettingsFileAlone)
 {
     const XvfbServer display;
@@ -180,7 +263,13 @@ TEST (StandaloneApp, LeavesASoundSettingsFileAlone)
     // As the framework writes it.
     const juce::String sound = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
                                "  <VALUE name=\"note\" val=\"&quot;&#10;caf\xc3\xa9\"/>\n</PROPERTIES>\n";
-    for (const auto& text : { sound, juce::String() })
+    // The device setup as the framework stores it: four levels.
+    const juce::String withDevices =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"audioSetup\">\n"
+        "    <DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"\" audioInputDeviceName=\"\">\n"
+        "      <MIDIINPUT name=\"Midi Through Port-0\" identifier=\"14-0\"/>\n    </DEVICESETUP>\n  </VALUE>\n"
+        "  <VALUE name=\"shouldMuteInput\" val=\"1\"/>\n</PROPERTIES>\n";
+    for (const auto& text : { sound, withDevices, juce::String() })
     {
         const TemporaryHome home;
         ASSERT_TRUE (home.settings.replaceWithText (text));

@@ -184,6 +184,19 @@ TEST (State, RejectedBlobsChangeNothing)
     };
     auto wrongMagic = frame (good);
     static_cast<char*> (wrongMagic.getData())[3] = '?';
+    // Elements nested inside a PARAM child, `levels` deep: JUCE's parser
+    // recurses once per level and runs out of stack long before 40 000.
+    const auto nestedInside = [&good] (int levels, const juce::String& open, const juce::String& close)
+    {
+        juce::String inner;
+        inner.preallocateBytes ((size_t) levels * (size_t) (open.length() + close.length()));
+        for (int i = 0; i < levels; ++i)
+            inner << open;
+        for (int i = 0; i < levels; ++i)
+            inner << close;
+        return frame (good.replace ("<PARAM id=\"TONE_ID\" value=\"50.0\"/>",
+                                    "<PARAM id=\"TONE_ID\" value=\"33\">" + inner + "</PARAM>"));
+    };
 
     const Case cases[] = {
         { "empty", juce::MemoryBlock() },
@@ -221,6 +234,12 @@ TEST (State, RejectedBlobsChangeNothing)
         { "repeated attribute", frame (good.replace ("<PARAM id=\"INPUT_ID\" value=\"0.0\"",
                                                      "<PARAM id=\"INPUT_ID\" value=\"7\" value=\"9\"")) },
         { "binary noise", bytes ("VC2!\x10\0\0\0\xff\xfe\x80\x81<\x01>\0\x7f\xc3\x28\x01\x02") },
+        { "40 000 levels nested in a child (about 280 kB)", nestedInside (40000, "<a>", "</a>") },
+        { "one level more than root and children", nestedInside (1, "<a>", "</a>") },
+        { "one level more, in an empty element", nestedInside (1, "<a/>", "") },
+        { "end tag of another element", frame (good.replace ("</Hushdeep_1>", "</Hushdeep_2>")) },
+        { "an end tag first", frame ("</Hushdeep_1><Hushdeep_1/>") },
+        { "text after the root element", frame (good + "<PARAM id=\"DRIVE_ID\" value=\"1\"/>") },
     };
 
     for (const auto& c : cases)
@@ -275,11 +294,16 @@ TEST (State, AcceptedBlobsAreRestoredAsTheyCome)
                  "<PARAM id=\"STYLE_ID\" value=\"-7\"/><PARAM id=\"DRIVE_ID\" value=\"42.6\"/></Hushdeep_1>",
           { { "FREQUENCY_ID", 320.0f }, { "INPUT_ID", -3.1f }, { "STYLE_ID", 0.0f }, { "DRIVE_ID", 43.0f } },
           "<PARAM id=\"FREQUENCY_ID\" value=\"320.0\"/>" },
-        { "unknown children and attributes kept",
+        { "unknown attributes kept",
           head + "<Hushdeep_1 colour=\"red\" scale_fac_id=\"2.0\"><PARAM id=\"LINK_ID\" value=\"1\" note=\"x\"/>"
                  "<PARAM id=\"NOT_A_PARAM\" value=\"9\"/><EXTRA a=\"b\"/></Hushdeep_1>",
           { { "LINK_ID", 1.0f } },
-          "<PARAM id=\"NOT_A_PARAM\" value=\"9\"/><EXTRA a=\"b\"/>" },
+          "<Hushdeep_1 colour=\"red\" scale_fac_id=\"2.0\"><PARAM id=\"LINK_ID\" value=\"1.0\" note=\"x\"/>" },
+        { "a state of two levels and nothing more",
+          head + "<Hushdeep_1 scale_fac_id=\"1.5\"><PARAM id=\"TONE_ID\" value=\"44\"/><PARAM id=\"LINK_ID\" "
+                 "value=\"1\"></PARAM></Hushdeep_1>\n",
+          { { "TONE_ID", 44.0f }, { "LINK_ID", 1.0f } },
+          "<PARAM id=\"TONE_ID\" value=\"44.0\"/><PARAM id=\"LINK_ID\" value=\"1.0\"/>" },
         { "length larger than the data",
           good.replace ("value=\"170.0\"", "value=\"99\""),
           { { "FREQUENCY_ID", 99.0f } },
@@ -320,6 +344,56 @@ TEST (State, AcceptedBlobsAreRestoredAsTheyCome)
         EXPECT_TRUE (again.contains (juce::String::fromUTF8 (c.savedAgainContains))) << c.what << ":\n"
                                                                                      << again.toStdString();
         EXPECT_FALSE (again.contains ("\"/><PARAM id=\"TONE_ID\"/>")) << "every child carries its value";
+    }
+}
+
+// Children that take no part in the restore are not saved again: a child
+// naming no parameter, a child without an ID, and all but the last child of
+// a parameter (the framework sets the parameter from every child naming it,
+// in order, so the last one is in effect, as it was in every earlier
+// version). The next save holds each parameter once.
+TEST (State, OnlyTheChildrenInEffectAreSavedAgain)
+{
+    const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Hushdeep_1>";
+    struct Case
+    {
+        const char* what;
+        juce::String children;
+        float drive;
+    };
+    const Case cases[] = {
+        { "two children of one parameter",
+          "<PARAM id=\"DRIVE_ID\" value=\"10\"/><PARAM id=\"TONE_ID\" value=\"40\"/><PARAM id=\"DRIVE_ID\" "
+          "value=\"20\"/>",
+          20.0f },
+        { "three children of one parameter, one without a value",
+          "<PARAM id=\"DRIVE_ID\" value=\"10\"/><PARAM id=\"DRIVE_ID\"/><PARAM id=\"DRIVE_ID\" value=\"30\"/>", 30.0f },
+        { "children naming no parameter",
+          "<PARAM id=\"NOT_A_PARAM\" value=\"9\"/><PARAM id=\"DRIVE_ID\" value=\"20\"/><PARAM id=\"drive_id\" "
+          "value=\"5\"/>",
+          20.0f },
+        { "children without an ID", "<EXTRA a=\"b\"/><PARAM value=\"3\"/><PARAM id=\"DRIVE_ID\" value=\"20\"/>",
+          20.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        Template01AudioProcessor p;
+        const auto blob = frame (head + c.children + "</Hushdeep_1>");
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (value (p, "DRIVE_ID"), c.drive) << c.what;
+
+        const auto saved = juce::parseXML (xmlText (save (p)));
+        ASSERT_NE (saved, nullptr) << c.what;
+        juce::StringArray ids;
+        for (const auto* child : saved->getChildIterator())
+            ids.add (child->getTagName() + " " + child->getStringAttribute ("id"));
+        ids.sort (false);
+        juce::StringArray expected;
+        for (const auto* id : idsInTreeOrder)
+            expected.add (juce::String ("PARAM ") + id);
+        EXPECT_EQ (ids.joinIntoString (", "), expected.joinIntoString (", ")) << c.what;
+        EXPECT_EQ (saved->getChildByAttribute ("id", "DRIVE_ID")->getDoubleAttribute ("value"), c.drive) << c.what;
     }
 }
 

@@ -113,6 +113,8 @@ TEST (VstPresetFile, DamagedAndForeignFilesAreRefusedWithTheirReason)
         { "no 'List' at the offset", [list] (Bytes& b) { b[list] = 'l'; }, "no chunk list" },
         { "no entries", [list] (Bytes& b) { b[list + 4] = 0; }, "entries" },
         { "more entries than bytes", [list] (Bytes& b) { b[list + 4] = 2; }, "entries" },
+        { "entry count 0xFFFFFFFF, told unsigned", [list] (Bytes& b) { std::memset (&b[list + 4], 0xff, 4); },
+          "claims 4294967295 entries" },
         { "no component chunk", [list] (Bytes& b) { std::memcpy (&b[list + 8], "Cont", 4); }, "no component state" },
         { "chunk beyond the data", [list] (Bytes& b) { put64 (b, list + 20, 1000); }, "'Comp' chunk" },
         { "chunk size wrapping around", [list] (Bytes& b) { put64 (b, list + 20, ~0ull - 10); }, "'Comp' chunk" },

@@ -1,8 +1,10 @@
 #include "HostedPresets.h"
 
 #include "Vst3FactoryReader.h"
+#include "processor/StateTextCheck.h"
 
 #include <cstring>
+#include <limits>
 
 namespace HostedPresets
 {
@@ -18,6 +20,56 @@ constexpr const char* privateDataId = "JUCEPrivateData";
 
 // The root tag of the plug-in's state.
 constexpr const char* stateTreeType = "Hushdeep_1";
+
+// The host layer's frame: VST3PluginState and its IComponent and
+// IEditController children.
+constexpr int hostStateDepth = 2;
+
+// The part of a component state that is the plug-in's state blob: without
+// JUCE's VST3 wrapper's private-data trailer, if there is one; nothing when
+// the trailer is malformed.
+std::optional<std::size_t> blobSize (const juce::MemoryBlock& state)
+{
+    const auto* bytes = static_cast<const char*> (state.getData());
+    auto size = state.getSize();
+    const auto idLength = std::strlen (privateDataId);
+
+    if (size >= idLength + 16 && std::memcmp (bytes + size - idLength, privateDataId, idLength) == 0)
+    {
+        const auto privateSize = (std::uint64_t) juce::ByteOrder::littleEndianInt64 (bytes + size - idLength - 8);
+        if (privateSize > size - idLength - 16)
+            return std::nullopt;
+        size -= idLength + 16 + privateSize;
+        if (juce::ByteOrder::littleEndianInt64 (bytes + size) != 0)
+            return std::nullopt;
+    }
+    return size;
+}
+
+// The text of a state blob ("VC2!", the XML's length, the XML, a zero byte)
+// as the plug-in takes it: the length's bytes, or fewer when the blob ends
+// first, up to a zero byte; nothing when the frame is not one.
+std::optional<std::string> blobText (const char* bytes, std::size_t size)
+{
+    if (size <= 8 || std::memcmp (bytes, "VC2!", 4) != 0)
+        return std::nullopt;
+    const auto length = (std::int32_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length <= 0)
+        return std::nullopt;
+    return std::string (bytes + 8, strnlen (bytes + 8, std::min ((std::size_t) length, size - 8)));
+}
+
+// Whether XML text's root element has this tag (in any case), after an
+// optional declaration, without parsing the rest.
+bool rootTagIs (const juce::String& xml, const char* tag)
+{
+    auto text = xml;
+    if (text.startsWith ("<?"))
+        text = text.fromFirstOccurrenceOf ("?>", false, false);
+    text = text.trimStart();
+    return text.startsWithChar ('<') &&
+           text.substring (1).initialSectionNotContaining (" \t\r\n/>").equalsIgnoreCase (tag);
+}
 } // namespace
 
 std::optional<std::string> audioComponentClassId (const juce::File& bundle, std::string& error)
@@ -53,9 +105,10 @@ juce::MemoryBlock hostStateFor (const juce::MemoryBlock& componentState)
 
 std::optional<juce::MemoryBlock> componentStateIn (const juce::MemoryBlock& hostState)
 {
-    // For frames the host layer wrote itself: untrusted files go through
-    // the readers of their own format first.
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    const auto text = blobText (static_cast<const char*> (hostState.getData()), hostState.getSize());
+    if (! text || text->size() >= (std::size_t) std::numeric_limits<int>::max())
+        return std::nullopt;
+    const auto xml = StateTextCheck::parse (text->data(), (int) text->size(), hostStateDepth);
     if (xml == nullptr || ! xml->hasTagName (hostStateTag))
         return std::nullopt;
     const auto* component = xml->getChildByName (componentTag);
@@ -80,35 +133,36 @@ void restoreComponentState (juce::AudioPluginInstance& plugin, const juce::Memor
 
 bool isHalvernState (const juce::MemoryBlock& state)
 {
+    const auto size = blobSize (state);
+    if (! size)
+        return false;
     const auto* bytes = static_cast<const char*> (state.getData());
-    auto size = state.getSize();
-    const auto idLength = std::strlen (privateDataId);
-
-    if (size >= idLength + 16 && std::memcmp (bytes + size - idLength, privateDataId, idLength) == 0)
-    {
-        const auto privateSize = (std::uint64_t) juce::ByteOrder::littleEndianInt64 (bytes + size - idLength - 8);
-        if (privateSize > size - idLength - 16)
-            return false;
-        size -= idLength + 16 + privateSize;
-        if (juce::ByteOrder::littleEndianInt64 (bytes + size) != 0)
-            return false;
-    }
 
     // The blob: "VC2!", the XML's length, the XML, a zero byte.
-    if (size < 9 || std::memcmp (bytes, "VC2!", 4) != 0)
+    if (*size < 9 || std::memcmp (bytes, "VC2!", 4) != 0)
         return false;
     const auto length = (std::int32_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-    if (length <= 0 || (std::uint64_t) length > size - 8)
+    if (length <= 0 || (std::uint64_t) length > *size - 8)
         return false;
 
-    // The root element's tag, after an optional declaration; the plug-in
-    // checks the rest itself (and is guarded against XML that the framework's
-    // parser would never finish), so nothing here parses the whole text.
-    auto text = juce::String::fromUTF8 (bytes + 8, length);
-    if (text.startsWith ("<?"))
-        text = text.fromFirstOccurrenceOf ("?>", false, false);
-    text = text.trimStart();
-    const auto tag = text.substring (1).initialSectionNotContaining (" \t\r\n/>");
-    return text.startsWithChar ('<') && tag.equalsIgnoreCase (stateTreeType);
+    return rootTagIs (juce::String::fromUTF8 (bytes + 8, length), stateTreeType);
+}
+
+juce::String whyNotRestored (const juce::MemoryBlock& state)
+{
+    const juce::String foreign = "is not a Halvern preset (its component state is another plug-in's)";
+    const auto size = blobSize (state);
+    const auto text = size ? blobText (static_cast<const char*> (state.getData()), *size) : std::nullopt;
+    if (! text || text->size() >= (std::size_t) std::numeric_limits<int>::max() ||
+        ! rootTagIs (juce::String::fromUTF8 (text->data(), (int) text->size()), stateTreeType))
+        return foreign;
+
+    // The plug-in's own checks of the text.
+    const auto read = StateTextCheck::read (text->data(), (int) text->size(), StateTextCheck::savedStateDepth);
+    if (read.xml == nullptr)
+        return "is damaged: " + read.problem;
+    if (! read.xml->hasTagName (stateTreeType))
+        return foreign;
+    return {};
 }
 } // namespace HostedPresets

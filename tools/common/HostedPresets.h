@@ -23,7 +23,8 @@ void restoreComponentState (juce::AudioPluginInstance& plugin, const juce::Memor
 
 // JUCE's VST3 host layer keeps a plug-in's state (getStateInformation) as an
 // XML frame around the component's state; these convert between the two
-// (the second for frames the host layer wrote itself).
+// (the second checks the frame's text before parsing it, so it also takes
+// frames read from files).
 juce::MemoryBlock hostStateFor (const juce::MemoryBlock& componentState);
 std::optional<juce::MemoryBlock> componentStateIn (const juce::MemoryBlock& hostState);
 
@@ -31,4 +32,11 @@ std::optional<juce::MemoryBlock> componentStateIn (const juce::MemoryBlock& host
 // private-data trailer (when present) is well-formed, and what it frames is
 // a state blob whose XML root is the plug-in's state tree.
 bool isHalvernState (const juce::MemoryBlock& state);
+
+// Why the plug-in would not restore this component state as a whole (it
+// ignores a state that fails any of its checks, keeping its settings), as
+// words that follow a file's name: "is not a Halvern preset (...)" or "is
+// damaged: ..."; empty when the plug-in takes the state. The checks are the
+// plug-in's own: the state blob's frame and its text.
+juce::String whyNotRestored (const juce::MemoryBlock& state);
 } // namespace HostedPresets

@@ -130,7 +130,8 @@ ReadResult read (const std::uint8_t* data, std::size_t size, const std::string& 
     if (std::memcmp (data + listOffset, "List", 4) != 0)
         return refuse ("is damaged: no chunk list at byte " + std::to_string (listOffset));
 
-    const auto count = (std::int32_t) get (data + listOffset + 4, 4);
+    // Unsigned: a count above 2^31 is a count, not a negative number.
+    const auto count = (std::uint32_t) get (data + listOffset + 4, 4);
     if (count < 1 || (std::uint64_t) count > (size - listOffset - 8) / entrySize)
         return refuse ("is truncated or damaged: its chunk list claims " + std::to_string (count) + " entries");
 
@@ -138,7 +139,7 @@ ReadResult read (const std::uint8_t* data, std::size_t size, const std::string& 
     contents.classId = classId;
     bool haveComponent = false;
 
-    for (std::int32_t i = 0; i < count; ++i)
+    for (std::uint32_t i = 0; i < count; ++i)
     {
         const auto* entry = data + listOffset + 8 + entrySize * (std::size_t) i;
         const auto offset = get (entry + 4, 8), length = get (entry + 12, 8);

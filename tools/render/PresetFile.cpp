@@ -12,45 +12,6 @@ namespace PresetFile
 {
 namespace
 {
-// The type of the tree the plug-in saves as its state.
-constexpr const char* halvernStateType = "Hushdeep_1";
-
-// The text of a binary XML frame (magic "VC2!", little-endian length, UTF-8
-// text, zero byte), or nothing when the bytes are not one.
-std::optional<juce::String> frameText (const juce::MemoryBlock& block)
-{
-    const auto size = block.getSize();
-    if (size <= 8 || block.getBitRange (0, 32) != 0x21324356)
-        return std::nullopt;
-    const auto length = (juce::int64) block.getBitRange (32, 32);
-    if (length <= 0 || length > (juce::int64) size - 8)
-        return std::nullopt;
-    const auto* text = static_cast<const char*> (block.getData()) + 8;
-    const auto bytes = strnlen (text, (size_t) length);
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) bytes))
-        return std::nullopt;
-    return juce::String::fromUTF8 (text, (int) bytes);
-}
-
-// The name of the root element of XML text, without parsing the rest.
-juce::String rootTag (const juce::String& text)
-{
-    auto t = text.trimStart();
-    if (t.startsWith ("<?"))
-        t = t.fromFirstOccurrenceOf ("?>", false, false).trimStart();
-    if (! t.startsWithChar ('<'))
-        return {};
-    return t.substring (1).initialSectionNotContaining (" \t\r\n/>");
-}
-
-// Only the markup the host layer writes: no comments, document types or
-// processing instructions but the declaration, which the framework's XML
-// parser mishandles in malformed input.
-bool usesPlainXml (const juce::String& text)
-{
-    return ! text.contains ("<!") && text.substring (2).indexOf ("<?") < 0;
-}
-
 bool isVstPreset (const juce::File& file)
 {
     return file.getFileExtension().equalsIgnoreCase (".vstpreset");
@@ -66,30 +27,16 @@ juce::MemoryBlock fromVstPreset (const juce::MemoryBlock& bytes, const juce::Str
         throw BadInput{ "preset " + name + " " + contents.error };
     const juce::MemoryBlock component (contents.contents->componentState.data(),
                                        contents.contents->componentState.size());
-    if (! HostedPresets::isHalvernState (component))
-        throw BadInput{ "preset " + name + " is not a Halvern preset (its component state is another plug-in's)" };
+    if (const auto why = HostedPresets::whyNotRestored (component); why.isNotEmpty())
+        throw BadInput{ "preset " + name + " " + why };
     return HostedPresets::hostStateFor (component);
 }
 } // namespace
 
 bool holdsHalvernState (const juce::MemoryBlock& hostState)
 {
-    const auto outer = frameText (hostState);
-    if (! outer || ! usesPlainXml (*outer) || rootTag (*outer) != "VST3PluginState")
-        return false;
-
-    const auto xml = juce::parseXML (*outer);
-    if (xml == nullptr || ! xml->hasTagName ("VST3PluginState"))
-        return false;
-    const auto* component = xml->getChildByName ("IComponent");
-    if (component == nullptr)
-        return false;
-
-    juce::MemoryBlock inner;
-    if (! inner.fromBase64Encoding (component->getAllSubText()))
-        return false;
-    const auto text = frameText (inner);
-    return text && rootTag (*text) == halvernStateType;
+    const auto component = HostedPresets::componentStateIn (hostState);
+    return component && HostedPresets::whyNotRestored (*component).isEmpty();
 }
 
 juce::MemoryBlock read (const juce::File& file)
@@ -108,9 +55,14 @@ juce::MemoryBlock read (const juce::File& file)
     if (! file.loadFileAsData (state) || state.getSize() == 0)
         throw BadInput{ "preset " + name + " cannot be read" };
     if (isVstPreset (file))
-        state = fromVstPreset (state, name);
-    if (! holdsHalvernState (state))
+        return fromVstPreset (state, name);
+
+    // The host layer's own state: the plug-in must take what it frames.
+    const auto component = HostedPresets::componentStateIn (state);
+    if (! component)
         throw BadInput{ "preset " + name + " is not a Halvern preset" };
+    if (const auto why = HostedPresets::whyNotRestored (*component); why.isNotEmpty())
+        throw BadInput{ "preset " + name + " " + why };
     return state;
 }
 
