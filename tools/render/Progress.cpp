@@ -1,5 +1,7 @@
 #include "Progress.h"
 
+#include "Interruption.h"
+
 #include <cstdio>
 #include <iostream>
 
@@ -39,6 +41,7 @@ void Progress::update (double done, int filesDone)
     std::cerr << clock (done) << " / " << clock (total) << "  " << juce::String (done / wall, 1) << "x real time   "
               << std::flush;
     drawn = true;
+    Interruption::checkOutputStreams();
 }
 
 void Progress::clear()
@@ -52,6 +55,7 @@ void Progress::printAbove (const juce::String& line, bool toStdout)
 {
     clear();
     (toStdout ? std::cout : std::cerr) << line << "\n" << std::flush;
+    Interruption::checkOutputStreams();
 }
 
 void Progress::finish()

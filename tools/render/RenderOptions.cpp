@@ -1,6 +1,6 @@
 #include "RenderOptions.h"
 
-#include "FactoryPresets.h"
+#include "ArgumentNames.h"
 
 namespace
 {
@@ -44,7 +44,10 @@ options:
   --preset NAME|FILE      start from a factory preset (NAME, any case; see
                           --list-presets) or a preset file: a .vstpreset as DAWs
                           save it, or a file --save-preset wrote; --set still
-                          applies after it. e.g. --preset "phone speaker"
+                          applies after it. A value without a separator that does
+                          not end in .vstpreset or .halvern is a factory preset's
+                          name; write ./NAME for a file of such a name.
+                          e.g. --preset "phone speaker"
   --save-preset FILE      save the plug-in's state, after --preset and --set, to FILE,
                           as a VST3 preset when FILE ends in .vstpreset.
                           e.g. --save-preset warm.vstpreset
@@ -125,16 +128,20 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
                 o.plugin = cwd.getChildFile (*v);
             else if (a == "--preset")
             {
-                // A factory preset's name, unless a file of that name exists.
-                const auto file = cwd.getChildFile (*v);
-                const auto* factory = FactoryPresets::find (v->toStdString());
-                if (factory != nullptr && ! file.exists() && ! v->containsAnyOf ("/\\"))
-                    o.factoryPreset = juce::String (factory->name);
+                if (ArgumentNames::namesFactoryPreset (*v))
+                    o.factoryPreset = *v;
                 else
-                    o.preset = file;
+                    o.preset = cwd.getChildFile (*v);
             }
             else if (a == "--save-preset")
+            {
+                if (ArgumentNames::namesFolder (*v))
+                {
+                    error = "--save-preset " + *v + " names a folder; give a file name";
+                    return std::nullopt;
+                }
                 o.savePreset = cwd.getChildFile (*v);
+            }
             else if (a == "--out-dir")
                 o.outDir = cwd.getChildFile (*v);
             else if (a == "--jobs")
