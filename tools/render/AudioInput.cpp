@@ -56,7 +56,7 @@ juce::int64 framesInUncompressedFile (const juce::File& file, juce::AudioFormat&
     const auto bytesPerFrame = (juce::int64) channels * bits / 8;
     if (dataStart < 0 || bytesPerFrame <= 0)
         return 0;
-    return std::max<juce::int64> (0, (file.getSize() - dataStart) / bytesPerFrame);
+    return std::max<juce::int64> (0, (recorder->getTotalLength() - dataStart) / bytesPerFrame);
 }
 
 // Decodes a FLAC file to count the frames it really holds. A frame that fails
@@ -119,7 +119,7 @@ FlacCount framesInFlacFile (const juce::File& file, juce::int64 claimed)
 AudioInput AudioInput::open (const juce::File& file)
 {
     const auto name = file.getFullPathName();
-    if (file.isDirectory())
+    if (FileKind::of (file) == FileKind::Kind::folder)
         throw BadInput{ "input " + name + " is a folder, not an audio file" };
     if (FileKind::of (file) == FileKind::Kind::missing)
         throw BadInput{ "input file " + name + " does not exist" };

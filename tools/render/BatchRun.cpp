@@ -2,6 +2,7 @@
 
 #include "BadInput.h"
 #include "Interruption.h"
+#include "NativePath.h"
 #include "PluginHost.h"
 #include "PendingFile.h"
 #include "PresetFile.h"
@@ -49,7 +50,7 @@ BatchRun::BatchRun (const RenderOptions& o, RenderPlan& p)
 int BatchRun::run()
 {
     for (const auto& line : plan.refused)
-        std::cerr << "halvern-render: " << line << "\n";
+        std::cerr << "halvern-render: " << NativePath::readable (line) << "\n";
 
     double totalSeconds = 0.0;
     for (const auto& job : plan.jobs)

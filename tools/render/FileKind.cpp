@@ -1,5 +1,7 @@
 #include "FileKind.h"
 
+#include "NativePath.h"
+
 #if JUCE_WINDOWS
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -28,8 +30,8 @@ Kind of (const juce::File& file, bool followLinks)
     struct stat info
     {
     };
-    const auto path = file.getFullPathName().toRawUTF8();
-    if ((followLinks ? ::stat (path, &info) : ::lstat (path, &info)) != 0)
+    const auto path = NativePath::of (file);
+    if ((followLinks ? ::stat (path.c_str(), &info) : ::lstat (path.c_str(), &info)) != 0)
         return Kind::missing;
     if (S_ISREG (info.st_mode))
         return Kind::regular;

@@ -1,5 +1,7 @@
 #include "PendingFile.h"
 
+#include "NativePath.h"
+
 #if JUCE_WINDOWS
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -19,7 +21,7 @@ size_t nameLimit (const juce::File& folder)
     juce::ignoreUnused (folder);
     return 255; // UTF-16 units, on NTFS, FAT and exFAT alike
 #else
-    const auto limit = ::pathconf (folder.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
+    const auto limit = ::pathconf (NativePath::of (folder).c_str(), _PC_NAME_MAX);
     return limit > 0 ? (size_t) limit : (size_t) NAME_MAX;
 #endif
 }
@@ -57,7 +59,11 @@ PendingFile::~PendingFile()
     if (! published)
     {
         output.close();
+#if JUCE_WINDOWS
         temporaryFile.deleteFile();
+#else
+        ::unlink (NativePath::of (temporaryFile).c_str());
+#endif
     }
 }
 

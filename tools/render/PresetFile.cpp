@@ -4,6 +4,7 @@
 #include "FactoryPresets.h"
 #include "HostedPresets.h"
 #include "PendingFile.h"
+#include "FileKind.h"
 #include "ReadableFile.h"
 #include "VstPresetFile.h"
 
@@ -96,9 +97,10 @@ bool holdsHalvernState (const juce::MemoryBlock& hostState)
 juce::MemoryBlock read (const juce::File& file)
 {
     const auto name = file.getFullPathName();
-    if (file.isDirectory())
+    const auto kind = FileKind::of (file);
+    if (kind == FileKind::Kind::folder)
         throw BadInput{ "preset " + name + " is a folder" };
-    if (! file.exists())
+    if (kind == FileKind::Kind::missing)
         throw BadInput{ "preset file " + name + " cannot be read: it does not exist" };
     const auto opened = ReadableFile::open (file);
     if (opened.stream == nullptr)

@@ -1,6 +1,7 @@
 #include "Progress.h"
 
 #include "Interruption.h"
+#include "NativePath.h"
 
 #include <cstdio>
 #include <iostream>
@@ -54,7 +55,7 @@ void Progress::clear()
 void Progress::printAbove (const juce::String& line, bool toStdout)
 {
     clear();
-    (toStdout ? std::cout : std::cerr) << line << "\n" << std::flush;
+    (toStdout ? std::cout : std::cerr) << NativePath::readable (line) << "\n" << std::flush;
     Interruption::checkOutputStreams();
 }
 

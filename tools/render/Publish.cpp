@@ -1,6 +1,7 @@
 #include "Publish.h"
 
 #include "FileKind.h"
+#include "NativePath.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -93,7 +94,7 @@ Result move (const juce::File& from, const juce::File& to, bool replace)
         return exists (to);
     return failure (to, "Windows error " + juce::String ((int) error));
 #else
-    const auto source = from.getFullPathName().toStdString(), target = to.getFullPathName().toStdString();
+    const auto source = NativePath::of (from), target = NativePath::of (to);
     if (! replace)
         return moveWithoutReplacing (source.c_str(), target.c_str(), to);
     // rename replaces an existing file atomically on POSIX systems.

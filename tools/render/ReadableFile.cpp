@@ -1,6 +1,7 @@
 #include "ReadableFile.h"
 
 #include "FileKind.h"
+#include "NativePath.h"
 
 #include <cerrno>
 #include <cstring>
@@ -123,7 +124,7 @@ Opened open (const juce::File& file)
     return { std::make_unique<HandleStream> (handle, (juce::int64) size.QuadPart), {} };
 #else
     // Without waiting, in case a FIFO took the name since; checked once open.
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open (NativePath::of (file).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return refused ("cannot be read (" + juce::String (std::strerror (errno)) + ")");
     struct stat info

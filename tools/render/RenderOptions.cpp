@@ -62,8 +62,8 @@ options:
   --jobs N                with --out-dir: files rendered at once, each through its
                           own plug-in instance (default: one per core). e.g. --jobs 4
   --format wav|aiff|flac  with --out-dir: the outputs' format (default: each IN's)
-  --force                 overwrite OUT (or a --save-preset file) if it exists; an
-                          input is never overwritten
+  --force                 overwrite OUT (or a --save-preset file) if it exists as a
+                          regular file; an input is never overwritten
   --quiet                 no progress bar and no summary
   --list-params           list the parameters: ID, name, unit, range, default, current
   --list-presets          list the factory presets with their purpose

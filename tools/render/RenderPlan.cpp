@@ -43,7 +43,7 @@ void checkFolder (const juce::File& folder, const juce::String& what)
 void checkOutput (const juce::File& output, const juce::File& ownInput, const RenderOptions& o)
 {
     const auto name = output.getFullPathName();
-    if (output.isDirectory())
+    if (FileKind::of (output) == FileKind::Kind::folder)
         throw BadInput{ "output " + name + " is a folder" };
     if (FileIdentity::same (output, ownInput))
         throw BadInput{ "the output file is the input file" };
@@ -63,7 +63,7 @@ void checkSavePreset (const RenderOptions& o)
 {
     const auto& file = o.savePreset;
     const auto name = file.getFullPathName();
-    if (file.isDirectory())
+    if (FileKind::of (file) == FileKind::Kind::folder)
         throw BadInput{ "preset " + name + " is a folder" };
     if (isAnyOf (file, o.inputs))
         throw BadInput{ "--save-preset " + name + " is an input file" };
