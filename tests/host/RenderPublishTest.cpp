@@ -92,6 +92,7 @@ TEST_F (RenderPublish, NamesUpToTheFileSystemsLimitRender)
         japanese += juce::String::charToString ((juce::juce_wchar) (0x3042 + i % 80));
 
     const juce::String names[] = {
+        "~draft.wav",                                // not a home folder
         japanese + ".wav",                           // 244 bytes
         juce::String::repeatedString ("n", 251) + ".wav", // 255 bytes, the limit
         juce::String::repeatedString ("m", 250) + ".flac",
@@ -99,14 +100,16 @@ TEST_F (RenderPublish, NamesUpToTheFileSystemsLimitRender)
     for (const auto& name : names)
     {
         SCOPED_TRACE (juce::String (name.getNumBytesAsUTF8()) + " bytes: " + name);
-        const auto single = run ({ in, file (name).getFullPathName(), "--quiet" });
+        // Spelt out: the framework's getChildFile takes "~draft.wav" for a home folder.
+        const juce::File named (folder.getFullPathName() + "/" + name), inOut (file ("out").getFullPathName() + "/" + name);
+        const auto single = run ({ in, named.getFullPathName(), "--quiet" });
         EXPECT_EQ (single.exitCode, 0) << single.output;
-        EXPECT_EQ (read (file (name)).getNumSamples(), (int) (0.2 * sampleRate));
+        EXPECT_EQ (read (named).getNumSamples(), (int) (0.2 * sampleRate));
 
         // In a batch the input's name is the output's.
-        const auto batch = run ({ "--out-dir", file ("out").getFullPathName(), file (name).getFullPathName(), "--quiet" });
+        const auto batch = run ({ "--out-dir", file ("out").getFullPathName(), named.getFullPathName(), "--quiet" });
         EXPECT_EQ (batch.exitCode, 0) << batch.output;
-        EXPECT_EQ (read (file ("out").getChildFile (name)).getNumSamples(), (int) (0.2 * sampleRate));
+        EXPECT_EQ (read (inOut).getNumSamples(), (int) (0.2 * sampleRate));
         EXPECT_FALSE (partialLeft());
     }
 }

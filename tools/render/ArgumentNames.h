@@ -14,6 +14,18 @@ inline bool isSeparator (juce::juce_wchar c)
 #endif
 }
 
+// The file `name` means, relative to `folder` unless absolute. A leading "~"
+// is part of the name (the shell has expanded those meant as a home folder),
+// where the framework would take "~x.wav" for user x.wav's home.
+inline juce::File fileIn (const juce::File& folder, const juce::String& name)
+{
+#if ! JUCE_WINDOWS
+    if (name.startsWithChar ('~'))
+        return folder.getChildFile ("./" + name);
+#endif
+    return folder.getChildFile (name);
+}
+
 // A name that can only be a folder: it ends in a separator, or in "." or "..".
 inline bool namesFolder (const juce::String& name)
 {

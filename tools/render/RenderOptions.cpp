@@ -125,13 +125,13 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
                 o.settings.emplace_back (v->substring (0, eq).trim(), v->substring (eq + 1).trim());
             }
             else if (a == "--plugin")
-                o.plugin = cwd.getChildFile (*v);
+                o.plugin = ArgumentNames::fileIn (cwd, *v);
             else if (a == "--preset")
             {
                 if (ArgumentNames::namesFactoryPreset (*v))
                     o.factoryPreset = *v;
                 else
-                    o.preset = cwd.getChildFile (*v);
+                    o.preset = ArgumentNames::fileIn (cwd, *v);
             }
             else if (a == "--save-preset")
             {
@@ -140,10 +140,10 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
                     error = "--save-preset " + *v + " names a folder; give a file name";
                     return std::nullopt;
                 }
-                o.savePreset = cwd.getChildFile (*v);
+                o.savePreset = ArgumentNames::fileIn (cwd, *v);
             }
             else if (a == "--out-dir")
-                o.outDir = cwd.getChildFile (*v);
+                o.outDir = ArgumentNames::fileIn (cwd, *v);
             else if (a == "--jobs")
             {
                 const auto n = wholeNumber (a, *v, 256, error);
@@ -208,7 +208,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             return std::nullopt;
         }
         for (const auto& p : positional)
-            o.inputs.push_back (cwd.getChildFile (p));
+            o.inputs.push_back (ArgumentNames::fileIn (cwd, p));
         if (o.jobs == 0)
             o.jobs = juce::SystemStats::getNumCpus();
         return o;
@@ -236,7 +236,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
         return std::nullopt;
     }
 
-    o.inputs.push_back (cwd.getChildFile (positional[0]));
-    o.output = cwd.getChildFile (positional[1]);
+    o.inputs.push_back (ArgumentNames::fileIn (cwd, positional[0]));
+    o.output = ArgumentNames::fileIn (cwd, positional[1]);
     return o;
 }

@@ -1,5 +1,6 @@
 #include "RenderPlan.h"
 
+#include "ArgumentNames.h"
 #include "AudioFormats.h"
 #include "BadInput.h"
 #include "FileIdentity.h"
@@ -74,7 +75,7 @@ void checkSavePreset (const RenderOptions& o)
 juce::File batchOutputFor (const juce::File& input, const RenderOptions& o)
 {
     const auto name = o.format.isEmpty() ? input.getFileName() : input.getFileNameWithoutExtension() + "." + o.format;
-    return o.outDir.getChildFile (name);
+    return ArgumentNames::fileIn (o.outDir, name);
 }
 
 // On file systems that ignore case, "A.wav" and "a.wav" are one file.
