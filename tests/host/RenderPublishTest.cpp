@@ -12,10 +12,7 @@ namespace
 class RenderPublish : public RenderTool
 {
 protected:
-    bool partialLeft() const
-    {
-        return ! folder.findChildFiles (juce::File::findFiles, true, ".*partial-*").isEmpty();
-    }
+    bool partialLeft() const { return ! folder.findChildFiles (juce::File::findFiles, true, ".*partial-*").isEmpty(); }
 
     static juce::String kindOf (const juce::File& f)
     {
@@ -45,8 +42,8 @@ TEST_F (RenderPublish, AFileThatAppearsDuringTheRenderIsNeverReplaced)
     {
         const char* what;
         juce::StringArray args;
-        const char* appears;   // the file another program writes meanwhile
-        const char* notLeft;   // what must not be there afterwards ("" for nothing)
+        const char* appears; // the file another program writes meanwhile
+        const char* notLeft; // what must not be there afterwards ("" for nothing)
     };
     const Case cases[] = {
         { "one file", { in, file ("out.wav").getFullPathName() }, "out.wav", "" },
@@ -92,8 +89,8 @@ TEST_F (RenderPublish, NamesUpToTheFileSystemsLimitRender)
         japanese += juce::String::charToString ((juce::juce_wchar) (0x3042 + i % 80));
 
     const juce::String names[] = {
-        "~draft.wav",                                // not a home folder
-        japanese + ".wav",                           // 244 bytes
+        "~draft.wav",                                     // not a home folder
+        japanese + ".wav",                                // 244 bytes
         juce::String::repeatedString ("n", 251) + ".wav", // 255 bytes, the limit
         juce::String::repeatedString ("m", 250) + ".flac",
     };
@@ -101,7 +98,8 @@ TEST_F (RenderPublish, NamesUpToTheFileSystemsLimitRender)
     {
         SCOPED_TRACE (juce::String (name.getNumBytesAsUTF8()) + " bytes: " + name);
         // Spelt out: the framework's getChildFile takes "~draft.wav" for a home folder.
-        const juce::File named (folder.getFullPathName() + "/" + name), inOut (file ("out").getFullPathName() + "/" + name);
+        const juce::File named (folder.getFullPathName() + "/" + name),
+            inOut (file ("out").getFullPathName() + "/" + name);
         const auto single = run ({ in, named.getFullPathName(), "--quiet" });
         EXPECT_EQ (single.exitCode, 0) << single.output;
         EXPECT_EQ (read (named).getNumSamples(), (int) (0.2 * sampleRate));
@@ -128,11 +126,14 @@ TEST_F (RenderPublish, OnlyRegularFilesAreReplacedAndAFolderNameIsNoFileName)
     {
         const char* what;
         juce::StringArray args;
-        const char* name;     // what must stay as it was
+        const char* name; // what must stay as it was
         const char* message;
     };
     std::vector<Case> cases = {
-        { "a FIFO as OUT", { in, file ("fifo.wav").getFullPathName(), "--force" }, "fifo.wav", "is a FIFO, not a regular file" },
+        { "a FIFO as OUT",
+          { in, file ("fifo.wav").getFullPathName(), "--force" },
+          "fifo.wav",
+          "is a FIFO, not a regular file" },
         { "a FIFO as the preset",
           { in, out, "--save-preset", file ("fifo.halvern").getFullPathName(), "--force" },
           "fifo.halvern",
@@ -141,8 +142,14 @@ TEST_F (RenderPublish, OnlyRegularFilesAreReplacedAndAFolderNameIsNoFileName)
           { in, out, "--save-preset", file ("link.halvern").getFullPathName(), "--force" },
           "link.halvern",
           "is a symbolic link, not a regular file" },
-        { "a separator at the end", { in, out, "--save-preset", file ("sub").getFullPathName() + "/" }, "sub", "names a folder" },
-        { "a missing folder", { in, out, "--save-preset", file ("none").getFullPathName() + "/" }, "none", "names a folder" },
+        { "a separator at the end",
+          { in, out, "--save-preset", file ("sub").getFullPathName() + "/" },
+          "sub",
+          "names a folder" },
+        { "a missing folder",
+          { in, out, "--save-preset", file ("none").getFullPathName() + "/" },
+          "none",
+          "names a folder" },
         { "a dot", { in, out, "--save-preset", file ("x").getFullPathName() + "/." }, "x", "names a folder" },
     };
     if (devices)
@@ -176,7 +183,8 @@ TEST_F (RenderPublish, APresetThatCannotBeWrittenLeavesNoOutput)
     ASSERT_TRUE (file ("ro").createDirectory());
     ASSERT_EQ (::chmod (file ("ro").getFullPathName().toRawUTF8(), 0555), 0);
     ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0777), 0);
-    const auto r = runWithoutOverridingPermissions ({ in, out, "--save-preset", file ("ro/p.halvern").getFullPathName() });
+    const auto r =
+        runWithoutOverridingPermissions ({ in, out, "--save-preset", file ("ro/p.halvern").getFullPathName() });
     EXPECT_EQ (r.exitCode, 1) << r.output;
     EXPECT_TRUE (r.output.contains ("cannot write preset")) << r.output;
     EXPECT_FALSE (r.output.contains ("Rendered")) << r.output;
@@ -188,8 +196,8 @@ TEST_F (RenderPublish, APresetThatCannotBeWrittenLeavesNoOutput)
     ASSERT_TRUE (file ("batch").createDirectory());
     ::chmod (file ("ro").getFullPathName().toRawUTF8(), 0555);
     ::chmod (file ("batch").getFullPathName().toRawUTF8(), 0777);
-    const auto b = runWithoutOverridingPermissions (
-        { "--out-dir", file ("batch").getFullPathName(), in, "--save-preset", file ("ro/p.halvern").getFullPathName() });
+    const auto b = runWithoutOverridingPermissions ({ "--out-dir", file ("batch").getFullPathName(), in,
+                                                      "--save-preset", file ("ro/p.halvern").getFullPathName() });
     EXPECT_EQ (b.exitCode, 1) << b.output;
     EXPECT_TRUE (file ("batch").findChildFiles (juce::File::findFiles, false, "*").isEmpty()) << b.output;
     ::chmod (file ("ro").getFullPathName().toRawUTF8(), 0755);

@@ -70,9 +70,11 @@ TEST_F (RenderSpecialFiles, MessagesSayWhatANameIs)
     const Case cases[] = {
         { "--out-dir naming a file", { "--out-dir", notes, in }, "notes.txt is a regular file, not a folder" },
         { "OUT in a file", { in, notes + "/out.wav" }, "notes.txt is a regular file, not a folder" },
-        { "--save-preset in a file", { in, file ("o.wav").getFullPathName(), "--save-preset", notes + "/p.halvern" },
+        { "--save-preset in a file",
+          { in, file ("o.wav").getFullPathName(), "--save-preset", notes + "/p.halvern" },
           "notes.txt is a regular file, not a folder" },
-        { "an unreadable input", { file ("locked.wav").getFullPathName(), file ("o.wav").getFullPathName() },
+        { "an unreadable input",
+          { file ("locked.wav").getFullPathName(), file ("o.wav").getFullPathName() },
           "locked.wav cannot be read (Permission denied)" },
     };
     for (const auto& c : cases)
@@ -94,13 +96,12 @@ TEST_F (RenderSpecialFiles, PresetNamesAndPresetFilesAreToldApartByTheirSpelling
     ASSERT_TRUE (file ("elsewhere").createDirectory());
 
     // Run in the test's folder, as a user types the names there.
-    const auto inFolder = [&] (const juce::String& where, juce::StringArray args)
-    {
+    const auto inFolder = [&] (const juce::String& where, juce::StringArray args) {
         return runProcess (after ({ "/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", where }, command (args)), 60000);
     };
 
-    const auto factory = inFolder (file ("elsewhere").getFullPathName(),
-                                   { in, file ("factory.wav").getFullPathName(), "--preset", "Bass Guitar", "--quiet" });
+    const auto factory = inFolder (file ("elsewhere").getFullPathName(), { in, file ("factory.wav").getFullPathName(),
+                                                                           "--preset", "Bass Guitar", "--quiet" });
     ASSERT_EQ (factory.exitCode, 0) << factory.output;
 
     const auto here = inFolder (folder.getFullPathName(),
@@ -108,14 +109,14 @@ TEST_F (RenderSpecialFiles, PresetNamesAndPresetFilesAreToldApartByTheirSpelling
     EXPECT_EQ (here.exitCode, 0) << "a folder of that name hid the factory preset: " << here.output;
     EXPECT_TRUE (bytesOf (file ("here.wav")) == bytesOf (file ("factory.wav")));
 
-    const auto path = inFolder (folder.getFullPathName(),
-                                { in, file ("path.wav").getFullPathName(), "--preset", "./Phone Speaker" });
+    const auto path =
+        inFolder (folder.getFullPathName(), { in, file ("path.wav").getFullPathName(), "--preset", "./Phone Speaker" });
     EXPECT_EQ (path.exitCode, 2) << path.output;
     EXPECT_TRUE (path.output.contains ("Phone Speaker cannot be read: it does not exist")) << path.output;
     EXPECT_FALSE (path.output.contains ("factory")) << "a path is a file, not a factory preset: " << path.output;
 
-    const auto typo = inFolder (folder.getFullPathName(),
-                                { in, file ("typo.wav").getFullPathName(), "--preset", "Bass Guitars" });
+    const auto typo =
+        inFolder (folder.getFullPathName(), { in, file ("typo.wav").getFullPathName(), "--preset", "Bass Guitars" });
     EXPECT_EQ (typo.exitCode, 2) << typo.output;
     EXPECT_TRUE (typo.output.contains ("no factory preset named \"Bass Guitars\"")) << typo.output;
 }
@@ -128,10 +129,11 @@ TEST_F (RenderSpecialFiles, NamesThatAreNotUtf8RenderAndAreShownReadably)
     // "café.wav" in Latin-1: the byte 0xE9 alone is not UTF-8. Run in the
     // shell, which passes the name's bytes as they are: once into OUT, once
     // into a batch, then once more, when the batch's output exists.
-    const juce::String script = "cd \"$0\" && n=$(printf 'caf\\351.wav') && cp in.wav \"$n\" && "
-                                "\"$1\" \"$n\" single.wav --plugin \"$2\" && "
-                                "\"$1\" --out-dir out \"$n\" --plugin \"$2\" --quiet && test -f \"out/$n\" && echo found; "
-                                "\"$1\" --out-dir out \"$n\" --plugin \"$2\"; echo \"exit $?\"";
+    const juce::String script =
+        "cd \"$0\" && n=$(printf 'caf\\351.wav') && cp in.wav \"$n\" && "
+        "\"$1\" \"$n\" single.wav --plugin \"$2\" && "
+        "\"$1\" --out-dir out \"$n\" --plugin \"$2\" --quiet && test -f \"out/$n\" && echo found; "
+        "\"$1\" --out-dir out \"$n\" --plugin \"$2\"; echo \"exit $?\"";
     const auto r = runProcess (
         { "/bin/bash", "-c", script, folder.getFullPathName(), HALVERN_RENDER_TOOL, HALVERN_BUILD_BUNDLE }, 60000);
     EXPECT_TRUE (r.output.contains ("Rendered caf\\xE9.wav -> ")) << r.output;

@@ -118,8 +118,9 @@ int main (int argc, char** argv)
     {
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (
-            pending.file().openedOk() ? wav.createWriterFor (pending.file().createStream().release(), sampleRate, 1, 24, {}, 0)
-                                      : nullptr);
+            pending.file().openedOk()
+                ? wav.createWriterFor (pending.file().createStream().release(), sampleRate, 1, 24, {}, 0)
+                : nullptr);
         written = writer != nullptr && writer->writeFromAudioSampleBuffer (buffer, 0, total);
     }
     const auto finished = pending.finish();

@@ -3,8 +3,8 @@
 #include "BadInput.h"
 #include "Interruption.h"
 #include "NativePath.h"
-#include "PluginHost.h"
 #include "PendingFile.h"
+#include "PluginHost.h"
 #include "PresetFile.h"
 #include "Progress.h"
 

@@ -55,15 +55,24 @@ juce::String describe (Kind kind)
 {
     switch (kind)
     {
-        case Kind::missing: return "missing";
-        case Kind::regular: return "a regular file";
-        case Kind::folder: return "a folder";
-        case Kind::link: return "a symbolic link";
-        case Kind::fifo: return "a FIFO";
-        case Kind::characterDevice: return "a character device";
-        case Kind::blockDevice: return "a block device";
-        case Kind::socket: return "a socket";
-        case Kind::other: break;
+        case Kind::missing:
+            return "missing";
+        case Kind::regular:
+            return "a regular file";
+        case Kind::folder:
+            return "a folder";
+        case Kind::link:
+            return "a symbolic link";
+        case Kind::fifo:
+            return "a FIFO";
+        case Kind::characterDevice:
+            return "a character device";
+        case Kind::blockDevice:
+            return "a block device";
+        case Kind::socket:
+            return "a socket";
+        case Kind::other:
+            break;
     }
     return "not a regular file";
 }

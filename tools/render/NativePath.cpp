@@ -21,7 +21,11 @@ juce::String decode (const char* bytes)
     while (*p != 0)
     {
         const auto lead = *p;
-        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xe ? 2 : (lead >> 3) == 0x1e ? 3 : -1;
+        const int extra = lead < 0x80           ? 0
+                          : (lead >> 5) == 0x6  ? 1
+                          : (lead >> 4) == 0xe  ? 2
+                          : (lead >> 3) == 0x1e ? 3
+                                                : -1;
         char32_t c = extra == 0 ? lead : extra == 1 ? (lead & 0x1f) : extra == 2 ? (lead & 0x0f) : (lead & 0x07);
         bool valid = extra >= 0;
         for (int i = 1; valid && i <= extra; ++i)

@@ -2,9 +2,9 @@
 
 #include "BadInput.h"
 #include "FactoryPresets.h"
+#include "FileKind.h"
 #include "HostedPresets.h"
 #include "PendingFile.h"
-#include "FileKind.h"
 #include "ReadableFile.h"
 #include "VstPresetFile.h"
 
@@ -127,8 +127,8 @@ std::optional<juce::MemoryBlock> chosen (const RenderOptions& options)
         const auto* preset = FactoryPresets::find (options.factoryPreset.toStdString());
         if (preset == nullptr)
             throw BadInput{ "no factory preset named \"" + options.factoryPreset +
-                            "\" (see --list-presets; a preset file of that name is given as ./" + options.factoryPreset +
-                            ")" };
+                            "\" (see --list-presets; a preset file of that name is given as ./" +
+                            options.factoryPreset + ")" };
         const juce::MemoryBlock file (preset->vstpreset.data(), preset->vstpreset.size());
         return fromVstPreset (file, "\"" + juce::String (preset->name) + "\"");
     }

@@ -46,9 +46,18 @@ public:
 #endif
     }
 
-    juce::int64 getTotalLength() override { return length; }
-    bool isExhausted() override { return position >= length; }
-    juce::int64 getPosition() override { return position; }
+    juce::int64 getTotalLength() override
+    {
+        return length;
+    }
+    bool isExhausted() override
+    {
+        return position >= length;
+    }
+    juce::int64 getPosition() override
+    {
+        return position;
+    }
 
     bool setPosition (juce::int64 newPosition) override
     {
@@ -110,9 +119,9 @@ Opened open (const juce::File& file)
         return refused ("is " + FileKind::describe (kind) + ", not a regular file");
 
 #if JUCE_WINDOWS
-    const auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_READ,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    const auto handle =
+        CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return refused ("cannot be read (Windows error " + juce::String ((int) GetLastError()) + ")");
     LARGE_INTEGER size{};
