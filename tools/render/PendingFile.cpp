@@ -9,6 +9,7 @@
 #include <windows.h>
 #else
 #include <climits>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -74,6 +75,16 @@ juce::Result PendingFile::finish()
 
 Publish::Result PendingFile::publish (bool replace)
 {
+#if ! JUCE_WINDOWS
+    struct stat info
+    {
+    };
+    if (::stat (NativePath::of (temporaryFile).c_str(), &info) == 0)
+    {
+        device = (unsigned long long) info.st_dev;
+        inode = (unsigned long long) info.st_ino;
+    }
+#endif
     auto result = Publish::move (temporaryFile, target, replace);
     published = result.ok();
     replaced = replace;
@@ -84,8 +95,16 @@ void PendingFile::withdraw()
 {
     if (! published || replaced)
         return;
-    // Put back under the temporary name, which the destructor removes, unless
-    // another file took the target's name meanwhile.
+#if ! JUCE_WINDOWS
+    struct stat info
+    {
+    };
+    if (::lstat (NativePath::of (target).c_str(), &info) != 0 || (unsigned long long) info.st_dev != device ||
+        (unsigned long long) info.st_ino != inode)
+        return;
+#endif
+    // Still this file (not one another program put there since): put back
+    // under the temporary name, which the destructor removes.
     if (Publish::move (target, temporaryFile, false).ok())
         published = false;
 }

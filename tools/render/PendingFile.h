@@ -35,6 +35,7 @@ private:
     juce::File target, temporaryFile;
     OutputFile output;
     bool published = false, replaced = false;
+    unsigned long long device = 0, inode = 0; // of the file published, where the system has them
 };
 
 // Publishes `first`, then `second` when given; when the second cannot be
