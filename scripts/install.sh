@@ -49,7 +49,8 @@ echo
 
 # The demo: a 10 s bass line, and the same line through the installed bundle.
 demo="$root/demo"
-"$build/halvern-demo-bass_artefacts/Release/halvern-demo-bass" "$demo/bassline.wav"
+mkdir -p "$demo"
+"$build/halvern-demo-bass_artefacts/Release/halvern-demo-bass" "$demo/bassline.wav" --force
 "$build/halvern-render_artefacts/Release/halvern-render" "$demo/bassline.wav" "$demo/bassline-halvern.wav" \
     --plugin "$target" --force \
     --set Mix=45 --set Drive=65 --set Frequency=90 --set Tone=55 --set Style=24db --set Link=on

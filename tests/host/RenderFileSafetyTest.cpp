@@ -252,4 +252,48 @@ TEST_F (RenderFileSafety, ASignalStopsTheRenderAndLeavesNothing)
         expectOnly ({ "in.wav" });
     }
 }
+
+TEST_F (RenderFileSafety, AClosedOrFullOutputStopsTheBatchLikeASignal)
+{
+    // One long file rendering while short ones finish beside it, each with a
+    // summary line on stdout.
+    ASSERT_TRUE (file ("out").createDirectory());
+    juce::StringArray args{ "--out-dir", file ("out").getFullPathName(), "--jobs", "2", "--block", "16" };
+    args.add (writeInput ("long.wav", 2, 40.0, 16).getFullPathName());
+    for (int i = 0; i < 12; ++i)
+        args.add (writeInput ("short" + juce::String (i) + ".wav", 1, 0.05, 16).getFullPathName());
+
+    struct Case
+    {
+        const char* what;
+        const char* script; // runs "$@", then prints the tool's exit code
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "stdout closed by head", "\"$@\" | head -1 > /dev/null; echo \"exit ${PIPESTATUS[0]}\"", 141,
+          "cannot write to standard output (Broken pipe)" },
+        { "stdout on a full disk", "\"$@\" > /dev/full; echo \"exit $?\"", 1,
+          "cannot write to standard output (No space left on device)" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto r = runProcess (after ({ "/bin/bash", "-c", c.script, "bash" }, command (args)), 60000);
+        EXPECT_TRUE (r.output.contains ("exit " + juce::String (c.exitCode) + "\n")) << r.output;
+        EXPECT_TRUE (r.output.contains (c.message)) << r.output;
+        EXPECT_TRUE (r.output.contains ("nothing partial left")) << r.output;
+        for (const auto& f : file ("out").findChildFiles (juce::File::findFiles, false, "*"))
+        {
+            EXPECT_FALSE (f.getFileName().startsWithChar ('.')) << "partial file left: " << f.getFileName();
+            if (! f.getFileName().startsWithChar ('.'))
+            {
+                EXPECT_EQ (read (f).getNumSamples(), read (file (f.getFileName())).getNumSamples()) << f.getFileName();
+            }
+        }
+        EXPECT_FALSE (file ("out/long.wav").exists()) << "the batch went on after its output failed";
+        file ("out").deleteRecursively();
+        file ("out").createDirectory();
+    }
+}
 } // namespace

@@ -42,6 +42,21 @@ protected:
         return args;
     }
 
+    // The arguments after a command that runs them: a shell, setpriv.
+    static juce::StringArray after (juce::StringArray first, const juce::StringArray& args)
+    {
+        first.addArray (args);
+        return first;
+    }
+
+    // Runs the tool without the right to override file permissions (which
+    // root has), so that a file or folder without permission stays so.
+    static ProcessResult runWithoutOverridingPermissions (const juce::StringArray& args)
+    {
+        return runProcess (after ({ "setpriv", "--bounding-set=-dac_override,-dac_read_search", "--" }, command (args)),
+                           60000);
+    }
+
     // Runs the tool unable to write files larger than `bytes`.
     static ProcessResult runWithFileSizeLimit (const juce::StringArray& args, juce::int64 bytes)
     {

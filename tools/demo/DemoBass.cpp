@@ -1,12 +1,20 @@
 // halvern-demo-bass: writes a short electric-bass-like line (E1 to A2,
 // 41 to 110 Hz) as a WAV file, to hear what the plug-in does without a DAW.
+// Like halvern-render, it never replaces a file without --force, creates no
+// folder and leaves no partial file.
 //
-//   halvern-demo-bass OUT.wav [--seconds S]
+//   halvern-demo-bass OUT.wav [--seconds S] [--force]
+
+#include "CommandLine.h"
+#include "FileKind.h"
+#include "PendingFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -31,26 +39,68 @@ double pluck (double hz, double t, double length)
     const double release = t > length ? std::exp (-(t - length) / 0.015) : 1.0;
     return 0.45 * v * attack * release;
 }
+
+int usage (const juce::String& problem)
+{
+    std::cerr << "halvern-demo-bass: " << problem << "\nusage: halvern-demo-bass OUT.wav [--seconds S] [--force]\n"
+              << "  --seconds S  the length, more than 0 and at most 600 (default 10)\n"
+              << "  --force      replace OUT if it exists\n";
+    return 2;
+}
+
+// A length in seconds, more than 0 and at most 600; nothing for anything else.
+std::optional<double> secondsFrom (const juce::String& text)
+{
+    const auto utf8 = text.trim().toStdString();
+    char* end = nullptr;
+    const double v = std::strtod (utf8.c_str(), &end);
+    if (utf8.empty() || end != utf8.c_str() + utf8.size() || ! std::isfinite (v) || v <= 0.0 || v > 600.0)
+        return std::nullopt;
+    return v;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 2 || juce::String (argv[1]).startsWith ("-"))
-    {
-        std::cerr << "usage: halvern-demo-bass OUT.wav [--seconds S]\n";
-        return 2;
-    }
-
+    const auto args = commandLineArguments (argc, argv);
+    juce::String name;
     double seconds = 10.0;
-    if (argc == 4 && juce::String (argv[2]) == "--seconds")
-        seconds = juce::jlimit (1.0, 600.0, juce::String (argv[3]).getDoubleValue());
+    bool force = false;
+    for (int i = 0; i < args.size(); ++i)
+    {
+        if (args[i] == "--force")
+            force = true;
+        else if (args[i] == "--seconds")
+        {
+            const auto value = i + 1 < args.size() ? secondsFrom (args[++i]) : std::nullopt;
+            if (! value)
+                return usage ("--seconds takes a number of seconds, more than 0 and at most 600, not \"" + args[i] +
+                              "\"");
+            seconds = *value;
+        }
+        else if (args[i].startsWith ("-") || name.isNotEmpty())
+            return usage ("unexpected argument " + args[i]);
+        else
+            name = args[i];
+    }
+    if (name.isEmpty())
+        return usage ("no output file given");
+
+    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (name);
+    const auto folder = out.getParentDirectory();
+    if (name.endsWithChar ('/') || out.isDirectory())
+        return usage (out.getFullPathName() + " is a folder; give a file name");
+    if (! folder.isDirectory())
+        return usage ("folder " + folder.getFullPathName() + " does not exist");
+    if (FileKind::of (out, false) != FileKind::Kind::missing && ! force)
+        return usage (out.getFullPathName() + " exists (use --force to replace it)");
 
     // Eighth notes at 110 bpm over E1, G1, A1, C2, D2 and A2.
     const double notes[] = { 41.20, 41.20, 82.41, 41.20, 49.00, 49.00, 55.00, 65.41,
                              73.42, 73.42, 55.00, 110.0, 82.41, 73.42, 65.41, 49.00 };
     const double step = 60.0 / 110.0 / 2.0;
 
-    const auto total = (int) (seconds * sampleRate);
+    const auto total = (int) std::lround (seconds * sampleRate);
     juce::AudioBuffer<float> buffer (1, total);
     for (int i = 0; i < total; ++i)
     {
@@ -62,16 +112,30 @@ int main (int argc, char** argv)
         buffer.setSample (0, i, (float) v);
     }
 
-    const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    out.getParentDirectory().createDirectory();
-    out.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (out.createOutputStream().release(), sampleRate, 1, 24, {}, 0));
-    if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (buffer, 0, total))
+    // Written beside OUT and moved into place only when complete.
+    PendingFile pending (out);
+    bool written = false;
     {
-        std::cerr << "halvern-demo-bass: cannot write " << out.getFullPathName() << "\n";
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            pending.file().openedOk()
+                ? wav.createWriterFor (pending.file().createStream().release(), sampleRate, 1, 24, {}, 0)
+                : nullptr);
+        written = writer != nullptr && writer->writeFromAudioSampleBuffer (buffer, 0, total);
+    }
+    const auto finished = pending.finish();
+    if (! written || finished.failed())
+    {
+        std::cerr << "halvern-demo-bass: cannot write " << out.getFullPathName() << ": "
+                  << (finished.failed() ? finished.getErrorMessage() : juce::String ("the writer failed"))
+                  << "; nothing written\n";
         return 1;
+    }
+    const auto published = pending.publish (force);
+    if (! published.ok())
+    {
+        std::cerr << "halvern-demo-bass: " << published.message << "; nothing written\n";
+        return published.outcome == Publish::Outcome::failed ? 1 : 2;
     }
 
     std::cout << "Wrote " << out.getFullPathName() << " (" << seconds << " s bass line, 48 kHz mono)\n";

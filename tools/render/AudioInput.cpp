@@ -2,6 +2,8 @@
 
 #include "AudioFormats.h"
 #include "BadInput.h"
+#include "FileKind.h"
+#include "ReadableFile.h"
 
 #include <FLAC/stream_decoder.h>
 
@@ -12,7 +14,7 @@ namespace
 class SeekRecordingStream final : public juce::InputStream
 {
 public:
-    explicit SeekRecordingStream (std::unique_ptr<juce::FileInputStream> s)
+    explicit SeekRecordingStream (std::unique_ptr<juce::InputStream> s)
         : source (std::move (s))
     {
     }
@@ -30,14 +32,14 @@ public:
     juce::int64 lastSeek = -1;
 
 private:
-    std::unique_ptr<juce::FileInputStream> source;
+    std::unique_ptr<juce::InputStream> source;
 };
 
 // Frames an uncompressed file really holds: the bytes from the start of its
 // sample data to the end of the file, in whole frames.
 juce::int64 framesInUncompressedFile (const juce::File& file, juce::AudioFormat& format, int channels, int bits)
 {
-    auto stream = file.createInputStream();
+    auto stream = ReadableFile::open (file).stream;
     if (stream == nullptr)
         return 0;
     auto* recorder = new SeekRecordingStream (std::move (stream));
@@ -54,7 +56,7 @@ juce::int64 framesInUncompressedFile (const juce::File& file, juce::AudioFormat&
     const auto bytesPerFrame = (juce::int64) channels * bits / 8;
     if (dataStart < 0 || bytesPerFrame <= 0)
         return 0;
-    return std::max<juce::int64> (0, (file.getSize() - dataStart) / bytesPerFrame);
+    return std::max<juce::int64> (0, (recorder->getTotalLength() - dataStart) / bytesPerFrame);
 }
 
 // Decodes a FLAC file to count the frames it really holds. A frame that fails
@@ -71,21 +73,21 @@ FlacCount framesInFlacFile (const juce::File& file, juce::int64 claimed)
     struct Context
     {
         explicit Context (const juce::File& f)
-            : stream (f)
+            : stream (ReadableFile::open (f).stream)
         {
         }
-        juce::FileInputStream stream;
+        std::unique_ptr<juce::InputStream> stream;
         FlacCount count;
         juce::int64 claimed = 0;
     } context (file);
     context.claimed = claimed;
 
-    if (! context.stream.openedOk())
+    if (context.stream == nullptr)
         return { 0, true };
 
     const auto read = [] (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* c)
     {
-        auto& s = static_cast<Context*> (c)->stream;
+        auto& s = *static_cast<Context*> (c)->stream;
         const auto n = s.read (buffer, (int) std::min<size_t> (*bytes, 1 << 20));
         *bytes = (size_t) std::max (0, n);
         return n > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
@@ -117,10 +119,12 @@ FlacCount framesInFlacFile (const juce::File& file, juce::int64 claimed)
 AudioInput AudioInput::open (const juce::File& file)
 {
     const auto name = file.getFullPathName();
-    if (file.isDirectory())
+    if (FileKind::of (file) == FileKind::Kind::folder)
         throw BadInput{ "input " + name + " is a folder, not an audio file" };
-    if (! file.existsAsFile())
+    if (FileKind::of (file) == FileKind::Kind::missing)
         throw BadInput{ "input file " + name + " does not exist" };
+    if (const auto opened = ReadableFile::open (file); opened.stream == nullptr)
+        throw BadInput{ "input " + name + " " + opened.error };
 
     AudioInput in;
     in.file = file;
@@ -170,7 +174,7 @@ AudioInput AudioInput::open (const juce::File& file)
 
 std::unique_ptr<juce::AudioFormatReader> AudioInput::createReader() const
 {
-    auto stream = file.createInputStream();
+    auto stream = ReadableFile::open (file).stream;
     if (stream == nullptr)
         return nullptr;
     std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));

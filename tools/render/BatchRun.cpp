@@ -2,6 +2,8 @@
 
 #include "BadInput.h"
 #include "Interruption.h"
+#include "NativePath.h"
+#include "PendingFile.h"
 #include "PluginHost.h"
 #include "PresetFile.h"
 #include "Progress.h"
@@ -48,7 +50,7 @@ BatchRun::BatchRun (const RenderOptions& o, RenderPlan& p)
 int BatchRun::run()
 {
     for (const auto& line : plan.refused)
-        std::cerr << "halvern-render: " << line << "\n";
+        std::cerr << "halvern-render: " << NativePath::readable (line) << "\n";
 
     double totalSeconds = 0.0;
     for (const auto& job : plan.jobs)
@@ -65,14 +67,15 @@ int BatchRun::run()
 
     for (;;)
     {
-        const bool stopping = Interruption::requested();
+        const bool stopping = Interruption::requested() || presetError.isNotEmpty();
 
         // As many prepared ahead as can run at once (the first one checks the
         // settings for the whole run, before anything renders).
         while (! stopping && next < plan.jobs.size() && ready.size() < atOnce)
             ready.push_back (prepare (next++));
 
-        while (! stopping && running.size() < atOnce && ! ready.empty() && settled (*ready.front()))
+        while (! stopping && presetError.isEmpty() && running.size() < atOnce && ! ready.empty() &&
+               settled (*ready.front()))
         {
             start (*ready.front());
             running.push_back (std::move (ready.front()));
@@ -109,12 +112,12 @@ int BatchRun::run()
 
     if (Interruption::requested())
     {
-        std::cerr << "halvern-render: interrupted; "
+        std::cerr << "halvern-render: " << Interruption::reason() << "; "
                   << (batch && rendered > 0
                           ? juce::String (rendered) + " of " + juce::String (plan.jobs.size()) + " files complete, "
                           : juce::String())
                   << "nothing partial left\n";
-        return 130;
+        return Interruption::exitCode();
     }
 
     if (failed == 0 && ! writePreset())
@@ -125,7 +128,13 @@ int BatchRun::run()
                   << " files into " << options.outDir.getFullPathName() << " ("
                   << describeSpeed (secondsRendered, now() - started) << ", " << atOnce << " at once)"
                   << (plan.refused.isEmpty() ? juce::String() : ", " + juce::String (plan.refused.size()) + " refused")
-                  << (failed == 0 ? juce::String() : ", " + juce::String (failed) + " failed") << "\n";
+                  << (failed == 0 ? juce::String() : ", " + juce::String (failed) + " failed") << std::endl;
+    Interruption::checkOutputStreams();
+    if (Interruption::requested())
+    {
+        std::cerr << "halvern-render: " << Interruption::reason() << "\n";
+        return Interruption::exitCode();
+    }
 
     if (failed > 0)
         return 1;
@@ -176,7 +185,20 @@ void BatchRun::start (Running& r)
 
     r.plugin.takeLatency (options.compensateLatency);
     if (r.job == 0 && options.savePreset != juce::File())
+    {
+        // Written before anything renders, so that a preset that cannot be
+        // written (a full disk, a folder without write permission) stops the
+        // run before any output appears.
         r.plugin.instance->getStateInformation (savedState);
+        presetFile = PresetFile::prepare (options.savePreset, savedState, presetError);
+        if (presetFile == nullptr)
+        {
+            presetError = "cannot write preset " + options.savePreset.getFullPathName() + ": " + presetError;
+            r.result.message = presetError + "; nothing written";
+            r.finished = true;
+            return;
+        }
+    }
 
     r.startedAt = now();
     r.thread = std::thread (
@@ -201,6 +223,7 @@ void BatchRun::collect (Running& r)
     else
         retired.push_back (std::move (r.plugin.instance));
 
+    publish (r);
     if (r.result.status == RenderResult::Status::rendered)
     {
         ++rendered;
@@ -215,17 +238,34 @@ void BatchRun::collect (Running& r)
     }
 }
 
-// The preset is written only when every render succeeded.
+// A rendered file takes its name; rendering one file, with its preset, so
+// that both appear or neither.
+void BatchRun::publish (Running& r)
+{
+    if (r.result.status != RenderResult::Status::rendered || r.result.output == nullptr)
+        return;
+    auto* preset = options.isBatch() ? nullptr : presetFile.get();
+    const auto published = publishTogether (*r.result.output, preset, options.force);
+    if (preset != nullptr && published.wasOk())
+        presetFile.reset();
+    if (published.failed())
+    {
+        r.result.status = RenderResult::Status::failed;
+        r.result.message = published.getErrorMessage() + "; nothing written";
+    }
+}
+
+// The preset of a batch takes its name only when every render succeeded.
 bool BatchRun::writePreset()
 {
-    if (options.savePreset == juce::File() || savedState.getSize() == 0)
+    if (presetFile == nullptr)
         return true;
 
-    const auto written = PresetFile::write (options.savePreset, savedState);
-    if (written.failed())
+    const auto published = presetFile->publish (options.force);
+    if (! published.ok())
         std::cerr << "halvern-render: cannot write preset " << options.savePreset.getFullPathName() << ": "
-                  << written.getErrorMessage() << "\n";
-    return written.wasOk();
+                  << published.message << "\n";
+    return published.ok();
 }
 
 juce::String BatchRun::summary (const Running& r) const

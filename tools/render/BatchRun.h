@@ -43,11 +43,14 @@ private:
     void collect (Running& r);
     juce::String summary (const Running& r) const;
     bool writePreset();
+    void publish (Running& r);
 
     const RenderOptions& options;
     RenderPlan& plan;
     PluginLoader loader;
     juce::MemoryBlock savedState;
+    std::unique_ptr<PendingFile> presetFile; // --save-preset, written before anything renders
+    juce::String presetError;                // why it could not be written
     std::unique_ptr<juce::AudioPluginInstance> moduleAnchor;
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> retired; // finished, to delete
 

@@ -1,5 +1,8 @@
 #include "FileIdentity.h"
 
+#include "FileKind.h"
+#include "NativePath.h"
+
 #if JUCE_WINDOWS
 #include <windows.h>
 #else
@@ -38,7 +41,7 @@ std::optional<Identity> identityOf (const juce::File& file)
     struct stat info
     {
     };
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+    if (::stat (NativePath::of (file).c_str(), &info) != 0)
         return std::nullopt;
     return Identity{ (unsigned long long) info.st_dev, (unsigned long long) info.st_ino };
 #endif
@@ -62,9 +65,9 @@ juce::String resolvedFolder (const juce::File& folder)
     return juce::String (path, (size_t) length).toLowerCase();
 #else
     char resolved[PATH_MAX];
-    if (::realpath (folder.getFullPathName().toRawUTF8(), resolved) == nullptr)
+    if (::realpath (NativePath::of (folder).c_str(), resolved) == nullptr)
         return folder.getFullPathName();
-    return juce::String::fromUTF8 (resolved);
+    return NativePath::fromBytes (resolved);
 #endif
 }
 } // namespace
@@ -75,7 +78,7 @@ juce::String canonicalPath (const juce::File& file)
     // below it cannot be links, since they do not exist yet.
     juce::StringArray missing;
     auto folder = file;
-    while (! folder.isDirectory() && folder.getParentDirectory() != folder)
+    while (FileKind::of (folder) != FileKind::Kind::folder && folder.getParentDirectory() != folder)
     {
         missing.insert (0, folder.getFileName());
         folder = folder.getParentDirectory();

@@ -1,7 +1,7 @@
 // halvern-render: renders audio files through the Halvern VST3 plug-in,
 // loaded through JUCE's VST3 host layer as a DAW loads it.
 
-#include "CommandLine.h"
+#include "NativePath.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 
@@ -11,13 +11,13 @@
 
 int main (int argc, char** argv)
 {
-    const auto args = commandLineArguments (argc, argv);
+    const auto args = NativePath::arguments (argc, argv);
 
     juce::String error;
     const auto options = RenderOptions::parse (args, error);
     if (! options)
     {
-        std::cerr << "halvern-render: " << error << "\n";
+        std::cerr << "halvern-render: " << NativePath::readable (error) << "\n";
         return 2;
     }
 

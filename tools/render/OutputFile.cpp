@@ -1,5 +1,7 @@
 #include "OutputFile.h"
 
+#include "NativePath.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -37,7 +39,7 @@ OutputFile::OutputFile (const juce::File& file)
     handle = ::_wopen (file.getFullPathName().toWideCharPointer(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
                        _S_IREAD | _S_IWRITE);
 #else
-    handle = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    handle = ::open (NativePath::of (file).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 #endif
     if (handle < 0)
         fail (errno, "cannot create the file");

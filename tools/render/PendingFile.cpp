@@ -1,22 +1,50 @@
 #include "PendingFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "NativePath.h"
 
 #if JUCE_WINDOWS
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+#else
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace
 {
+// The longest name the folder takes, and a name's length as it counts there.
+size_t nameLimit (const juce::File& folder)
+{
+#if JUCE_WINDOWS
+    juce::ignoreUnused (folder);
+    return 255; // UTF-16 units, on NTFS, FAT and exFAT alike
+#else
+    const auto limit = ::pathconf (NativePath::of (folder).c_str(), _PC_NAME_MAX);
+    return limit > 0 ? (size_t) limit : (size_t) NAME_MAX;
+#endif
+}
+
+size_t lengthOf (const juce::String& name)
+{
+#if JUCE_WINDOWS
+    return (size_t) name.length(); // JUCE's characters are code points; few names leave the BMP
+#else
+    return name.getNumBytesAsUTF8();
+#endif
+}
+
 juce::File temporaryFor (const juce::File& target)
 {
-    return target.getSiblingFile ("." + target.getFileName() + ".partial-" +
-                                  juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    const auto suffix =
+        ".partial-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).paddedLeft ('0', 16);
+    const auto limit = nameLimit (target.getParentDirectory());
+    auto name = target.getFileName();
+    while (name.isNotEmpty() && lengthOf ("." + name + suffix) > limit)
+        name = name.dropLastCharacters (1);
+    return target.getSiblingFile ("." + name + suffix);
 }
 } // namespace
 
@@ -29,37 +57,68 @@ PendingFile::PendingFile (const juce::File& finalFile)
 
 PendingFile::~PendingFile()
 {
-    if (! committed)
+    if (! published)
     {
         output.close();
+#if JUCE_WINDOWS
         temporaryFile.deleteFile();
+#else
+        ::unlink (NativePath::of (temporaryFile).c_str());
+#endif
     }
 }
 
-juce::Result PendingFile::commit()
+juce::Result PendingFile::finish()
 {
-    auto result = output.close();
-    if (result.wasOk())
-        result = replaceFile (temporaryFile, target);
-    committed = result.wasOk();
+    return output.close();
+}
+
+Publish::Result PendingFile::publish (bool replace)
+{
+#if ! JUCE_WINDOWS
+    struct stat info
+    {
+    };
+    if (::stat (NativePath::of (temporaryFile).c_str(), &info) == 0)
+    {
+        device = (unsigned long long) info.st_dev;
+        inode = (unsigned long long) info.st_ino;
+    }
+#endif
+    auto result = Publish::move (temporaryFile, target, replace);
+    published = result.ok();
+    replaced = replace;
     return result;
 }
 
-juce::Result replaceFile (const juce::File& from, const juce::File& to)
+void PendingFile::withdraw()
 {
-#if JUCE_WINDOWS
-    // Windows' rename refuses to replace an existing file; MoveFileExW does,
-    // in one step on the same volume.
-    if (MoveFileExW (from.getFullPathName().toWideCharPointer(), to.getFullPathName().toWideCharPointer(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-        == 0)
-        return juce::Result::fail ("cannot move the finished file to " + to.getFullPathName() + ": Windows error " +
-                                   juce::String ((int) GetLastError()));
-#else
-    // std::rename replaces an existing file atomically on POSIX systems.
-    if (std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) != 0)
-        return juce::Result::fail ("cannot move the finished file to " + to.getFullPathName() + ": " +
-                                   juce::String (std::strerror (errno)));
+    if (! published || replaced)
+        return;
+#if ! JUCE_WINDOWS
+    struct stat info
+    {
+    };
+    if (::lstat (NativePath::of (target).c_str(), &info) != 0 || (unsigned long long) info.st_dev != device ||
+        (unsigned long long) info.st_ino != inode)
+        return;
 #endif
-    return juce::Result::ok();
+    // Still this file (not one another program put there since): put back
+    // under the temporary name, which the destructor removes.
+    if (Publish::move (target, temporaryFile, false).ok())
+        published = false;
+}
+
+juce::Result publishTogether (PendingFile& first, PendingFile* second, bool replace)
+{
+    const auto one = first.publish (replace);
+    if (! one.ok())
+        return juce::Result::fail (one.message);
+    if (second == nullptr)
+        return juce::Result::ok();
+    const auto two = second->publish (replace);
+    if (two.ok())
+        return juce::Result::ok();
+    first.withdraw();
+    return juce::Result::fail (two.message);
 }

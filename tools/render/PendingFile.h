@@ -1,10 +1,12 @@
 #pragma once
 
 #include "OutputFile.h"
+#include "Publish.h"
 
 // A file that appears under its final name only when it is complete: it is
-// written as a hidden sibling (".NAME.partial-XXXXXXXX") that is removed
-// unless commit() moves it into place.
+// written as a hidden sibling (".NAME.partial-XXXXXXXXXXXXXXXX", NAME cut short
+// where the whole would exceed the file system's limit for a name) that is
+// removed unless publish() moves it into place.
 // Declared like OutputFile on purpose: both own one open file and can be neither copied nor moved.
 class PendingFile
 {
@@ -16,18 +18,27 @@ public:
     PendingFile& operator= (const PendingFile&) = delete;
 
     const juce::File& temporary() const { return temporaryFile; }
+    const juce::File& destination() const { return target; }
     OutputFile& file() { return output; }
 
-    // Closes the file (flushed to disk, every write checked) and moves it onto
-    // the target, replacing what is there. On failure nothing is left.
-    juce::Result commit();
+    // Closes the file: flushed to disk, every write checked.
+    juce::Result finish();
+
+    // Moves the finished file onto the target (see Publish::move).
+    Publish::Result publish (bool replace);
+
+    // Removes a file published without replacing again, when the target is
+    // still that file: for a run whose other output then failed.
+    void withdraw();
 
 private:
     juce::File target, temporaryFile;
     OutputFile output;
-    bool committed = false;
+    bool published = false, replaced = false;
+    unsigned long long device = 0, inode = 0; // of the file published, where the system has them
 };
 
-// Moves `from` onto `to` in one step, replacing an existing `to`: the one
-// place where a finished file takes its name.
-juce::Result replaceFile (const juce::File& from, const juce::File& to);
+// Publishes `first`, then `second` when given; when the second cannot be
+// published, the first is withdrawn, so that both appear or neither. The
+// failure's message, if any.
+juce::Result publishTogether (PendingFile& first, PendingFile* second, bool replace);

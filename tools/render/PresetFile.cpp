@@ -2,8 +2,10 @@
 
 #include "BadInput.h"
 #include "FactoryPresets.h"
+#include "FileKind.h"
 #include "HostedPresets.h"
 #include "PendingFile.h"
+#include "ReadableFile.h"
 #include "VstPresetFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -42,17 +44,21 @@ bool holdsHalvernState (const juce::MemoryBlock& hostState)
 juce::MemoryBlock read (const juce::File& file)
 {
     const auto name = file.getFullPathName();
-    if (file.isDirectory())
+    const auto kind = FileKind::of (file);
+    if (kind == FileKind::Kind::folder)
         throw BadInput{ "preset " + name + " is a folder" };
-    if (! file.existsAsFile())
-        throw BadInput{ "preset " + name + " cannot be read: it does not exist, and no factory preset is called \"" +
-                        file.getFileName() + "\" (see --list-presets)" };
-    if (file.getSize() > maximumSize)
-        throw BadInput{ "preset " + name + " is not a Halvern preset (" +
-                        juce::File::descriptionOfSizeInBytes (file.getSize()) + "; a preset is a few kB)" };
+    if (kind == FileKind::Kind::missing)
+        throw BadInput{ "preset file " + name + " cannot be read: it does not exist" };
+    const auto opened = ReadableFile::open (file);
+    if (opened.stream == nullptr)
+        throw BadInput{ "preset " + name + " " + opened.error };
+    const auto size = opened.stream->getTotalLength();
+    if (size > maximumSize)
+        throw BadInput{ "preset " + name + " is not a Halvern preset (" + juce::File::descriptionOfSizeInBytes (size) +
+                        "; a preset is a few kB)" };
 
     juce::MemoryBlock state;
-    if (! file.loadFileAsData (state) || state.getSize() == 0)
+    if (opened.stream->readIntoMemoryBlock (state) != (size_t) size || state.getSize() == 0)
         throw BadInput{ "preset " + name + " cannot be read" };
     if (isVstPreset (file))
         return fromVstPreset (state, name);
@@ -72,7 +78,9 @@ std::optional<juce::MemoryBlock> chosen (const RenderOptions& options)
     {
         const auto* preset = FactoryPresets::find (options.factoryPreset.toStdString());
         if (preset == nullptr)
-            throw BadInput{ "no factory preset named \"" + options.factoryPreset + "\" (see --list-presets)" };
+            throw BadInput{ "no factory preset named \"" + options.factoryPreset +
+                            "\" (see --list-presets; a preset file of that name is given as ./" +
+                            options.factoryPreset + ")" };
         const juce::MemoryBlock file (preset->vstpreset.data(), preset->vstpreset.size());
         return fromVstPreset (file, "\"" + juce::String (preset->name) + "\"");
     }
@@ -81,24 +89,32 @@ std::optional<juce::MemoryBlock> chosen (const RenderOptions& options)
     return std::nullopt;
 }
 
-juce::Result write (const juce::File& file, const juce::MemoryBlock& hostState)
+std::unique_ptr<PendingFile> prepare (const juce::File& file, const juce::MemoryBlock& hostState, juce::String& error)
 {
     auto data = hostState;
     if (isVstPreset (file))
     {
         const auto component = HostedPresets::componentStateIn (hostState);
         if (! component || component->isEmpty())
-            return juce::Result::fail ("the plug-in gave no component state");
+        {
+            error = "the plug-in gave no component state";
+            return nullptr;
+        }
         const auto* bytes = static_cast<const std::uint8_t*> (component->getData());
         const auto preset = VstPresetFile::write (FactoryPresets::classId(),
                                                   VstPresetFile::Bytes (bytes, bytes + component->getSize()));
         data = juce::MemoryBlock (preset.data(), preset.size());
     }
 
-    PendingFile pending (file);
-    if (! pending.file().openedOk())
-        return pending.file().close();
-    pending.file().write (data.getData(), data.getSize());
-    return pending.commit();
+    auto pending = std::make_unique<PendingFile> (file);
+    if (pending->file().openedOk())
+        pending->file().write (data.getData(), data.getSize());
+    const auto finished = pending->finish();
+    if (finished.failed())
+    {
+        error = finished.getErrorMessage();
+        return nullptr;
+    }
+    return pending;
 }
 } // namespace PresetFile

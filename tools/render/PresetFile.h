@@ -1,9 +1,11 @@
 #pragma once
 
+#include "PendingFile.h"
 #include "RenderOptions.h"
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <optional>
 
 // The plug-in states halvern-render restores (--preset) and saves
@@ -24,9 +26,10 @@ juce::MemoryBlock read (const juce::File& file);
 // when no preset was given.
 std::optional<juce::MemoryBlock> chosen (const RenderOptions& options);
 
-// Writes the state so that the file appears only when complete (replacing an
-// existing one); the failure, if any.
-juce::Result write (const juce::File& file, const juce::MemoryBlock& hostState);
+// Writes the state into a pending file (see PendingFile), finished and ready to
+// take its name; nothing, with the failure in `error`, when it cannot be
+// written.
+std::unique_ptr<PendingFile> prepare (const juce::File& file, const juce::MemoryBlock& hostState, juce::String& error);
 
 // Whether a hosted plug-in's state carries a Halvern processor state: the
 // host layer's frame around the component state, which must be the

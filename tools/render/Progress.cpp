@@ -1,5 +1,8 @@
 #include "Progress.h"
 
+#include "Interruption.h"
+#include "NativePath.h"
+
 #include <cstdio>
 #include <iostream>
 
@@ -39,6 +42,7 @@ void Progress::update (double done, int filesDone)
     std::cerr << clock (done) << " / " << clock (total) << "  " << juce::String (done / wall, 1) << "x real time   "
               << std::flush;
     drawn = true;
+    Interruption::checkOutputStreams();
 }
 
 void Progress::clear()
@@ -51,7 +55,8 @@ void Progress::clear()
 void Progress::printAbove (const juce::String& line, bool toStdout)
 {
     clear();
-    (toStdout ? std::cout : std::cerr) << line << "\n" << std::flush;
+    (toStdout ? std::cout : std::cerr) << NativePath::readable (line) << "\n" << std::flush;
+    Interruption::checkOutputStreams();
 }
 
 void Progress::finish()

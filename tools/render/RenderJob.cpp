@@ -2,7 +2,6 @@
 
 #include "AudioFormats.h"
 #include "Interruption.h"
-#include "PendingFile.h"
 
 RenderResult renderFile (const RenderJob& job, juce::AudioPluginInstance& plugin, int blockSize, int latency,
                          std::atomic<juce::int64>& framesDone)
@@ -12,7 +11,7 @@ RenderResult renderFile (const RenderJob& job, juce::AudioPluginInstance& plugin
     {
         result.status = RenderResult::Status::failed;
         result.message = message + "; nothing written";
-        return result;
+        return std::move (result);
     };
 
     const auto reader = job.input.createReader();
@@ -20,17 +19,17 @@ RenderResult renderFile (const RenderJob& job, juce::AudioPluginInstance& plugin
         return fail ("cannot read " + job.input.file.getFullPathName());
 
     auto format = AudioFormats::forFile (job.output);
-    PendingFile pending (job.output);
-    if (! pending.file().openedOk())
+    auto pending = std::make_unique<PendingFile> (job.output);
+    if (! pending->file().openedOk())
         return fail ("cannot write in " + job.output.getParentDirectory().getFullPathName() + " (" +
-                     pending.file().close().getErrorMessage() + ")");
+                     pending->file().close().getErrorMessage() + ")");
 
     const int channels = job.input.channels;
     const double sampleRate = job.input.sampleRate;
-    auto writer = job.samples.createWriter (*format, pending.file().createStream(), sampleRate, channels);
-    if (writer == nullptr && pending.file().close().failed())
+    auto writer = job.samples.createWriter (*format, pending->file().createStream(), sampleRate, channels);
+    if (writer == nullptr && pending->file().close().failed())
         return fail ("writing " + job.output.getFullPathName() +
-                     " failed: " + pending.file().close().getErrorMessage());
+                     " failed: " + pending->file().close().getErrorMessage());
     if (writer == nullptr)
         return fail (format->getFormatName() + " cannot hold " + job.samples.describe() + " audio at " +
                      juce::String (sampleRate) + " Hz");
@@ -39,7 +38,7 @@ RenderResult renderFile (const RenderJob& job, juce::AudioPluginInstance& plugin
     {
         writer.reset();
         return fail ("writing " + job.output.getFullPathName() +
-                     " failed: " + pending.file().close().getErrorMessage());
+                     " failed: " + pending->file().close().getErrorMessage());
     };
 
     juce::AudioBuffer<float> buffer (channels, blockSize);
@@ -88,12 +87,13 @@ RenderResult renderFile (const RenderJob& job, juce::AudioPluginInstance& plugin
 
     // Deleting the writer completes the file (the header's sizes; FLAC's
     // stream info); the pending file checks those writes too when it is
-    // committed.
+    // finished.
     writer.reset();
-    const auto committed = pending.commit();
-    if (committed.failed())
-        return fail ("writing " + job.output.getFullPathName() + " failed: " + committed.getErrorMessage());
+    const auto finished = pending->finish();
+    if (finished.failed())
+        return fail ("writing " + job.output.getFullPathName() + " failed: " + finished.getErrorMessage());
 
     result.status = RenderResult::Status::rendered;
+    result.output = std::move (pending);
     return result;
 }

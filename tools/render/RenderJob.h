@@ -2,11 +2,13 @@
 
 #include "AudioInput.h"
 #include "Levels.h"
+#include "PendingFile.h"
 #include "SampleFormat.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <memory>
 
 // One input rendered into one output file.
 struct RenderJob
@@ -28,11 +30,13 @@ struct RenderResult
     Status status = Status::failed;
     juce::String message;
     Levels in, out;
+    std::unique_ptr<PendingFile> output; // when rendered: finished, not yet under its name
 };
 
 // Renders the job through a prepared plug-in instance on the calling thread
 // (the host's audio thread, as it were): into a hidden file beside the output
-// that takes the output's name only when complete and every write succeeded.
+// that is finished (every write checked) but left for the caller to publish,
+// with whatever else the run writes.
 // `framesDone` follows the input frames processed, for the progress display.
 RenderResult renderFile (const RenderJob& job, juce::AudioPluginInstance& plugin, int blockSize, int latency,
                          std::atomic<juce::int64>& framesDone);

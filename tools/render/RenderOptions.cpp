@@ -1,6 +1,6 @@
 #include "RenderOptions.h"
 
-#include "FactoryPresets.h"
+#include "ArgumentNames.h"
 
 namespace
 {
@@ -44,7 +44,10 @@ options:
   --preset NAME|FILE      start from a factory preset (NAME, any case; see
                           --list-presets) or a preset file: a .vstpreset as DAWs
                           save it, or a file --save-preset wrote; --set still
-                          applies after it. e.g. --preset "phone speaker"
+                          applies after it. A value without a separator that does
+                          not end in .vstpreset or .halvern is a factory preset's
+                          name; write ./NAME for a file of such a name.
+                          e.g. --preset "phone speaker"
   --save-preset FILE      save the plug-in's state, after --preset and --set, to FILE,
                           as a VST3 preset when FILE ends in .vstpreset.
                           e.g. --save-preset warm.vstpreset
@@ -59,8 +62,8 @@ options:
   --jobs N                with --out-dir: files rendered at once, each through its
                           own plug-in instance (default: one per core). e.g. --jobs 4
   --format wav|aiff|flac  with --out-dir: the outputs' format (default: each IN's)
-  --force                 overwrite OUT (or a --save-preset file) if it exists; an
-                          input is never overwritten
+  --force                 overwrite OUT (or a --save-preset file) if it exists as a
+                          regular file; an input is never overwritten
   --quiet                 no progress bar and no summary
   --list-params           list the parameters: ID, name, unit, range, default, current
   --list-presets          list the factory presets with their purpose
@@ -122,21 +125,25 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
                 o.settings.emplace_back (v->substring (0, eq).trim(), v->substring (eq + 1).trim());
             }
             else if (a == "--plugin")
-                o.plugin = cwd.getChildFile (*v);
+                o.plugin = ArgumentNames::fileIn (cwd, *v);
             else if (a == "--preset")
             {
-                // A factory preset's name, unless a file of that name exists.
-                const auto file = cwd.getChildFile (*v);
-                const auto* factory = FactoryPresets::find (v->toStdString());
-                if (factory != nullptr && ! file.exists() && ! v->containsAnyOf ("/\\"))
-                    o.factoryPreset = juce::String (factory->name);
+                if (ArgumentNames::namesFactoryPreset (*v))
+                    o.factoryPreset = *v;
                 else
-                    o.preset = file;
+                    o.preset = ArgumentNames::fileIn (cwd, *v);
             }
             else if (a == "--save-preset")
-                o.savePreset = cwd.getChildFile (*v);
+            {
+                if (ArgumentNames::namesFolder (*v))
+                {
+                    error = "--save-preset " + *v + " names a folder; give a file name";
+                    return std::nullopt;
+                }
+                o.savePreset = ArgumentNames::fileIn (cwd, *v);
+            }
             else if (a == "--out-dir")
-                o.outDir = cwd.getChildFile (*v);
+                o.outDir = ArgumentNames::fileIn (cwd, *v);
             else if (a == "--jobs")
             {
                 const auto n = wholeNumber (a, *v, 256, error);
@@ -201,7 +208,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             return std::nullopt;
         }
         for (const auto& p : positional)
-            o.inputs.push_back (cwd.getChildFile (p));
+            o.inputs.push_back (ArgumentNames::fileIn (cwd, p));
         if (o.jobs == 0)
             o.jobs = juce::SystemStats::getNumCpus();
         return o;
@@ -229,7 +236,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
         return std::nullopt;
     }
 
-    o.inputs.push_back (cwd.getChildFile (positional[0]));
-    o.output = cwd.getChildFile (positional[1]);
+    o.inputs.push_back (ArgumentNames::fileIn (cwd, positional[0]));
+    o.output = ArgumentNames::fileIn (cwd, positional[1]);
     return o;
 }

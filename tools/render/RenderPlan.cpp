@@ -1,8 +1,10 @@
 #include "RenderPlan.h"
 
+#include "ArgumentNames.h"
 #include "AudioFormats.h"
 #include "BadInput.h"
 #include "FileIdentity.h"
+#include "FileKind.h"
 #include "PresetFile.h"
 #include "ReservedNames.h"
 
@@ -13,6 +15,29 @@ namespace
 bool isAnyOf (const juce::File& file, const std::vector<juce::File>& others)
 {
     return std::any_of (others.begin(), others.end(), [&] (const auto& o) { return FileIdentity::same (file, o); });
+}
+
+// Something of that name (a dangling link too) is replaced only with --force,
+// and only when it is a regular file.
+void checkReplaceable (const juce::File& file, const juce::String& what, bool force)
+{
+    const auto kind = FileKind::of (file, false);
+    if (kind == FileKind::Kind::missing)
+        return;
+    if (! force)
+        throw BadInput{ what + " " + file.getFullPathName() + " exists (use --force to overwrite)" };
+    if (kind != FileKind::Kind::regular)
+        throw BadInput{ what + " " + file.getFullPathName() + " is " + FileKind::describe (kind) +
+                        ", not a regular file; only a regular file is replaced" };
+}
+
+void checkFolder (const juce::File& folder, const juce::String& what)
+{
+    const auto kind = FileKind::of (folder);
+    if (kind == FileKind::Kind::missing)
+        throw BadInput{ what + " " + folder.getFullPathName() + " does not exist" };
+    if (kind != FileKind::Kind::folder)
+        throw BadInput{ what + " " + folder.getFullPathName() + " is " + FileKind::describe (kind) + ", not a folder" };
 }
 
 // The checks of an output file that do not need its input opened. Nothing
@@ -27,7 +52,7 @@ void checkOutput (const juce::File& output, const juce::File& ownInput, const Re
                         " is a device name reserved on Windows (with any extension); "
                         "choose another name" };
 #endif
-    if (output.isDirectory())
+    if (FileKind::of (output) == FileKind::Kind::folder)
         throw BadInput{ "output " + name + " is a folder" };
     if (FileIdentity::same (output, ownInput))
         throw BadInput{ "the output file is the input file" };
@@ -37,10 +62,8 @@ void checkOutput (const juce::File& output, const juce::File& ownInput, const Re
         throw BadInput{ "output " + name + " is the preset file" };
     if (o.savePreset != juce::File() && FileIdentity::same (output, o.savePreset))
         throw BadInput{ "output " + name + " is also the --save-preset file" };
-    if (output.exists() && ! o.force)
-        throw BadInput{ "output file " + name + " exists (use --force to overwrite)" };
-    if (! output.getParentDirectory().isDirectory())
-        throw BadInput{ "output folder " + output.getParentDirectory().getFullPathName() + " does not exist" };
+    checkReplaceable (output, "output file", o.force);
+    checkFolder (output.getParentDirectory(), "output folder");
     if (AudioFormats::forFile (output) == nullptr)
         throw BadInput{ "output " + output.getFileName() + ": unsupported format (.wav, .aif, .aiff or .flac)" };
 }
@@ -49,20 +72,18 @@ void checkSavePreset (const RenderOptions& o)
 {
     const auto& file = o.savePreset;
     const auto name = file.getFullPathName();
-    if (file.isDirectory())
+    if (FileKind::of (file) == FileKind::Kind::folder)
         throw BadInput{ "preset " + name + " is a folder" };
     if (isAnyOf (file, o.inputs))
         throw BadInput{ "--save-preset " + name + " is an input file" };
-    if (file.exists() && ! o.force)
-        throw BadInput{ "preset file " + name + " exists (use --force to overwrite)" };
-    if (! file.getParentDirectory().isDirectory())
-        throw BadInput{ "preset folder " + file.getParentDirectory().getFullPathName() + " does not exist" };
+    checkReplaceable (file, "preset file", o.force);
+    checkFolder (file.getParentDirectory(), "preset folder");
 }
 
 juce::File batchOutputFor (const juce::File& input, const RenderOptions& o)
 {
     const auto name = o.format.isEmpty() ? input.getFileName() : input.getFileNameWithoutExtension() + "." + o.format;
-    return o.outDir.getChildFile (name);
+    return ArgumentNames::fileIn (o.outDir, name);
 }
 
 // On file systems that ignore case, "A.wav" and "a.wav" are one file.
@@ -102,8 +123,7 @@ RenderPlan RenderPlan::make (const RenderOptions& o)
         return plan;
     }
 
-    if (! o.outDir.isDirectory())
-        throw BadInput{ "output folder " + o.outDir.getFullPathName() + " does not exist" };
+    checkFolder (o.outDir, "output folder");
     plan.presetState = PresetFile::chosen (o);
 
     // Two inputs that would render to one file refuse the batch, before

@@ -4,6 +4,7 @@
 #include "BatchRun.h"
 #include "FactoryPresets.h"
 #include "Interruption.h"
+#include "NativePath.h"
 #include "PluginHost.h"
 #include "PluginSetup.h"
 #include "RenderPlan.h"
@@ -47,7 +48,7 @@ int runRender (const RenderOptions& options)
         if (plan.jobs.empty())
         {
             for (const auto& line : plan.refused)
-                std::cerr << "halvern-render: " << line << "\n";
+                std::cerr << "halvern-render: " << NativePath::readable (line) << "\n";
             std::cerr << "halvern-render: nothing to render\n";
             return 2;
         }
@@ -55,7 +56,7 @@ int runRender (const RenderOptions& options)
     }
     catch (const BadInput& bad)
     {
-        std::cerr << "halvern-render: " << bad.message << "\n";
+        std::cerr << "halvern-render: " << NativePath::readable (bad.message) << "\n";
         return 2;
     }
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+
+// File names as the file system has them. On Linux a name is any bytes, not
+// necessarily UTF-8 ("caf\xe9.wav" from a Latin-1 system): such bytes are
+// carried in a juce::String as U+DC80 to U+DCFF, which UTF-8 text never
+// holds, and turned back into the same bytes for every call on the file.
+// Windows names are UTF-16 already, and taken as they are.
+namespace NativePath
+{
+// The program's arguments, without its name, with names kept byte for byte.
+juce::StringArray arguments (int argc, char** argv);
+
+// A name from a POSIX call (readdir, realpath), kept byte for byte.
+juce::String fromBytes (const char* bytes);
+
+// The bytes for a POSIX call on this path.
+std::string of (const juce::File& file);
+
+// Text for a message: each byte that is not UTF-8 written as \xNN.
+juce::String readable (const juce::String& text);
+} // namespace NativePath
