@@ -149,6 +149,22 @@ TEST_F (EditorInHostWindow, ScaleSurvivesReopeningAndASessionReload)
     EXPECT_EQ (run ({ "--size", "428x444", "--reopen" }).size ("reopened"), juce::Point<int> (428, 444));
 }
 
+// A factory preset is sound settings: loaded while the editor is open at
+// 1.5×, it leaves the editor's size alone, for the open window, the window
+// reopened after it and a session saved after it and reloaded.
+TEST_F (EditorInHostWindow, FactoryPresetKeepsTheEditorSize)
+{
+    const juce::File preset (HALVERN_PRESETS_DIR "/vst3/Bass Guitar.vstpreset");
+    ASSERT_TRUE (preset.existsAsFile()) << preset.getFullPathName();
+    const auto result = run ({ "--size", "630x654", "--preset", preset.getFullPathName(), "--reopen" });
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("preset Bass Guitar")) << result.output;
+    const juce::String chosen ("630, 654");
+    EXPECT_EQ (result.size ("resized").toString(), chosen) << result.output;
+    EXPECT_EQ (result.size ("reopened").toString(), chosen) << "reopened after the preset\n" << result.output;
+    EXPECT_EQ (result.size ("restored").toString(), chosen) << "a session saved after the preset\n" << result.output;
+}
+
 // Run under AddressSanitizer in the sanitizer build, where a use after free
 // or a leak in opening and closing makes the program fail.
 TEST_F (EditorInHostWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
