@@ -1,5 +1,9 @@
 #include "ControllerProxy.h"
 
+#include <pluginterfaces/vst/ivsthostapplication.h>
+
+#include <string_view>
+
 using namespace Steinberg;
 
 // The host's component handler as the framework's controller sees it:
@@ -102,6 +106,10 @@ uint32 PLUGIN_API ControllerProxy::release()
 
 tresult PLUGIN_API ControllerProxy::initialize (FUnknown* context)
 {
+    // Ardour (its GUI and its headless session tool alike) names itself so.
+    Vst::String128 name{};
+    if (FUnknownPtr<Vst::IHostApplication> application (context); application && application->getName (name) == kResultOk)
+        hostRestartsUnderItsStateLock = std::u16string_view (reinterpret_cast<const char16_t*> (name)).substr (0, 6) == u"Ardour";
     return framework->initialize (context);
 }
 
@@ -112,6 +120,9 @@ tresult PLUGIN_API ControllerProxy::terminate()
 
 tresult PLUGIN_API ControllerProxy::setComponentState (IBStream* state)
 {
+    if (! hostRestartsUnderItsStateLock)
+        return framework->setComponentState (state);
+
     struct Scope
     {
         explicit Scope (HandlerProxy* h)
@@ -129,9 +140,9 @@ tresult PLUGIN_API ControllerProxy::setComponentState (IBStream* state)
     } scope (handler.get());
 
     // The framework has taken every value over from the component but
-    // answers kNotImplemented, its base class's answer; a host that re-reads
-    // the values only after a kResultOk (Ardour) would otherwise keep showing
-    // the old ones.
+    // answers kNotImplemented, its base class's answer; Ardour re-reads the
+    // values itself only after a kResultOk, and would otherwise keep showing
+    // the old ones now that the restart does not reach it.
     const auto result = framework->setComponentState (state);
     return result == kNotImplemented ? kResultOk : result;
 }

@@ -6,18 +6,16 @@
 #include <atomic>
 
 // The framework's edit controller, seen by the host through a thin proxy
-// that forwards every call. The one thing it changes: the framework's
-// setComponentState ends by calling the host's restartComponent
-// (kParamValuesChanged) from inside the host's own call, and a host that
-// holds a lock of its own around setComponentState and takes the same lock
-// in restartComponent (Ardour 7 does so when it loads a preset) then waits
-// for itself for ever. That restart is redundant: the host itself has just
-// handed over the state and reads the values back. So while
-// setComponentState runs, the restart's kParamValuesChanged is not passed
-// on, and setComponentState answers kResultOk, which tells the host that the
-// controller now holds the component's values (the framework answers its base
-// class's kNotImplemented); every other restart and every other call reaches
-// the host unchanged.
+// that forwards every call. The framework's setComponentState ends by calling
+// the host's restartComponent (kParamValuesChanged) from inside the host's
+// own call. Ardour 7 holds the plug-in's process lock around its
+// setComponentState call when it loads a preset, and its restartComponent
+// takes the same (non-recursive) lock on the same thread: it waits for itself
+// for ever. So in Ardour, while setComponentState runs, the restart's
+// kParamValuesChanged is not passed on, and setComponentState answers
+// kResultOk, which makes Ardour read the controller's values back itself.
+// Every other host (JUCE's host layer reads the values only on that restart)
+// and every other call get the framework's behaviour unchanged.
 class ControllerProxy final : public Steinberg::Vst::IEditController, public Steinberg::Vst::IEditController2
 {
 public:
@@ -65,4 +63,5 @@ private:
     Steinberg::IPtr<Steinberg::Vst::IEditController> framework;
     Steinberg::IPtr<Steinberg::Vst::IEditController2> framework2;
     Steinberg::IPtr<HandlerProxy> handler;
+    bool hostRestartsUnderItsStateLock = false;
 };
