@@ -26,8 +26,8 @@ juce::Point<int> EditorSizeConstrainer::sizeForScale (double scale) const
 
 juce::Rectangle<int> EditorSizeConstrainer::fitInto (const juce::Rectangle<int>& area) const
 {
-    const double fitting = std::min ((double) area.getWidth() / (double) baseWidth,
-                                     (double) area.getHeight() / (double) baseHeight);
+    const double fitting =
+        std::min ((double) area.getWidth() / (double) baseWidth, (double) area.getHeight() / (double) baseHeight);
     auto size = sizeForScale (fitting);
     // Rounding can make the fitting size a pixel larger than the area.
     if ((size.x > area.getWidth() || size.y > area.getHeight()) && fitting > minimumScale)

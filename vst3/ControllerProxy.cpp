@@ -19,7 +19,8 @@ public:
 
     tresult PLUGIN_API queryInterface (const TUID wanted, void** object) override
     {
-        if (FUnknownPrivate::iidEqual (wanted, FUnknown::iid) || FUnknownPrivate::iidEqual (wanted, Vst::IComponentHandler::iid))
+        if (FUnknownPrivate::iidEqual (wanted, FUnknown::iid) ||
+            FUnknownPrivate::iidEqual (wanted, Vst::IComponentHandler::iid))
         {
             addRef();
             *object = static_cast<Vst::IComponentHandler*> (this);
@@ -63,7 +64,8 @@ private:
     IPtr<Vst::IComponentHandler> host;
 };
 
-ControllerProxy::ControllerProxy (Vst::IEditController* frameworkController, Vst::IEditController2* frameworkController2)
+ControllerProxy::ControllerProxy (Vst::IEditController* frameworkController,
+                                  Vst::IEditController2* frameworkController2)
     : framework (frameworkController, false)
     , framework2 (frameworkController2, false)
 {
@@ -108,8 +110,10 @@ tresult PLUGIN_API ControllerProxy::initialize (FUnknown* context)
 {
     // Ardour (its GUI and its headless session tool alike) names itself so.
     Vst::String128 name{};
-    if (FUnknownPtr<Vst::IHostApplication> application (context); application && application->getName (name) == kResultOk)
-        hostRestartsUnderItsStateLock = std::u16string_view (reinterpret_cast<const char16_t*> (name)).substr (0, 6) == u"Ardour";
+    if (FUnknownPtr<Vst::IHostApplication> application (context);
+        application && application->getName (name) == kResultOk)
+        hostRestartsUnderItsStateLock =
+            std::u16string_view (reinterpret_cast<const char16_t*> (name)).substr (0, 6) == u"Ardour";
     return framework->initialize (context);
 }
 

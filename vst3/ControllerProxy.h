@@ -34,19 +34,19 @@ public:
     Steinberg::tresult PLUGIN_API getState (Steinberg::IBStream* state) override;
     Steinberg::int32 PLUGIN_API getParameterCount() override;
     Steinberg::tresult PLUGIN_API getParameterInfo (Steinberg::int32 index,
-                                                   Steinberg::Vst::ParameterInfo& info) override;
+                                                    Steinberg::Vst::ParameterInfo& info) override;
     Steinberg::tresult PLUGIN_API getParamStringByValue (Steinberg::Vst::ParamID id,
-                                                        Steinberg::Vst::ParamValue normalised,
-                                                        Steinberg::Vst::String128 text) override;
+                                                         Steinberg::Vst::ParamValue normalised,
+                                                         Steinberg::Vst::String128 text) override;
     Steinberg::tresult PLUGIN_API getParamValueByString (Steinberg::Vst::ParamID id, Steinberg::Vst::TChar* text,
-                                                        Steinberg::Vst::ParamValue& normalised) override;
+                                                         Steinberg::Vst::ParamValue& normalised) override;
     Steinberg::Vst::ParamValue PLUGIN_API normalizedParamToPlain (Steinberg::Vst::ParamID id,
-                                                                 Steinberg::Vst::ParamValue normalised) override;
+                                                                  Steinberg::Vst::ParamValue normalised) override;
     Steinberg::Vst::ParamValue PLUGIN_API plainParamToNormalized (Steinberg::Vst::ParamID id,
-                                                                 Steinberg::Vst::ParamValue plain) override;
+                                                                  Steinberg::Vst::ParamValue plain) override;
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized (Steinberg::Vst::ParamID id) override;
     Steinberg::tresult PLUGIN_API setParamNormalized (Steinberg::Vst::ParamID id,
-                                                     Steinberg::Vst::ParamValue normalised) override;
+                                                      Steinberg::Vst::ParamValue normalised) override;
     Steinberg::tresult PLUGIN_API setComponentHandler (Steinberg::Vst::IComponentHandler* handler) override;
     Steinberg::IPlugView* PLUGIN_API createView (Steinberg::FIDString name) override;
 

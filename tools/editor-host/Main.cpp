@@ -250,14 +250,14 @@ bool loadPreset (juce::AudioPluginInstance& plugin, const juce::File& bundle, co
     juce::MemoryBlock bytes;
     if (classId && ! file.loadFileAsData (bytes))
         error = "cannot read " + file.getFullPathName().toStdString();
-    const auto read = classId && error.empty()
-                          ? VstPresetFile::read (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize(),
-                                                 *classId)
-                          : VstPresetFile::ReadResult{};
+    const auto read =
+        classId && error.empty()
+            ? VstPresetFile::read (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize(), *classId)
+            : VstPresetFile::ReadResult{};
     if (! read.contents)
     {
-        std::cerr << "halvern-editor-host: " << file.getFullPathName() << ": "
-                  << (error.empty() ? read.error : error) << "\n";
+        std::cerr << "halvern-editor-host: " << file.getFullPathName() << ": " << (error.empty() ? read.error : error)
+                  << "\n";
         return false;
     }
     const auto& state = read.contents->componentState;

@@ -66,8 +66,8 @@ struct Options
     bool hostKeepsFocus = false;
     int focusDelay = 0;
     bool lv2 = false;
-    int outX = -1, outY = -1;   // corner drag: out to here,
-    int backX = -1, backY = -1; // then back to here
+    int outX = -1, outY = -1;       // corner drag: out to here,
+    int backX = -1, backY = -1;     // then back to here
     int imposeW = -1, imposeH = -1; // a size the host imposes
 };
 
