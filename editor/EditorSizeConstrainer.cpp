@@ -26,6 +26,10 @@ juce::Point<int> EditorSizeConstrainer::sizeForScale (double scale) const
 
 juce::Rectangle<int> EditorSizeConstrainer::fitInto (const juce::Rectangle<int>& area) const
 {
+    // One of the window's sizes stays exactly as it is.
+    if (sizeForScale (scaleForHeight (area.getHeight())) == juce::Point<int> (area.getWidth(), area.getHeight()))
+        return area;
+
     const double fitting =
         std::min ((double) area.getWidth() / (double) baseWidth, (double) area.getHeight() / (double) baseHeight);
     auto size = sizeForScale (fitting);
