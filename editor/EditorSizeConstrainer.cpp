@@ -45,12 +45,11 @@ void EditorSizeConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juc
                                          const juce::Rectangle<int>& limits, bool isStretchingTop,
                                          bool isStretchingLeft, bool isStretchingBottom, bool isStretchingRight)
 {
-    // Not a drag of the corner (which moves both edges): a size the host
-    // gives, off the aspect when its own window is wider or taller than the
-    // editor. The panel then takes the largest of its sizes that fits, whole
-    // and centred in what the host gave, so a wider window never changes the
-    // scale the user chose.
-    if (! ((isStretchingLeft || isStretchingRight) && (isStretchingTop || isStretchingBottom)))
+    // Not a drag of the resize corner: a size the host gives, off the aspect
+    // when its own window is wider or taller than the editor. The panel then
+    // takes the largest of its sizes that fits, whole and centred in what the
+    // host gave, so a wider window never changes the scale the user chose.
+    if (! cornerDragging)
     {
         bounds = fitInto (bounds);
         return;

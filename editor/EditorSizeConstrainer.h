@@ -7,8 +7,8 @@
 // height. Every size the window can take is one of these, so a size reached
 // by dragging, saved as its scale and reopened is the same size to the
 // pixel, and dragging back below the base size lands exactly on it. A size
-// the host gives (not a drag of the corner) that is off the aspect keeps the
-// panel whole: it takes the largest size that fits, centred.
+// the host gives (anything but a drag of the resize corner) that is off the
+// aspect keeps the panel whole: it takes the largest size that fits, centred.
 class EditorSizeConstrainer : public juce::ComponentBoundsConstrainer
 {
 public:
@@ -19,6 +19,9 @@ public:
 
     // The window's size at this scale (clamped into the limits).
     juce::Point<int> sizeForScale (double scale) const;
+
+    // Set while the user drags the editor's resize corner.
+    void setCornerDragging (bool dragging) { cornerDragging = dragging; }
 
     // The largest of the window's sizes that fits into `area`, centred in it
     // (at the top-left where the area is smaller than the 1x size).
@@ -31,4 +34,5 @@ public:
 private:
     const int baseWidth, baseHeight;
     const double minimumScale, maximumScale;
+    bool cornerDragging = false;
 };
