@@ -44,4 +44,10 @@ double read (const juce::ValueTree& state)
 
     return juce::jlimit (minimum, maximum, value);
 }
+
+void keepWhenAbsent (const juce::ValueTree& current, juce::ValueTree& restored)
+{
+    if (! restored.hasProperty (propertyName) && current.hasProperty (propertyName))
+        restored.setProperty (propertyName, current.getProperty (propertyName), nullptr);
+}
 } // namespace EditorScale

@@ -12,4 +12,9 @@ inline constexpr double minimum = 1.0;
 inline constexpr double maximum = 3.0;
 
 double read (const juce::ValueTree& state);
+
+// A restored state without a scale (a factory preset: sound settings only)
+// takes over the scale in effect, so loading it keeps the editor's size; a
+// state that carries one (a saved session) brings its own back.
+void keepWhenAbsent (const juce::ValueTree& current, juce::ValueTree& restored);
 } // namespace EditorScale

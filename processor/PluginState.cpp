@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "EditorScale.h"
 #include "StateTextCheck.h"
 
 #include <cmath>
@@ -93,6 +94,7 @@ void Template01AudioProcessor::setStateInformation (const void* data, int sizeIn
             child.removeProperty ("value", nullptr);
 
     auto& tree = parameterManager.treeState;
+    EditorScale::keepWhenAbsent (tree.state, restored);
     tree.replaceState (restored);
 
     // The tree has set every parameter from its child (or to its default) and

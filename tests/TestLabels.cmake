@@ -29,6 +29,7 @@ set(halvern_slow_suites ArdourSession)
 set(halvern_slow_cases
     EditorInHostWindow.CornerDragsInAForeignHostWindowNeverDrift
     EditorInHostWindow.HostSizesKeepTheAspectAndTheLimits
+    EditorInHostWindow.ImposedSizeKeepsTheScaleAndThePanelWhole
     EditorInHostWindow.ScaleSurvivesReopeningAndASessionReload
     EditorInHostWindow.TypedValueEntryWorksInAForeignHostWindowThroughLv2
     EditorInHostWindow.TypedValueEntryWorksInAForeignHostWindowThroughVst3

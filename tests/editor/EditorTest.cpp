@@ -288,6 +288,40 @@ TEST_F (EditorWindow, HostSizeChecksAreStable)
     }
 }
 
+// A host that gives the editor a size off the aspect (the LV2 wrapper passes
+// its window's size on, and Ardour's window grows wider than the editor): a
+// wider or taller window keeps the scale the user chose, and the panel is
+// always whole and centred in what the host gave.
+TEST_F (EditorWindow, ASizeTheHostImposesKeepsTheScaleAndCentresThePanel)
+{
+    const struct
+    {
+        double scale;
+        juce::Rectangle<int> imposed, expected;
+    } cases[] = {
+        { 1.0, { 0, 0, 466, 436 }, { 23, 0, 420, 436 } },
+        { 1.0, { 0, 0, 469, 436 }, { 24, 0, 420, 436 } },
+        { 1.0, { 0, 0, 420, 480 }, { 0, 22, 420, 436 } },
+        { 1.5, { 0, 0, 700, 654 }, { 35, 0, 630, 654 } },
+        // Both axes (the host's window resized by its user): the panel
+        // follows with the aspect kept, the largest size that fits.
+        { 1.0, { 0, 0, 700, 500 }, { 109, 0, 482, 500 } },
+    };
+    for (const auto& c : cases)
+    {
+        processor.parameterManager.treeState.state.setProperty ("scale_fac_id", c.scale, nullptr);
+        auto editor = open();
+        editor->setBoundsConstrained (c.imposed);
+        EXPECT_EQ (editor->getBounds().toString(), c.expected.toString()) << c.scale << " in " << c.imposed.toString();
+        EXPECT_NEAR ((double) stored(), c.expected.getHeight() / 436.0, 1e-6)
+            << c.scale << " in " << c.imposed.toString();
+
+        // Given again, the window's own size stays as it is.
+        editor->setBoundsConstrained (editor->getBounds());
+        EXPECT_EQ (editor->getBounds().toString(), c.expected.toString()) << c.scale << " in " << c.imposed.toString();
+    }
+}
+
 TEST_F (EditorWindow, NoStoredScaleOpensAWindowOutsideOneToThree)
 {
     for (const juce::var& bad :

@@ -1,8 +1,9 @@
 // Halvern in a real DAW: Debian's Ardour 7, headless (ardour7-lua with the
 // dummy audio backend), with the VST3 and the LV2 build each on a stereo
 // track. The session is made, its parameters set and exported, saved,
-// reloaded and exported again. Ardour's home, configuration and plug-in cache
-// live in a temporary folder.
+// reloaded and exported again; and a factory preset is loaded into both as
+// Ardour's preset menu loads it. Ardour's home, configuration, plug-in cache
+// and the installed factory presets live in a temporary folder.
 
 #include "common/RunProcess.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -33,6 +35,43 @@ const std::map<juce::String, double> normalisedSettings{
     { "FREQUENCY_ID", 70.0 / 300.0 }, { "DRIVE_ID", 0.65 },      { "TONE_ID", 0.55 }, { "POSITION_ID", 0.6 },
     { "POSITION_ACTIVE_ID", 1.0 },    { "STYLE_ID", 2.0 / 3.0 }, { "LINK_ID", 1.0 }
 };
+
+// The preset the preset test loads, and its values as written by hand
+// (the rest of its values come from resources/presets/factory-presets.json).
+const char* const presetName = "Bass Guitar";
+const std::map<juce::String, double> presetSpotChecks{
+    { "BOOST_ID", 50.0 }, { "FREQUENCY_ID", 260.0 }, { "DRIVE_ID", 65.0 }, { "TONE_ID", 70.0 }
+};
+
+// A factory preset's plain values by parameter ID, from the presets' source.
+std::map<juce::String, double> factoryPresetValues (const juce::String& name)
+{
+    std::map<juce::String, double> values;
+    const auto source = juce::JSON::parse (juce::File (HALVERN_SOURCE_DIR "/resources/presets/factory-presets.json"));
+    if (const auto* presets = source["presets"].getArray())
+        for (const auto& preset : *presets)
+            if (preset["name"].toString() == name)
+                if (auto* object = preset["values"].getDynamicObject())
+                    for (const auto& property : object->getProperties())
+                        values[property.name.toString()] = property.value;
+    return values;
+}
+
+// Plain values as the VST3 host's normalised ones, through the ranges in
+// tools/parameters.json.
+std::map<juce::String, double> normalised (const std::map<juce::String, double>& plain)
+{
+    std::map<juce::String, double> values;
+    const auto table = juce::JSON::parse (juce::File (HALVERN_SOURCE_DIR "/tools/parameters.json"));
+    if (const auto* parameters = table["parameters"].getArray())
+        for (const auto& p : *parameters)
+            if (const auto found = plain.find (p["id"].toString()); found != plain.end())
+            {
+                const double start = p["start"], end = p["end"];
+                values[found->first] = (found->second - start) / (end - start);
+            }
+    return values;
+}
 
 // What the session script sets, one "ID<tab>VST3 name<tab>normalised<tab>plain"
 // line per parameter of the plug-in's table (tools/parameters.json, written
@@ -160,6 +199,9 @@ protected:
         vst3Bundle.setLastModificationTime (installed);
         ASSERT_TRUE (home.getChildFile (".lv2").createDirectory());
         ASSERT_TRUE (juce::File (HALVERN_LV2_BUNDLE).copyDirectoryTo (home.getChildFile (".lv2/Halvern.lv2")));
+        // The factory presets where the README installs them for VST3 hosts.
+        ASSERT_TRUE (juce::File (HALVERN_PRESETS_DIR "/vst3")
+                         .copyDirectoryTo (home.getChildFile (".vst3/presets/Tarn Audio/Halvern")));
 
         // The export format (32-bit float, no dither) and the test tone
         // processor, where Ardour looks for its user's files.
@@ -193,15 +235,18 @@ protected:
         return runProcess (args, 300000);
     }
 
-    ProcessResult session (const juce::String& phase) const
+    ProcessResult session (const juce::String& phase, const juce::String& preset = {}) const
     {
         juce::StringPairArray extra;
         extra.set ("HALVERN_PHASE", phase);
+        extra.set ("HALVERN_PRESET", preset);
         extra.set ("HALVERN_SETTINGS", sessionSettings());
         extra.set ("HALVERN_SESSION_DIR", sessionFolder().getFullPathName());
         extra.set ("HALVERN_EXPORT_DIR", exports (phase).getFullPathName());
         exports (phase).createDirectory();
-        return run ({ ardourLua.getFullPathName(), scripts.getChildFile ("halvern-session.lua").getFullPathName() },
+        // A session that hangs is killed (exit code 124) and fails the test.
+        return run ({ "timeout", "--kill-after=10", juce::String (hangSeconds), ardourLua.getFullPathName(),
+                      scripts.getChildFile ("halvern-session.lua").getFullPathName() },
                     extra);
     }
 
@@ -214,16 +259,22 @@ protected:
         return root.getChildFile ("export-" + phase);
     }
 
+    // Ardour scans VST3 bundles out of process, into its cache.
+    void scanVst3() const
+    {
+        const auto scan = run ({ vst3Scanner.getFullPathName(), "-f", vst3Bundle.getFullPathName() });
+        ASSERT_EQ (scan.exitCode, 0) << scan.output;
+        ASSERT_EQ (root.getChildFile ("cache/ardour7/vst").getNumberOfChildFiles (juce::File::findFiles, "*.v3i"), 1)
+            << scan.output;
+    }
+
+    static constexpr int hangSeconds = 120;
     juce::File root, home, vst3Bundle;
 };
 
 TEST_F (ArdourSession, ExportSaveReloadReexport)
 {
-    // Ardour scans VST3 bundles out of process, into its cache.
-    const auto scan = run ({ vst3Scanner.getFullPathName(), "-f", vst3Bundle.getFullPathName() });
-    ASSERT_EQ (scan.exitCode, 0) << scan.output;
-    ASSERT_EQ (root.getChildFile ("cache/ardour7/vst").getNumberOfChildFiles (juce::File::findFiles, "*.v3i"), 1)
-        << scan.output;
+    ASSERT_NO_FATAL_FAILURE (scanVst3());
 
     const auto created = session ("create");
     ASSERT_EQ (created.exitCode, 0) << created.output;
@@ -284,4 +335,51 @@ TEST_F (ArdourSession, ExportSaveReloadReexport)
     const auto vst3 = readWav (exports ("reload").getChildFile ("VST3.wav"));
     const auto lv2 = readWav (exports ("reload").getChildFile ("LV2.wav"));
     EXPECT_LT (largestDifference (vst3, lv2), 1.0e-4f);
+}
+
+// A factory preset chosen for each build as Ardour's preset menu loads it
+// (VST3Plugin::load_preset holds the plug-in's process lock while it hands
+// the preset to the component and the edit controller). Ardour must not hang,
+// and both plug-ins then hold the preset's values.
+TEST_F (ArdourSession, FactoryPresetLoadsIntoBothBuilds)
+{
+    ASSERT_NO_FATAL_FAILURE (scanVst3());
+
+    const auto loaded = session ("preset", presetName);
+    ASSERT_NE (loaded.exitCode, 124) << "Ardour hung loading \"" << presetName << "\" and was killed after "
+                                     << hangSeconds << " s; the last step it printed is the last line:\n"
+                                     << loaded.output;
+    ASSERT_EQ (loaded.exitCode, 0) << loaded.output;
+    for (const auto* kind : { "VST3", "LV2" })
+    {
+        const auto lines = juce::StringArray::fromLines (loaded.output);
+        EXPECT_TRUE (std::any_of (lines.begin(), lines.end(),
+                                  [kind] (const juce::String& line)
+                                  {
+                                      const auto words = juce::StringArray::fromTokens (line, "\t ", "");
+                                      return words.size() >= 3 && words[0] == "preset" && words[1] == kind;
+                                  }))
+            << "no preset loaded into the " << kind << " plug-in\n"
+            << loaded.output;
+    }
+
+    const auto preset = factoryPresetValues (presetName);
+    ASSERT_EQ (preset.size(), plainSettings.size()) << presetName << " not in factory-presets.json";
+    for (const auto& [id, value] : presetSpotChecks)
+        ASSERT_EQ (preset.at (id), value) << id << " of " << presetName << " in factory-presets.json";
+
+    // VST3: every value as Ardour reads it back from the plug-in.
+    const auto vst3 = reportedParameters (loaded.output, "VST3");
+    for (const auto& [id, expected] : normalised (preset))
+    {
+        ASSERT_EQ (vst3.count (id), 1u) << id << "\n" << loaded.output;
+        EXPECT_NEAR (vst3.at (id), expected, 1e-6) << id << " after " << presetName << "\n" << loaded.output;
+    }
+    // LV2: the values in the state Ardour saved after the preset.
+    const auto lv2 = savedLv2Parameters (sessionFolder());
+    for (const auto& [id, expected] : preset)
+    {
+        ASSERT_EQ (lv2.count (id), 1u) << id << " missing from the saved LV2 state";
+        EXPECT_NEAR (lv2.at (id), expected, 1e-4) << id << " after " << presetName;
+    }
 }

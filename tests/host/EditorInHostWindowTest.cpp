@@ -149,6 +149,22 @@ TEST_F (EditorInHostWindow, ScaleSurvivesReopeningAndASessionReload)
     EXPECT_EQ (run ({ "--size", "428x444", "--reopen" }).size ("reopened"), juce::Point<int> (428, 444));
 }
 
+// A factory preset is sound settings: loaded while the editor is open at
+// 1.5×, it leaves the editor's size alone, for the open window, the window
+// reopened after it and a session saved after it and reloaded.
+TEST_F (EditorInHostWindow, FactoryPresetKeepsTheEditorSize)
+{
+    const juce::File preset (HALVERN_PRESETS_DIR "/vst3/Bass Guitar.vstpreset");
+    ASSERT_TRUE (preset.existsAsFile()) << preset.getFullPathName();
+    const auto result = run ({ "--size", "630x654", "--preset", preset.getFullPathName(), "--reopen" });
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("preset Bass Guitar")) << result.output;
+    const juce::String chosen ("630, 654");
+    EXPECT_EQ (result.size ("resized").toString(), chosen) << result.output;
+    EXPECT_EQ (result.size ("reopened").toString(), chosen) << "reopened after the preset\n" << result.output;
+    EXPECT_EQ (result.size ("restored").toString(), chosen) << "a session saved after the preset\n" << result.output;
+}
+
 // Run under AddressSanitizer in the sanitizer build, where a use after free
 // or a leak in opening and closing makes the program fail.
 TEST_F (EditorInHostWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
@@ -271,6 +287,38 @@ TEST_F (EditorInHostWindow, CornerDragsInAForeignHostWindowNeverDrift)
             EXPECT_GT (released.x, 420) << format << " " << out << "\n" << result.output;
             EXPECT_EQ (result.size ("reopened"), released) << format << " " << out << "\n" << result.output;
         }
+    }
+}
+
+// A host that imposes a wider or taller window on the LV2 editor, as Ardour
+// does when the strip above the editor grows (Position active shows
+// "50.00 ms" and the window is 466 px wide, "Phone Speaker" 469 px): the
+// user's scale stays as it was (1x here), the panel stays whole and centred,
+// and the editor reopens at its own size.
+TEST_F (EditorInHostWindow, ImposedSizeKeepsTheScaleAndThePanelWhole)
+{
+    const struct
+    {
+        const char* imposed;
+        const char* offset;
+    } cases[] = { { "466,436", "23,0" }, { "469,436", "24,0" }, { "420,480", "0,22" } };
+    for (const auto& c : cases)
+    {
+        const auto result = Result{ runProcess (
+            { HALVERN_FOREIGN_HOST, "--format", "lv2", "--plugin", HALVERN_LV2_BUNDLE, "--impose", c.imposed },
+            120000) };
+        const auto what = juce::String ("imposed ") + c.imposed + "\n" + result.output;
+        const auto field = [&] (const juce::String& name)
+        {
+            return result.output.fromFirstOccurrenceOf ("\n" + name + " ", false, false)
+                .upToFirstOccurrenceOf ("\n", false, false);
+        };
+        EXPECT_EQ (result.exitCode, 0) << what;
+        EXPECT_EQ (result.size ("imposed").toString(), juce::String (c.imposed).replace (",", ", ")) << what;
+        EXPECT_EQ (field ("panel-offset"), juce::String (c.offset)) << "the 1x panel whole and centred\n" << what;
+        EXPECT_LT (field ("panel-difference").getDoubleValue(), 1.0) << what;
+        EXPECT_EQ (field ("scale"), juce::String ("1.0")) << "the scale in the saved state\n" << what;
+        EXPECT_EQ (result.size ("reopened").toString(), juce::String ("420, 436")) << what;
     }
 }
 

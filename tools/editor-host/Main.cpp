@@ -4,13 +4,17 @@
 // screenshots.
 //
 //   halvern-editor-host [--plugin BUNDLE] [--size WxH] [--screenshot OUT.png]
-//                       [--reopen] [--audio] [--cycles N]
+//                       [--preset FILE.vstpreset] [--reopen] [--audio] [--cycles N]
 //
+// --preset loads the preset file while the editor is open, as a host's preset
+// menu does (the component's state, then the controller's).
 // Prints one line per step ("opened 420x436", "resized 840x872", ...), exits
 // 0 on success, 1 when a step fails and 2 on bad arguments.
 
+#include "HostedPresets.h"
 #include "PluginHost.h"
 #include "ScreenCapture.h"
+#include "VstPresetFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,6 +31,7 @@ struct Options
     juce::File bundle;
     std::optional<juce::Point<int>> size;
     juce::File screenshot;
+    juce::File preset;
     bool reopen = false;
     bool audio = false;
     int cycles = 0;
@@ -58,6 +63,8 @@ juce::String parse (const juce::StringArray& args, Options& options)
             options.audio = true;
         else if (a == "--plugin" && hasValue)
             options.bundle = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
+        else if (a == "--preset" && hasValue)
+            options.preset = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
         else if (a == "--screenshot" && hasValue)
             options.screenshot = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
         else if (a == "--size" && hasValue)
@@ -235,6 +242,31 @@ bool writeScreenshot (const EditorWindow& window, const juce::File& file)
     return true;
 }
 
+// Loads a .vstpreset into the plug-in as a host's preset menu does.
+bool loadPreset (juce::AudioPluginInstance& plugin, const juce::File& bundle, const juce::File& file)
+{
+    std::string error;
+    const auto classId = HostedPresets::audioComponentClassId (bundle, error);
+    juce::MemoryBlock bytes;
+    if (classId && ! file.loadFileAsData (bytes))
+        error = "cannot read " + file.getFullPathName().toStdString();
+    const auto read =
+        classId && error.empty()
+            ? VstPresetFile::read (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize(), *classId)
+            : VstPresetFile::ReadResult{};
+    if (! read.contents)
+    {
+        std::cerr << "halvern-editor-host: " << file.getFullPathName() << ": " << (error.empty() ? read.error : error)
+                  << "\n";
+        return false;
+    }
+    const auto& state = read.contents->componentState;
+    HostedPresets::restoreComponentState (plugin, juce::MemoryBlock (state.data(), state.size()));
+    pump (200);
+    std::cout << "preset " << file.getFileNameWithoutExtension() << std::endl;
+    return true;
+}
+
 int run (const Options& options)
 {
     auto plugin = loadPlugin (options.bundle);
@@ -257,6 +289,9 @@ int run (const Options& options)
             pump (400);
             std::cout << "resized " << sizeOf (*window->getEditor()) << std::endl;
         }
+
+        if (options.preset != juce::File() && ! loadPreset (*plugin, options.bundle, options.preset))
+            return 1;
 
         if (options.screenshot != juce::File() && ! writeScreenshot (*window, options.screenshot))
             return 1;

@@ -4,12 +4,16 @@
 --
 --   HALVERN_PHASE=create  makes the session, sets the parameters, exports and
 --                         saves;
---   HALVERN_PHASE=reload  loads the saved session and exports again.
+--   HALVERN_PHASE=reload  loads the saved session and exports again;
+--   HALVERN_PHASE=preset  makes the session, loads the factory preset named
+--                         HALVERN_PRESET into both plug-ins as Ardour's
+--                         preset menu does (Plugin:load_preset) and saves.
 --
 -- HALVERN_SETTINGS holds the parameters and the values to set (below).
 -- HALVERN_SESSION_DIR is the session folder, HALVERN_EXPORT_DIR where the
 -- exports go (VST3.wav, LV2.wav: each track alone, 3 s, 32-bit float).
--- Prints "param KIND ID VALUE" and "latency KIND PLUGIN TRACK" lines.
+-- Prints "param KIND ID VALUE", "latency KIND PLUGIN TRACK" and
+-- "preset KIND NAME" lines.
 
 local phase = os.getenv ("HALVERN_PHASE")
 local folder = os.getenv ("HALVERN_SESSION_DIR")
@@ -24,7 +28,7 @@ backend:set_sample_rate (rate)
 assert (AudioEngine:start (false) == 0, "the audio engine did not start")
 
 local s
-if phase == "create" then
+if phase == "create" or phase == "preset" then
 	s = create_session (folder, "halvern", rate)
 else
 	s = load_session (folder, "halvern")
@@ -66,7 +70,7 @@ local function control (plugin, kind, setting)
 	error ("no control " .. name .. " on the " .. kind.name .. " plug-in")
 end
 
-if phase == "create" then
+if phase == "create" or phase == "preset" then
 	for _, kind in ipairs (kinds) do
 		local track = s:new_audio_track (2, 2, nil, 1, kind.name, ARDOUR.PresentationInfo.max_order,
 		                                 ARDOUR.TrackMode.Normal, true):front ()
@@ -76,9 +80,19 @@ if phase == "create" then
 		local plugin = ARDOUR.LuaAPI.new_plugin (s, kind.id, kind.type, "")
 		assert (not plugin:isnil (), "Ardour does not know the " .. kind.name .. " plug-in")
 		track:add_processor_by_index (plugin, 1, nil, true)
-		for _, setting in ipairs (settings) do
-			control (plugin, kind, setting):set_value (kind.name == "VST3" and setting[3] or setting[4],
-			                                           PBD.GroupControlDisposition.NoGroup)
+		if phase == "create" then
+			for _, setting in ipairs (settings) do
+				control (plugin, kind, setting):set_value (kind.name == "VST3" and setting[3] or setting[4],
+				                                           PBD.GroupControlDisposition.NoGroup)
+			end
+		else
+			local name = assert (os.getenv ("HALVERN_PRESET"), "HALVERN_PRESET is not set")
+			local p = plugin:to_insert ():plugin (0)
+			local preset = p:preset_by_label (name)
+			assert (preset and preset.valid, "Ardour lists no preset " .. name .. " for the " .. kind.name .. " plug-in")
+			io.stdout:flush ()
+			assert (p:load_preset (preset), "Ardour could not load the preset " .. name)
+			print ("preset", kind.name, preset.uri)
 		end
 	end
 end
@@ -97,7 +111,7 @@ for _, kind in ipairs (kinds) do
 	print ("latency", kind.name, plugin:signal_latency (), track:signal_latency ())
 end
 
-for _, solo in ipairs (kinds) do
+for _, solo in ipairs (phase == "preset" and {} or kinds) do
 	for _, kind in ipairs (kinds) do
 		s:route_by_name (kind.name):mute_control ():set_value (kind == solo and 0 or 1, PBD.GroupControlDisposition.NoGroup)
 	end
@@ -112,7 +126,7 @@ for _, solo in ipairs (kinds) do
 	print ("exported", solo.name)
 end
 
-if phase == "create" then
+if phase ~= "reload" then
 	s:save_state ("", false, false, false, false, false)
 	print ("saved")
 end

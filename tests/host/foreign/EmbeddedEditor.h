@@ -26,6 +26,15 @@ public:
     // The parameter's current value as the plug-in shows it as text ("250").
     virtual std::string valueText (const std::string& title) = 0;
 
+    // The host imposes a size on the open editor (LV2: the UI's resize
+    // interface, as Ardour's window does when its own strip grows); false
+    // when the format's editor has no such interface here.
+    virtual bool impose (int width, int height) = 0;
+
+    // The editor scale ("scale_fac_id") in the plug-in's saved state, as
+    // text; empty when the state has none or it is not read.
+    virtual std::string savedScale() = 0;
+
     // The values the plug-in sent to the host as "TITLE TEXT", in order;
     // empty for a format whose editor never writes to the host.
     virtual std::vector<std::string> edits() = 0;

@@ -15,6 +15,15 @@
 // prints the window's size: "dragged WxH", "released WxH", and "reopened
 // WxH" once the editor is closed and opened again. Or
 //
+//   halvern-foreign-host --format lv2 --plugin BUNDLE --impose W,H
+//
+// imposes W x H on the open editor as a host whose window grew around it
+// does, and prints "imposed WxH" (the host's window), "panel-offset X,Y"
+// (where the 1x panel's picture is found in the window, -1,-1 if it is not
+// whole in it), "panel-difference D" (how far the window there is from the
+// panel as first shown), "scale S" (the scale in the saved state) and
+// "reopened WxH". Or
+//
 //   halvern-foreign-host [--format vst3|lv2] --plugin BUNDLE --at X,Y --type TEXT
 //                        [--commit return|click] [--away X,Y] [--param TITLE]
 //                        [--host-keeps-focus MS]
@@ -57,8 +66,9 @@ struct Options
     bool hostKeepsFocus = false;
     int focusDelay = 0;
     bool lv2 = false;
-    int outX = -1, outY = -1;   // corner drag: out to here,
-    int backX = -1, backY = -1; // then back to here
+    int outX = -1, outY = -1;       // corner drag: out to here,
+    int backX = -1, backY = -1;     // then back to here
+    int imposeW = -1, imposeH = -1; // a size the host imposes
 };
 
 bool parsePoint (const char* text, int& x, int& y)
@@ -88,6 +98,7 @@ const PointOption pointOptions[] = {
     { "--away", &Options::awayX, &Options::awayY },
     { "--drag-out", &Options::outX, &Options::outY },
     { "--drag-back", &Options::backX, &Options::backY },
+    { "--impose", &Options::imposeW, &Options::imposeH },
 };
 
 bool parse (int argc, char** argv, Options& options)
@@ -132,7 +143,8 @@ bool parse (int argc, char** argv, Options& options)
     }
     const bool typing = options.x >= 0 && ! options.text.empty();
     const bool dragging = options.outX >= 0;
-    return ! options.bundle.empty() && typing != dragging;
+    const bool imposing = options.imposeW > 0 && options.imposeH > 0;
+    return ! options.bundle.empty() && (int) typing + (int) dragging + (int) imposing == 1;
 }
 
 int fail (const char* what)
@@ -312,7 +324,7 @@ int main (int argc, char** argv)
     if (! parse (argc, argv, options))
     {
         std::fprintf (stderr, "usage: halvern-foreign-host [--format vst3|lv2] --plugin BUNDLE "
-                              "(--drag-out X,Y [--drag-back X,Y] | --at X,Y --type TEXT "
+                              "(--impose W,H | --drag-out X,Y [--drag-back X,Y] | --at X,Y --type TEXT "
                               "[--commit return|click] [--away X,Y] [--param TITLE] [--host-keeps-focus MS])\n");
         return 2;
     }
@@ -372,6 +384,51 @@ int main (int argc, char** argv)
         const auto pixels = grab (display, window, width, height);
         if (std::any_of (pixels.begin(), pixels.end(), [] (unsigned long p) { return p != 0; }))
             break;
+    }
+
+    if (options.imposeW > 0)
+    {
+        // The panel as first shown, then the window with the host's size.
+        const auto panel = grab (display, window, width, height);
+        if (! editor->impose (options.imposeW, options.imposeH))
+            return fail ("the editor has no interface for a size the host imposes");
+        host.pump (300);
+        std::printf ("imposed %s\n", windowSize (display, window).c_str());
+        const auto shown = grab (display, window, options.imposeW, options.imposeH);
+
+        // Where the first picture sits whole in the new one, searched along
+        // both axes from the top-left corner.
+        int bestX = -1, bestY = -1;
+        double best = 255.0;
+        for (int y = 0; y + height <= options.imposeH; ++y)
+            for (int x = 0; x + width <= options.imposeW; ++x)
+            {
+                std::vector<unsigned long> part;
+                part.reserve (panel.size());
+                for (int row = 0; row < height; ++row)
+                    part.insert (part.end(), shown.begin() + (y + row) * options.imposeW + x,
+                                 shown.begin() + (y + row) * options.imposeW + x + width);
+                const auto difference = meanDifference (panel, part);
+                if (difference < best)
+                {
+                    best = difference;
+                    bestX = x;
+                    bestY = y;
+                }
+            }
+        std::printf ("panel-offset %d,%d\npanel-difference %.3f\n", bestX, bestY, best);
+        std::printf ("scale %s\n", editor->savedScale().c_str());
+
+        if (! reopen())
+            return fail ("the editor cannot be opened again");
+        host.pump (300);
+        std::printf ("reopened %s\n", windowSize (display, window).c_str());
+        std::fflush (stdout);
+        editor->close();
+        host.editor = nullptr;
+        editor.reset();
+        XCloseDisplay (display);
+        return 0;
     }
 
     if (options.outX >= 0)

@@ -211,6 +211,28 @@ public:
         return text;
     }
 
+    bool impose (int w, int h) override
+    {
+        const auto* hostResize = static_cast<const LV2UI_Resize*> (uiDescriptor->extension_data (LV2_UI__resize));
+        if (ui == nullptr || hostResize == nullptr || hostResize->ui_resize == nullptr)
+            return false;
+        XResizeWindow (display, window, (unsigned) w, (unsigned) h);
+        XSync (display, False);
+        hostResize->ui_resize (ui, w, h);
+        pump (300);
+        return true;
+    }
+
+    std::string savedScale() override
+    {
+        const auto state = decodeFrameworkBase64 (savedState());
+        const auto at = state.find ("scale_fac_id=\"");
+        if (at == std::string::npos)
+            return {};
+        const auto start = at + 14;
+        return state.substr (start, state.find ('"', start) - start);
+    }
+
     std::vector<std::string> edits() override { return {}; }
 
 private:

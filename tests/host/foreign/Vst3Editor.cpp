@@ -456,6 +456,10 @@ public:
             frame->pump (milliseconds);
     }
 
+    // Ardour leaves a VST3 view its own size (an empty strip beside it).
+    bool impose (int, int) override { return false; }
+    std::string savedScale() override { return {}; }
+
     std::string valueText (const std::string& title) override
     {
         Vst::ParamID id = 0;
