@@ -5,6 +5,7 @@
 #include "PluginHost.h"
 #include "PresetFile.h"
 #include "Progress.h"
+#include "RenderWarnings.h"
 
 #include <iostream>
 
@@ -207,6 +208,10 @@ void BatchRun::collect (Running& r)
         secondsRendered += secondsOf (plan.jobs[r.job]);
         if (! options.quiet)
             progressDisplay->printAbove (summary (r), true);
+        else
+            for (const auto& warning : renderWarnings (plan.jobs[r.job], r.result))
+                progressDisplay->printAbove (
+                    "halvern-render: warning: " + plan.jobs[r.job].output.getFullPathName() + ": " + warning, false);
     }
     else if (r.result.status == RenderResult::Status::failed)
     {
@@ -233,15 +238,18 @@ juce::String BatchRun::summary (const Running& r) const
     const auto& job = plan.jobs[r.job];
     const auto& res = r.result;
 
+    const auto warnings = renderWarnings (job, res);
     if (options.isBatch())
         return "Rendered " + job.input.file.getFullPathName() + " -> " + job.output.getFullPathName() + "  " +
                describeAudio (job.input, job.samples) + ", peak " + Levels::dB (res.in.peak) + " -> " +
-               Levels::dB (res.out.peak) + ", " + describeSpeed (secondsOf (job), r.wallSeconds);
+               Levels::dB (res.out.peak) + ", " + describeSpeed (secondsOf (job), r.wallSeconds) +
+               (warnings.isEmpty() ? juce::String() : "; warning: " + warnings.joinIntoString ("; "));
 
     return "Rendered " + job.input.file.getFileName() + " -> " + job.output.getFullPathName() + "\n" + "  plug-in  " +
            chooseBundle (options).getFullPathName() + "\n" + "  audio    " + describeAudio (job.input, job.samples) +
            "\n" + "  input    " + res.in.describe() + "\n" + "  output   " + res.out.describe() + "\n" + "  latency  " +
            (options.compensateLatency ? juce::String (r.plugin.latency) + " samples compensated"
                                       : juce::String ("not compensated")) +
-           "\n" + "  time     " + describeSpeed (secondsOf (job), r.wallSeconds);
+           "\n" + "  time     " + describeSpeed (secondsOf (job), r.wallSeconds) +
+           (warnings.isEmpty() ? juce::String() : "\n  warning  " + warnings.joinIntoString ("\n  warning  "));
 }

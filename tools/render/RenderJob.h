@@ -28,6 +28,7 @@ struct RenderResult
     Status status = Status::failed;
     juce::String message;
     Levels in, out;
+    juce::int64 clipped = 0; // output samples beyond what an integer format holds
 };
 
 // Renders the job through a prepared plug-in instance on the calling thread
