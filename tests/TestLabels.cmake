@@ -32,6 +32,7 @@ set(halvern_slow_cases
     EditorInHostWindow.ScaleSurvivesReopeningAndASessionReload
     EditorInHostWindow.TypedValueEntryWorksInAForeignHostWindowThroughLv2
     EditorInHostWindow.TypedValueEntryWorksInAForeignHostWindowThroughVst3
+    RenderBatch.TheProgressLineFitsTheTerminal
     StandaloneApp.WithoutADisplayExitsWithOneLine)
 
 function(halvern_label_cases cases first_label)
