@@ -60,6 +60,7 @@ int BatchRun::run()
     const auto started = now();
     const bool batch = options.isBatch();
     const auto atOnce = std::min (plan.jobs.size(), (size_t) (batch ? std::max (1, options.jobs) : 1));
+    const auto aheadAtMost = 2 * atOnce + 8;
     std::deque<std::unique_ptr<Running>> ready; // prepared, waiting for a thread
     std::vector<std::unique_ptr<Running>> running;
     size_t next = 0;
@@ -68,9 +69,11 @@ int BatchRun::run()
     {
         const bool stopping = Interruption::requested();
 
-        // As many prepared ahead as can run at once (the first one checks the
-        // settings for the whole run, before anything renders).
-        while (! stopping && next < plan.jobs.size() && ready.size() < atOnce)
+        // Prepared ahead: twice as many as run at once and a few more, so
+        // that instances settle while others render, short files too (the
+        // first one checks the settings for the whole run, before anything
+        // renders).
+        while (! stopping && next < plan.jobs.size() && ready.size() < aheadAtMost)
             ready.push_back (prepare (next++));
 
         while (! stopping && running.size() < atOnce && ! ready.empty() && settled (*ready.front()))
@@ -163,7 +166,9 @@ bool BatchRun::settled (const Running& r) const
 void BatchRun::pumpMessages()
 {
     const auto before = now();
-    PluginHost::handleHostMessages (5);
+    // Short slices, so that a finished file is collected and the next one
+    // started soon, however short the files are.
+    PluginHost::handleHostMessages (1);
     pumped += now() - before;
 }
 
@@ -195,12 +200,7 @@ void BatchRun::collect (Running& r)
     if (r.thread.joinable())
         r.thread.join();
 
-    // The first instance stays until the end, which keeps the plug-in's
-    // module loaded instead of loading it anew for every file.
-    if (moduleAnchor == nullptr)
-        moduleAnchor = std::move (r.plugin.instance);
-    else
-        retired.push_back (std::move (r.plugin.instance));
+    retired.push_back (std::move (r.plugin.instance));
 
     if (r.result.status == RenderResult::Status::rendered)
     {
