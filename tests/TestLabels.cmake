@@ -32,6 +32,7 @@ set(halvern_slow_cases
     EditorInHostWindow.ScaleSurvivesReopeningAndASessionReload
     EditorInHostWindow.TypedValueEntryWorksInAForeignHostWindowThroughLv2
     EditorInHostWindow.TypedValueEntryWorksInAForeignHostWindowThroughVst3
+    RenderBatch.PlanningChecksEachPathAgainstASetOfTheInputs
     RenderBatch.TheProgressLineFitsTheTerminal
     StandaloneApp.WithoutADisplayExitsWithOneLine)
 
