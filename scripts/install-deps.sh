@@ -9,7 +9,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev
     libflac-dev libvorbis-dev libogg-dev
     xvfb xauth libx11-dev libxtst-dev
-    python3 liblilv-dev lv2-dev sordi lilv-utils
+    python3 liblilv-dev lv2-dev sordi lilv-utils strace
     "$@"
 )
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Halvern in Release, installs the VST3 bundle into ~/.vst3 with its
-# factory presets, the LV2 bundle (presets inside) into ~/.lv2 and the
-# standalone app into ~/.local/bin, prints what a VST3 host sees of the
+# factory presets, the LV2 bundle (presets inside) into ~/.lv2, the
+# standalone app and the command-line tools halvern-render and halvern-inspect
+# into ~/.local/bin, prints what a VST3 host sees of the
 # installed bundle, and renders a short demo bass line through it into demo/.
 set -euo pipefail
 
@@ -31,6 +32,8 @@ target="$HOME/.vst3/Halvern.vst3"
 install_copy "$artefacts/VST3/Halvern.vst3" "$target"
 install_copy "$artefacts/LV2/Halvern.lv2" "$HOME/.lv2/Halvern.lv2"
 install_copy "$artefacts/Standalone/Halvern" "$HOME/.local/bin/halvern"
+install_copy "$build/halvern-render_artefacts/Release/halvern-render" "$HOME/.local/bin/halvern-render"
+install_copy "$build/halvern-inspect_artefacts/Release/halvern-inspect" "$HOME/.local/bin/halvern-inspect"
 
 # The factory presets, where VST3 hosts on Linux look for a user's presets;
 # the user's own presets in that folder stay as they are.
@@ -56,4 +59,8 @@ mkdir -p "$demo"
     --set Mix=45 --set Drive=65 --set Frequency=90 --set Tone=55 --set Style=24db --set Link=on
 echo
 echo "Listen to $demo/bassline.wav and $demo/bassline-halvern.wav."
-echo "Render your own: $build/halvern-render_artefacts/Release/halvern-render IN.wav OUT.wav --set Mix=40 (see --help)."
+echo "Render your own: halvern-render IN.wav OUT.wav --set Mix=40 (see --help; installed in ~/.local/bin)."
+case ":$PATH:" in
+*":$HOME/.local/bin:"*) ;;
+*) echo "~/.local/bin is not on your PATH: add it (e.g. in ~/.profile) to run halvern, halvern-render and halvern-inspect by name." ;;
+esac

@@ -33,6 +33,8 @@ set(halvern_slow_cases
     EditorInHostWindow.ScaleSurvivesReopeningAndASessionReload
     EditorInHostWindow.TypedValueEntryWorksInAForeignHostWindowThroughLv2
     EditorInHostWindow.TypedValueEntryWorksInAForeignHostWindowThroughVst3
+    RenderBatch.PlanningChecksEachPathAgainstASetOfTheInputs
+    RenderBatch.TheProgressLineFitsTheTerminal
     StandaloneApp.WithoutADisplayExitsWithOneLine)
 
 function(halvern_label_cases cases first_label)

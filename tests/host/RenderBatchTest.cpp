@@ -3,6 +3,12 @@
 
 #include "RenderToolFixture.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace
 {
 class RenderBatch : public RenderTool
@@ -152,6 +158,133 @@ TEST_F (RenderBatch, CollidingNamesAndInputsAsOutputsAreRefusedBeforeAnythingRen
     EXPECT_EQ (occurrences (r.output, "the output file is the input file"), 2) << r.output;
     EXPECT_TRUE (bytesOf (juce::File (a)) == before);
     EXPECT_EQ (namesIn ("a"), juce::StringArray ({ "x.wav", "y.wav" }));
+}
+
+// The stat calls of a run, as strace counts them (-1 when strace is missing).
+juce::int64 statCallsOf (const juce::StringArray& args, const juce::File& log)
+{
+    auto traced = juce::StringArray{
+        "strace", "-f", "-qq", "-c", "-o", log.getFullPathName(), "-e", "trace=stat,lstat,newfstatat,statx"
+    };
+    traced.addArray (args);
+    if (runProcess (traced, 600000).exitCode == 127 || ! log.existsAsFile())
+        return -1;
+    juce::StringArray lines;
+    lines.addLines (log.loadFileAsString());
+    lines.removeEmptyStrings();
+    // The last line: "100.00  seconds  usecs/call  calls  errors  total".
+    juce::StringArray total;
+    total.addTokens (lines[lines.size() - 1], " ", "");
+    total.removeEmptyStrings();
+    return total.size() >= 5 && total[total.size() - 1] == "total" ? total[3].getLargeIntValue() : -1;
+}
+
+TEST_F (RenderBatch, PlanningChecksEachPathAgainstASetOfTheInputs)
+{
+    // 1000 inputs whose outputs exist already: every one refused at planning,
+    // nothing rendered. One of the outputs is a second link to another input.
+    constexpr int inputs = 1000;
+    juce::StringArray args{ "--out-dir", file ("out").getFullPathName(), "--quiet" };
+    const auto one = writeInput ("a/in.wav", 1, 0.001, 16);
+    for (int i = 0; i < inputs; ++i)
+    {
+        const auto name = "in" + juce::String (i).paddedLeft ('0', 4) + ".wav";
+        ASSERT_TRUE (one.copyFileTo (file ("a").getChildFile (name)));
+        args.add (file ("a").getChildFile (name).getFullPathName());
+        if (i != 500)
+            file ("out").getChildFile (name).create();
+    }
+    ASSERT_EQ (::link (file ("a/in0100.wav").getFullPathName().toRawUTF8(),
+                       file ("out/in0500.wav").getFullPathName().toRawUTF8()),
+               0);
+
+    const auto r = run (args);
+    EXPECT_EQ (r.exitCode, 2) << r.output.substring (0, 2000);
+    EXPECT_EQ (occurrences (r.output, "exists (use --force to overwrite)"), inputs - 1);
+    EXPECT_EQ (occurrences (r.output, "out/in0500.wav is one of the input files"), 1) << r.output.substring (0, 2000);
+
+    const auto calls = statCallsOf (command (args), file ("strace.log"));
+    if (calls < 0)
+        GTEST_SKIP() << "strace is missing (scripts/install-deps.sh installs it)";
+    // A few per input (the input, its output, their folders); comparing every
+    // output with every input would be a million.
+    EXPECT_LT (calls, 40 * inputs) << "stat calls for " << inputs << " inputs";
+}
+
+// Runs the tool with stderr on a pseudo-terminal `columns` wide; what it
+// wrote there.
+std::string runOnTerminal (const juce::StringArray& args, int columns)
+{
+    const int master = ::posix_openpt (O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt (master) != 0 || ::unlockpt (master) != 0)
+        return {};
+    const std::string slaveName = ::ptsname (master);
+    const int slave = ::open (slaveName.c_str(), O_RDWR | O_NOCTTY);
+    winsize size{};
+    size.ws_col = (unsigned short) columns;
+    size.ws_row = 24;
+    ::ioctl (slave, TIOCSWINSZ, &size);
+
+    std::vector<std::string> strings;
+    for (const auto& a : args)
+        strings.push_back (a.toStdString());
+    std::vector<char*> argv;
+    for (auto& s : strings)
+        argv.push_back (s.data());
+    argv.push_back (nullptr);
+
+    const auto pid = ::fork();
+    if (pid == 0)
+    {
+        const int null = ::open ("/dev/null", O_WRONLY);
+        ::dup2 (null, STDOUT_FILENO);
+        ::dup2 (slave, STDERR_FILENO);
+        ::close (master);
+        ::execv (argv[0], argv.data());
+        ::_exit (127);
+    }
+    ::close (slave);
+    std::string written;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read (master, buffer, sizeof buffer)) > 0;)
+        written.append (buffer, (size_t) n);
+    ::close (master);
+    int status = 0;
+    ::waitpid (pid, &status, 0);
+    return written;
+}
+
+TEST_F (RenderBatch, TheProgressLineFitsTheTerminal)
+{
+    juce::StringArray args{ "--out-dir", file ("out").getFullPathName(), "--block", "1" };
+    for (int i = 0; i < 2; ++i)
+        args.add (writeInput ("a/in" + juce::String (i) + ".wav", 2, 20.0, 16).getFullPathName());
+
+    for (const int columns : { 80, 40 })
+    {
+        SCOPED_TRACE (juce::String (columns) + " columns");
+        file ("out").deleteRecursively();
+        file ("out").createDirectory();
+        const auto written = runOnTerminal (command (args), columns);
+        ASSERT_NE (written.find ("0/2 files"), std::string::npos) << "no progress line drawn:\n" << written;
+        // Every piece between carriage returns and line ends fits.
+        size_t longest = 0, start = 0;
+        for (size_t i = 0; i <= written.size(); ++i)
+            if (i == written.size() || written[i] == '\r' || written[i] == '\n')
+            {
+                longest = std::max (longest, i - start);
+                start = i + 1;
+            }
+        EXPECT_LT (longest, (size_t) columns) << written;
+    }
+
+    // With stderr not a terminal, no line at all.
+    file ("out").deleteRecursively();
+    file ("out").createDirectory();
+    const auto r = run (args);
+    EXPECT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_FALSE (r.output.contains ("\r")) << r.output;
+    EXPECT_FALSE (r.output.contains ("x real time  ")) << r.output;
 }
 
 TEST_F (RenderBatch, AnInterruptedBatchLeavesOnlyCompleteFiles)

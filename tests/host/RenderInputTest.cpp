@@ -102,6 +102,32 @@ TEST_F (RenderInput, ADamagedInputIsRefusedWithTheFramesClaimedAndHeld)
     EXPECT_EQ (read (file ("out.wav")).getNumSamples(), 0);
 }
 
+TEST_F (RenderInput, AStreamedWavWithItsSizesLeftOpenIsReadToTheEndOfTheFile)
+{
+    const auto whole = writeInput ("whole.wav", 2, 0.5, 16);
+    auto streamed = bytesOf (whole);
+    const auto dataStart = (size_t) sampleDataStart (streamed);
+    putLittleEndian32 (streamed, 4, 0xffffffffu);
+    putLittleEndian32 (streamed, dataStart - 4, 0xffffffffu);
+    file ("streamed.wav").replaceWithData (streamed.getData(), streamed.getSize());
+
+    const auto r = run ({ file ("streamed.wav").getFullPathName(), file ("out.wav").getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_TRUE (r.output.contains ("read to the end of the file, 22050 frames")) << r.output;
+    ASSERT_EQ (run ({ whole.getFullPathName(), file ("out-whole.wav").getFullPathName(), "--quiet" }).exitCode, 0);
+    EXPECT_TRUE (bytesOf (file ("out.wav")) == bytesOf (file ("out-whole.wav")));
+
+    // Only that pair of sizes: a data size of 0xFFFFFFFF under a RIFF size
+    // that was filled in still claims more than the file holds.
+    auto lying = bytesOf (whole);
+    putLittleEndian32 (lying, dataStart - 4, 0xffffffffu);
+    file ("lying.wav").replaceWithData (lying.getData(), lying.getSize());
+    const auto refused = run ({ file ("lying.wav").getFullPathName(), file ("out2.wav").getFullPathName() });
+    EXPECT_EQ (refused.exitCode, 2) << refused.output;
+    EXPECT_TRUE (refused.output.contains ("is damaged")) << refused.output;
+    EXPECT_FALSE (file ("out2.wav").exists());
+}
+
 TEST_F (RenderInput, AChannelCountOf65535IsReportedAsSuch)
 {
     auto wav = bytesOf (writeInput ("in.wav", 1, 0.1, 16));
@@ -186,6 +212,94 @@ TEST_F (RenderInput, WithoutBitsTheOutputKeepsTheInputsSamplesWhereItsFormatHold
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < asInt.getNumSamples(); ++i)
             ASSERT_NEAR (asInt.getSample (ch, i), asFloat.getSample (ch, i), 1e-7) << ch << " " << i;
+}
+
+// Integer samples at a file's own depth, as its reader gives them (the top
+// `bits` bits of 32).
+std::vector<int> integerSamplesOf (const juce::File& f)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (f));
+    if (reader == nullptr)
+        return {};
+    std::vector<int> samples ((size_t) reader->lengthInSamples);
+    int* channels[] = { samples.data() };
+    reader->read (channels, 1, 0, (int) samples.size(), false);
+    for (auto& s : samples)
+        s >>= 32 - (int) reader->bitsPerSample;
+    return samples;
+}
+
+TEST_F (RenderInput, ATransparentRenderOfAnIntegerFileIsABitExactCopy)
+{
+    // Every 8- and 16-bit value; a sweep over the 24-bit range with both ends
+    // in full. After 0.1 s of silence: the plug-in's gains glide to their
+    // first setting over the first milliseconds of a render, as in a host.
+    const auto valuesOf = [] (int bits)
+    {
+        const int lowest = -(1 << (bits - 1)), highest = (1 << (bits - 1)) - 1;
+        std::vector<int> v (4410, 0);
+        const int step = bits == 24 ? 251 : 1;
+        for (juce::int64 x = lowest; x <= highest; x += step)
+            v.push_back ((int) x);
+        for (int i = 0; bits == 24 && i < 512; ++i)
+            v.insert (v.end(), { lowest + i, highest - i });
+        return v;
+    };
+
+    struct Case
+    {
+        const char* extension;
+        int bits;
+    };
+    const Case cases[] = { { "wav", 8 },   { "aif", 8 },  { "wav", 16 }, { "aif", 16 },
+                           { "flac", 16 }, { "wav", 24 }, { "aif", 24 }, { "flac", 24 } };
+    const juce::StringArray transparent[] = { { "--set", "Bypass=On" },
+                                              { "--set", "Mix=0", "--set", "Position active=off", "--set",
+                                                "Input gain=0", "--set", "Output gain=0" } };
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    for (const auto& c : cases)
+    {
+        const auto in = file ("in." + juce::String (c.extension));
+        const auto values = valuesOf (c.bits);
+        {
+            std::unique_ptr<juce::AudioFormatWriter> w (
+                formats.findFormatForFileExtension (c.extension)
+                    ->createWriterFor (in.createOutputStream().release(), sampleRate, 1, c.bits, {}, 0));
+            ASSERT_NE (w, nullptr);
+            std::vector<int> leftJustified;
+            for (const auto v : values)
+                leftJustified.push_back ((int) ((juce::int64) v * ((juce::int64) 1 << (32 - c.bits))));
+            const int* channels[] = { leftJustified.data(), nullptr };
+            ASSERT_TRUE (w->write (channels, (int) leftJustified.size()));
+        }
+        ASSERT_EQ (integerSamplesOf (in), values) << "the test's own input";
+
+        for (const auto& settings : transparent)
+        {
+            SCOPED_TRACE (juce::String (c.bits) + "-bit " + c.extension + " " + settings.joinIntoString (" "));
+            const auto out = file ("out." + juce::String (c.extension));
+            auto args = juce::StringArray{ in.getFullPathName(), out.getFullPathName(), "--force", "--quiet" };
+            args.addArray (settings);
+            const auto r = run (args);
+            ASSERT_EQ (r.exitCode, 0) << r.output;
+            const auto written = integerSamplesOf (out);
+            ASSERT_EQ (written.size(), values.size());
+            size_t changed = 0, first = values.size();
+            for (size_t i = 0; i < values.size(); ++i)
+                if (written[i] != values[i])
+                {
+                    ++changed;
+                    first = std::min (first, i);
+                }
+            EXPECT_EQ (changed, 0u) << "samples changed; the first: " << values[std::min (first, values.size() - 1)]
+                                    << " became " << written[std::min (first, values.size() - 1)];
+        }
+        in.deleteFile();
+    }
 }
 
 // The framework's frame around XML: what copyXmlToBinary writes.

@@ -104,6 +104,14 @@ TEST_F (RenderTool, BadInputIsRefusedAndNothingIsWritten)
         { "missing preset", { in, out, "--preset", file ("none.preset").getFullPathName() }, "cannot be read" },
         { "bad set syntax", { in, out, "--set", "Mix" }, "NAME=VALUE" },
         { "bad block size", { in, out, "--block", "0" }, "--block" },
+        // Numbers beyond an int's range must not wrap into a valid one.
+        { "block size 2^32 + 512", { in, out, "--block", "4294967808" }, "--block takes a whole number from 1" },
+        { "jobs 2^32 + 1",
+          { "--out-dir", folder.getFullPathName(), in, "--jobs", "4294967297" },
+          "--jobs takes a whole number from 1" },
+        { "jobs of twenty digits",
+          { "--out-dir", folder.getFullPathName(), in, "--jobs", "18446744073709551617" },
+          "--jobs takes a whole number from 1" },
         { "32-bit float FLAC",
           { in, file ("out.flac").getFullPathName(), "--bits", "32f" },
           "FLAC has no 32-bit float" },
@@ -186,7 +194,78 @@ TEST_F (RenderTool, SummaryAndHelp)
     EXPECT_EQ (help.exitCode, 0);
     for (const char* option :
          { "--set", "--plugin", "--preset", "--save-preset", "--block", "--no-latency-compensation", "--bits",
-           "--force", "--quiet", "--list-params", "--out-dir", "--jobs", "--format", "example" })
+           "--force", "--quiet", "--list-params", "--out-dir", "--jobs", "--format", "example", "clipped and\ncounted",
+           "the exit code stays 0" })
         EXPECT_TRUE (help.output.contains (option)) << option;
+}
+
+// Writes float samples as a 32-bit float WAV.
+juce::File writeFloatWav (const juce::File& f, const juce::AudioBuffer<float>& b)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> w (
+        wav.createWriterFor (f.createOutputStream().release(), sampleRate, (unsigned) b.getNumChannels(), 32, {}, 0));
+    if (w != nullptr)
+        w->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    return f;
+}
+
+TEST_F (RenderTool, ClippingAndNonFiniteInputAreReportedAsWarnings)
+{
+    // All but the six samples at the sines' zero crossings clip at +96 dB.
+    const auto loud = writeInput ("loud.wav", 2, 1.0, 16);
+    auto odd = testSignal (1, 1.0);
+    odd.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+    odd.setSample (0, 200, std::numeric_limits<float>::infinity());
+    odd.setSample (0, 300, -std::numeric_limits<float>::infinity());
+    const auto withNaN = writeFloatWav (file ("nan.wav"), odd);
+    const juce::StringArray louder{ "--set", "Input gain=48", "--set", "Mix=100",
+                                    "--set", "Drive=100",     "--set", "Output gain=48" };
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray args;
+        const char* expected; // in the summary, or on stderr with --quiet
+    };
+    auto clipping = juce::StringArray{ loud.getFullPathName(), file ("out.wav").getFullPathName() };
+    clipping.addArray (louder);
+    auto clippingQuiet = clipping;
+    clippingQuiet.add ("--quiet");
+    auto clippingBatch = juce::StringArray{ "--out-dir", file ("batch").getFullPathName(), loud.getFullPathName() };
+    clippingBatch.addArray (louder);
+    const Case cases[] = {
+        { "16-bit output, summary", clipping, "\n  warning  88194 of 88200 output samples clipped" },
+        { "16-bit output, --quiet", clippingQuiet, "halvern-render: warning: " },
+        { "batch line", clippingBatch, "; warning: 88194 of 88200 output samples clipped" },
+        { "NaN and infinities in the input",
+          { withNaN.getFullPathName(), file ("out.wav").getFullPathName() },
+          "  warning  3 of 44100 input samples are not finite" },
+        { "NaN and infinities, --quiet",
+          { withNaN.getFullPathName(), file ("out.wav").getFullPathName(), "--quiet" },
+          "warning: " },
+    };
+    ASSERT_TRUE (file ("batch").createDirectory());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        file ("out.wav").deleteFile();
+        file ("batch").getChildFile ("loud.wav").deleteFile();
+        const auto r = run (c.args);
+        EXPECT_EQ (r.exitCode, 0) << "clipping is a warning, not a failure\n" << r.output;
+        EXPECT_TRUE (r.output.contains (c.expected)) << r.output;
+    }
+
+    // The input's levels are those of its finite samples: the signal's own,
+    // not -inf or +inf.
+    const auto r = run ({ withNaN.getFullPathName(), file ("out.wav").getFullPathName(), "--force" });
+    EXPECT_TRUE (r.output.contains ("input    peak -")) << r.output;
+    EXPECT_FALSE (r.output.contains ("RMS -inf")) << r.output;
+    EXPECT_FALSE (r.output.contains ("peak inf")) << r.output;
+
+    // Nothing clipped, nothing said.
+    const auto quiet = run ({ loud.getFullPathName(), file ("clean.wav").getFullPathName(), "--quiet" });
+    EXPECT_EQ (quiet.exitCode, 0);
+    EXPECT_EQ (quiet.output, juce::String());
 }
 } // namespace

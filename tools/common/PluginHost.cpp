@@ -57,6 +57,39 @@ Loaded load (const juce::File& bundle, double sampleRate, int blockSize)
     return result;
 }
 
+Module::Module (juce::File b)
+    : bundle (std::move (b))
+{
+}
+
+Module::~Module() = default;
+
+std::unique_ptr<juce::AudioPluginInstance> Module::createInstance (double sampleRate, int blockSize,
+                                                                   juce::String& error)
+{
+    if (! description)
+    {
+        auto loaded = load (bundle, sampleRate, blockSize);
+        if (loaded.instance == nullptr)
+        {
+            error = loaded.error;
+            return nullptr;
+        }
+        description = loaded.description;
+        return std::move (loaded.instance);
+    }
+
+    // From the second instance on (a single one needs no anchor): an
+    // instance of its own, never handed out.
+    if (anchor == nullptr)
+        anchor = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+
+    auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+    if (instance == nullptr && error.isEmpty())
+        error = "the VST3 host could not create an instance";
+    return instance;
+}
+
 juce::String describeParameters (juce::AudioPluginInstance& instance)
 {
     juce::String text;

@@ -27,6 +27,29 @@ struct Loaded
 
 Loaded load (const juce::File& bundle, double sampleRate, int blockSize);
 
+// A bundle's module, loaded and scanned once, from which any number of
+// independent instances are made: each has its own processor and controller,
+// so what one renders does not depend on the others. Once a second instance
+// is asked for, one more stays with the module until it is deleted, which
+// keeps the VST3 host layer from closing and reopening the module between
+// instances.
+class Module
+{
+public:
+    explicit Module (juce::File bundle);
+    ~Module();
+
+    // A new instance; nothing, with `error` set, when the bundle cannot be
+    // loaded. On the message thread.
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRate, int blockSize, juce::String& error);
+
+private:
+    juce::File bundle;
+    juce::VST3PluginFormat format;
+    std::optional<juce::PluginDescription> description;
+    std::unique_ptr<juce::AudioPluginInstance> anchor;
+};
+
 // One line per parameter: index, host ID, name, unit, plain range, default
 // and current value texts.
 juce::String describeParameters (juce::AudioPluginInstance& instance);

@@ -4,6 +4,7 @@
 #include "BadInput.h"
 #include "FileKind.h"
 #include "ReadableFile.h"
+#include "StreamedWav.h"
 
 #include <FLAC/stream_decoder.h>
 
@@ -164,7 +165,13 @@ AudioInput AudioInput::open (const juce::File& file)
     else if (in.length > 0)
     {
         const auto real = framesInUncompressedFile (file, *in.format, channels, in.bitsPerSample);
-        if (real < in.length)
+        if (real < in.length && dynamic_cast<juce::WavAudioFormat*> (in.format.get()) != nullptr &&
+            StreamedWav::sizesLeftOpen (file))
+        {
+            in.length = real;
+            in.readToEnd = true;
+        }
+        else if (real < in.length)
             throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " +
                             juce::String (in.length) + " frames, the file holds " + juce::String (real) };
     }

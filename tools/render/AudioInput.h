@@ -7,7 +7,8 @@
 // An input audio file that has been checked: a supported format whose reader
 // opens, one or two channels, a usable sample rate, and every frame its
 // header claims really in the file (a truncated file or a lying header is
-// refused rather than padded with invented silence).
+// refused rather than padded with invented silence). A WAV streamed with
+// its sizes left open is read to the end of the file.
 class AudioInput
 {
 public:
@@ -23,6 +24,7 @@ public:
     juce::int64 length = 0;
     int bitsPerSample = 0;
     bool isFloat = false;
+    bool readToEnd = false; // a streamed WAV whose sizes were left open: its data runs to the end of the file
 
 private:
     std::shared_ptr<juce::AudioFormat> format;

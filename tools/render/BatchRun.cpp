@@ -7,6 +7,7 @@
 #include "PluginHost.h"
 #include "PresetFile.h"
 #include "Progress.h"
+#include "RenderWarnings.h"
 
 #include <iostream>
 
@@ -61,6 +62,7 @@ int BatchRun::run()
     const auto started = now();
     const bool batch = options.isBatch();
     const auto atOnce = std::min (plan.jobs.size(), (size_t) (batch ? std::max (1, options.jobs) : 1));
+    const auto aheadAtMost = 2 * atOnce + 8;
     std::deque<std::unique_ptr<Running>> ready; // prepared, waiting for a thread
     std::vector<std::unique_ptr<Running>> running;
     size_t next = 0;
@@ -69,9 +71,11 @@ int BatchRun::run()
     {
         const bool stopping = Interruption::requested() || presetError.isNotEmpty();
 
-        // As many prepared ahead as can run at once (the first one checks the
-        // settings for the whole run, before anything renders).
-        while (! stopping && next < plan.jobs.size() && ready.size() < atOnce)
+        // Prepared ahead: twice as many as run at once and a few more, so
+        // that instances settle while others render, short files too (the
+        // first one checks the settings for the whole run, before anything
+        // renders).
+        while (! stopping && next < plan.jobs.size() && ready.size() < aheadAtMost)
             ready.push_back (prepare (next++));
 
         while (! stopping && presetError.isEmpty() && running.size() < atOnce && ! ready.empty() &&
@@ -171,7 +175,9 @@ bool BatchRun::settled (const Running& r) const
 void BatchRun::pumpMessages()
 {
     const auto before = now();
-    PluginHost::handleHostMessages (5);
+    // Short slices, so that a finished file is collected and the next one
+    // started soon, however short the files are.
+    PluginHost::handleHostMessages (1);
     pumped += now() - before;
 }
 
@@ -216,12 +222,7 @@ void BatchRun::collect (Running& r)
     if (r.thread.joinable())
         r.thread.join();
 
-    // The first instance stays until the end, which keeps the plug-in's
-    // module loaded instead of loading it anew for every file.
-    if (moduleAnchor == nullptr)
-        moduleAnchor = std::move (r.plugin.instance);
-    else
-        retired.push_back (std::move (r.plugin.instance));
+    retired.push_back (std::move (r.plugin.instance));
 
     publish (r);
     if (r.result.status == RenderResult::Status::rendered)
@@ -230,6 +231,10 @@ void BatchRun::collect (Running& r)
         secondsRendered += secondsOf (plan.jobs[r.job]);
         if (! options.quiet)
             progressDisplay->printAbove (summary (r), true);
+        else
+            for (const auto& warning : renderWarnings (plan.jobs[r.job], r.result))
+                progressDisplay->printAbove (
+                    "halvern-render: warning: " + plan.jobs[r.job].output.getFullPathName() + ": " + warning, false);
     }
     else if (r.result.status == RenderResult::Status::failed)
     {
@@ -273,15 +278,18 @@ juce::String BatchRun::summary (const Running& r) const
     const auto& job = plan.jobs[r.job];
     const auto& res = r.result;
 
+    const auto warnings = renderWarnings (job, res);
     if (options.isBatch())
         return "Rendered " + job.input.file.getFullPathName() + " -> " + job.output.getFullPathName() + "  " +
                describeAudio (job.input, job.samples) + ", peak " + Levels::dB (res.in.peak) + " -> " +
-               Levels::dB (res.out.peak) + ", " + describeSpeed (secondsOf (job), r.wallSeconds);
+               Levels::dB (res.out.peak) + ", " + describeSpeed (secondsOf (job), r.wallSeconds) +
+               (warnings.isEmpty() ? juce::String() : "; warning: " + warnings.joinIntoString ("; "));
 
     return "Rendered " + job.input.file.getFileName() + " -> " + job.output.getFullPathName() + "\n" + "  plug-in  " +
            chooseBundle (options).getFullPathName() + "\n" + "  audio    " + describeAudio (job.input, job.samples) +
            "\n" + "  input    " + res.in.describe() + "\n" + "  output   " + res.out.describe() + "\n" + "  latency  " +
            (options.compensateLatency ? juce::String (r.plugin.latency) + " samples compensated"
                                       : juce::String ("not compensated")) +
-           "\n" + "  time     " + describeSpeed (secondsOf (job), r.wallSeconds);
+           "\n" + "  time     " + describeSpeed (secondsOf (job), r.wallSeconds) +
+           (warnings.isEmpty() ? juce::String() : "\n  warning  " + warnings.joinIntoString ("\n  warning  "));
 }

@@ -12,8 +12,9 @@
 // Renders the planned jobs, each through its own plug-in instance on a thread
 // of its own, up to --jobs at once, with one progress line and one summary
 // per file. Instances are created, prepared and deleted on the message
-// thread (this one), as a DAW does, and prepared ahead so that a file starts
-// as soon as a thread is free.
+// thread (this one), as a DAW does, all from one loaded module, and prepared
+// ahead (more than run at once, so that they settle while others render) so
+// that a file starts as soon as a thread is free.
 class BatchRun
 {
 public:
@@ -51,7 +52,6 @@ private:
     juce::MemoryBlock savedState;
     std::unique_ptr<PendingFile> presetFile; // --save-preset, written before anything renders
     juce::String presetError;                // why it could not be written
-    std::unique_ptr<juce::AudioPluginInstance> moduleAnchor;
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> retired; // finished, to delete
 
     double pumped = 0.0; // seconds spent handling the host's messages

@@ -4,11 +4,13 @@
 
 #include <cmath>
 
-// Peak and RMS of the samples seen, for the summary.
+// Peak and RMS of the finite samples seen, for the summary; NaN and infinite
+// samples are counted apart, so that one of them does not make the levels
+// meaningless.
 struct Levels
 {
     double peak = 0.0, sumOfSquares = 0.0;
-    juce::int64 count = 0;
+    juce::int64 count = 0, nonFinite = 0;
 
     void add (const juce::AudioBuffer<float>& b, int start, int n)
     {
@@ -16,11 +18,18 @@ struct Levels
             for (int i = start; i < start + n; ++i)
             {
                 const double x = b.getSample (c, i);
+                if (! std::isfinite (x))
+                {
+                    ++nonFinite;
+                    continue;
+                }
                 peak = std::max (peak, std::abs (x));
                 sumOfSquares += x * x;
                 ++count;
             }
     }
+
+    juce::int64 samples() const { return count + nonFinite; }
 
     double rms() const { return count > 0 ? std::sqrt (sumOfSquares / (double) count) : 0.0; }
 

@@ -67,17 +67,8 @@ juce::File chooseBundle (const RenderOptions& o)
 
 std::unique_ptr<juce::AudioPluginInstance> PluginLoader::create (double sampleRate, int blockSize)
 {
-    if (! description)
-    {
-        auto loaded = PluginHost::load (bundle, sampleRate, blockSize);
-        if (loaded.instance == nullptr)
-            throw BadInput{ "cannot load the plug-in: " + loaded.error };
-        description = loaded.description;
-        return std::move (loaded.instance);
-    }
-
     juce::String error;
-    auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+    auto instance = module.createInstance (sampleRate, blockSize, error);
     if (instance == nullptr)
         throw BadInput{ "cannot load the plug-in: " + (error.isEmpty() ? juce::String ("no instance") : error) };
     return instance;

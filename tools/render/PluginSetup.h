@@ -1,18 +1,19 @@
 #pragma once
 
+#include "PluginHost.h"
 #include "RenderOptions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 
-// Creates instances of the bundle through the VST3 host layer; the bundle is
-// scanned for its description once, not for every file.
+// Creates instances of the bundle through the VST3 host layer, all from one
+// module loaded and scanned once, not for every file.
 class PluginLoader
 {
 public:
     explicit PluginLoader (juce::File bundleToLoad)
-        : bundle (std::move (bundleToLoad))
+        : module (std::move (bundleToLoad))
     {
     }
 
@@ -20,9 +21,7 @@ public:
     std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate, int blockSize);
 
 private:
-    juce::File bundle;
-    juce::VST3PluginFormat format;
-    std::optional<juce::PluginDescription> description;
+    PluginHost::Module module;
 };
 
 // One instance of the plug-in for one file, loaded through the VST3 host

@@ -2,6 +2,7 @@
 
 #include "Interruption.h"
 #include "NativePath.h"
+#include "TerminalWidth.h"
 
 #include <cstdio>
 #include <iostream>
@@ -34,13 +35,25 @@ void Progress::update (double done, int filesDone)
         return;
     lastDrawn = nowMs;
     const double fraction = total > 0.0 ? std::min (1.0, done / total) : 1.0;
-    const int width = 30, filled = (int) (fraction * width);
-    std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), '-') << "] "
-              << juce::String (juce::roundToInt (fraction * 100.0)).paddedLeft (' ', 3) << "%  ";
-    if (files > 1)
-        std::cerr << filesDone << "/" << files << " files  ";
-    std::cerr << clock (done) << " / " << clock (total) << "  " << juce::String (done / wall, 1) << "x real time   "
-              << std::flush;
+
+    // The line fits the terminal, one column spare (writing the last column
+    // wraps some terminals): the bar shrinks first, then goes; the text is
+    // cut last.
+    columns = std::max (1, TerminalWidth::ofStderr() - 1);
+    const auto text =
+        juce::String (juce::roundToInt (fraction * 100.0)).paddedLeft (' ', 3) + "%  " +
+        (files > 1 ? juce::String (filesDone) + "/" + juce::String (files) + " files  " : juce::String()) +
+        clock (done) + " / " + clock (total) + "  " + juce::String (done / wall, 1) + "x real time";
+    const int barWidth = std::min (30, columns - text.length() - 3);
+    juce::String line;
+    if (barWidth >= 10)
+    {
+        const int filled = (int) (fraction * barWidth);
+        line << "[" << juce::String::repeatedString ("#", filled)
+             << juce::String::repeatedString ("-", barWidth - filled) << "] ";
+    }
+    line = (line + text).substring (0, columns).paddedRight (' ', columns);
+    std::cerr << "\r" << line << std::flush;
     drawn = true;
     Interruption::checkOutputStreams();
 }
@@ -48,7 +61,7 @@ void Progress::update (double done, int filesDone)
 void Progress::clear()
 {
     if (drawn)
-        std::cerr << "\r" << std::string (100, ' ') << "\r" << std::flush;
+        std::cerr << "\r" << std::string ((size_t) columns, ' ') << "\r" << std::flush;
     drawn = false;
 }
 

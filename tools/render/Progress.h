@@ -3,7 +3,8 @@
 #include <juce_core/juce_core.h>
 
 // One progress line on stderr for everything being rendered, redrawn in
-// place, shown only on a terminal and only after the first second.
+// place and fitted to the terminal's width, shown only on a terminal and only
+// after the first second.
 class Progress
 {
 public:
@@ -28,4 +29,5 @@ private:
     double total;
     int files;
     juce::uint32 started, lastDrawn = 0;
+    int columns = 79; // of the line last drawn
 };

@@ -2,6 +2,8 @@
 
 #include "AudioFormats.h"
 #include "Interruption.h"
+#include "PendingFile.h"
+#include "SampleWriter.h"
 
 RenderResult renderFile (const RenderJob& job, juce::AudioPluginInstance& plugin, int blockSize, int latency,
                          std::atomic<juce::int64>& framesDone)
@@ -41,6 +43,7 @@ RenderResult renderFile (const RenderJob& job, juce::AudioPluginInstance& plugin
                      " failed: " + pending->file().close().getErrorMessage());
     };
 
+    SampleWriter samples (*writer, job.samples, channels, blockSize);
     juce::AudioBuffer<float> buffer (channels, blockSize);
     juce::MidiBuffer midi;
 
@@ -77,7 +80,7 @@ RenderResult renderFile (const RenderJob& job, juce::AudioPluginInstance& plugin
         if (keep > 0)
         {
             result.out.add (buffer, skip, keep);
-            if (! writer->writeFromAudioSampleBuffer (buffer, skip, keep))
+            if (! samples.write (buffer, skip, keep))
                 return writeFailed();
             written += keep;
         }
@@ -93,6 +96,7 @@ RenderResult renderFile (const RenderJob& job, juce::AudioPluginInstance& plugin
     if (finished.failed())
         return fail ("writing " + job.output.getFullPathName() + " failed: " + finished.getErrorMessage());
 
+    result.clipped = samples.clipped();
     result.status = RenderResult::Status::rendered;
     result.output = std::move (pending);
     return result;

@@ -31,6 +31,7 @@ struct RenderResult
     juce::String message;
     Levels in, out;
     std::unique_ptr<PendingFile> output; // when rendered: finished, not yet under its name
+    juce::int64 clipped = 0; // output samples beyond what an integer format holds
 };
 
 // Renders the job through a prepared plug-in instance on the calling thread

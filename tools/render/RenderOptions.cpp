@@ -8,9 +8,13 @@ namespace
 // nothing with the error set.
 std::optional<int> wholeNumber (const juce::String& option, const juce::String& value, int highest, juce::String& error)
 {
+    // Compared as digits first: a number too long for an int would wrap.
     const auto digits = value.retainCharacters ("0123456789");
-    const int n = value.getIntValue();
-    if (digits != value || n < 1 || n > highest)
+    const auto significant = digits.trimCharactersAtStart ("0");
+    const bool inRange = digits == value && digits.isNotEmpty() && significant.length() <= 10 &&
+                         significant.getLargeIntValue() >= 1 && significant.getLargeIntValue() <= highest;
+    const int n = inRange ? (int) significant.getLargeIntValue() : 0;
+    if (! inRange)
     {
         error = option + " takes a whole number from 1 to " + juce::String (highest) + ", not \"" + value + "\"";
         return std::nullopt;
@@ -33,6 +37,12 @@ compensated unless --no-latency-compensation is given. With --out-dir, every
 IN is rendered with the same settings into DIR under its own name, several at
 once; an IN that cannot be rendered is refused with its reason (exit code 2)
 while the others are.
+
+Samples that an integer OUT cannot hold (beyond full scale) are clipped and
+counted, and input samples that are not finite (NaN, infinite) are counted:
+both are reported as warnings in the summary, and the exit code stays 0, since
+a clipped render may be what was wanted. 32-bit float OUT (--bits 32f) never
+clips.
 
 options:
   --set NAME=VALUE        set a parameter before the first block; NAME is its ID or
@@ -64,7 +74,7 @@ options:
   --format wav|aiff|flac  with --out-dir: the outputs' format (default: each IN's)
   --force                 overwrite OUT (or a --save-preset file) if it exists as a
                           regular file; an input is never overwritten
-  --quiet                 no progress bar and no summary
+  --quiet                 no progress bar and no summary; warnings still go to stderr
   --list-params           list the parameters: ID, name, unit, range, default, current
   --list-presets          list the factory presets with their purpose
   --help                  this text

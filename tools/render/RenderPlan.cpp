@@ -4,18 +4,21 @@
 #include "AudioFormats.h"
 #include "BadInput.h"
 #include "FileIdentity.h"
+#include "FileKey.h"
 #include "FileKind.h"
+#include "PlanningProgress.h"
 #include "PresetFile.h"
+#include "Progress.h"
 #include "ReservedNames.h"
 
-#include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
-bool isAnyOf (const juce::File& file, const std::vector<juce::File>& others)
-{
-    return std::any_of (others.begin(), others.end(), [&] (const auto& o) { return FileIdentity::same (file, o); });
-}
+// The identities of every input, to check each output against all of them
+// at once.
+using InputKeys = std::unordered_set<juce::String>;
 
 // Something of that name (a dangling link too) is replaced only with --force,
 // and only when it is a regular file.
@@ -42,7 +45,7 @@ void checkFolder (const juce::File& folder, const juce::String& what)
 
 // The checks of an output file that do not need its input opened. Nothing
 // the run reads is ever overwritten, however the paths are spelt.
-void checkOutput (const juce::File& output, const juce::File& ownInput, const RenderOptions& o)
+void checkOutput (const juce::File& output, const juce::File& ownInput, const RenderOptions& o, const InputKeys& inputs)
 {
     const auto name = output.getFullPathName();
 #if JUCE_WINDOWS
@@ -56,7 +59,7 @@ void checkOutput (const juce::File& output, const juce::File& ownInput, const Re
         throw BadInput{ "output " + name + " is a folder" };
     if (FileIdentity::same (output, ownInput))
         throw BadInput{ "the output file is the input file" };
-    if (isAnyOf (output, o.inputs))
+    if (inputs.count (FileKey::of (output)) > 0)
         throw BadInput{ "output " + name + " is one of the input files" };
     if (o.preset != juce::File() && FileIdentity::same (output, o.preset))
         throw BadInput{ "output " + name + " is the preset file" };
@@ -68,13 +71,13 @@ void checkOutput (const juce::File& output, const juce::File& ownInput, const Re
         throw BadInput{ "output " + output.getFileName() + ": unsupported format (.wav, .aif, .aiff or .flac)" };
 }
 
-void checkSavePreset (const RenderOptions& o)
+void checkSavePreset (const RenderOptions& o, const InputKeys& inputs)
 {
     const auto& file = o.savePreset;
     const auto name = file.getFullPathName();
     if (FileKind::of (file) == FileKind::Kind::folder)
         throw BadInput{ "preset " + name + " is a folder" };
-    if (isAnyOf (file, o.inputs))
+    if (inputs.count (FileKey::of (file)) > 0)
         throw BadInput{ "--save-preset " + name + " is an input file" };
     checkReplaceable (file, "preset file", o.force);
     checkFolder (file.getParentDirectory(), "preset folder");
@@ -96,10 +99,10 @@ juce::String collisionKey (const juce::String& name)
 #endif
 }
 
-RenderJob makeJob (const juce::File& input, const juce::File& output, const RenderOptions& o)
+RenderJob makeJob (const juce::File& input, const juce::File& output, const RenderOptions& o, const InputKeys& inputs)
 {
     RenderJob job{ AudioInput::open (input), output, {} };
-    checkOutput (output, input, o);
+    checkOutput (output, input, o, inputs);
     job.samples = SampleFormat::choose (o.bits, job.input, *AudioFormats::forFile (output));
     return job;
 }
@@ -108,17 +111,20 @@ RenderJob makeJob (const juce::File& input, const juce::File& output, const Rend
 RenderPlan RenderPlan::make (const RenderOptions& o)
 {
     RenderPlan plan;
+    InputKeys inputs;
+    for (const auto& input : o.inputs)
+        inputs.insert (FileKey::of (input));
 
     if (o.savePreset != juce::File())
     {
-        checkSavePreset (o);
+        checkSavePreset (o, inputs);
         if (! o.isBatch() && FileIdentity::same (o.savePreset, o.output))
             throw BadInput{ "--save-preset " + o.savePreset.getFullPathName() + " is the output file" };
     }
 
     if (! o.isBatch())
     {
-        plan.jobs.push_back (makeJob (o.inputs.front(), o.output, o));
+        plan.jobs.push_back (makeJob (o.inputs.front(), o.output, o, inputs));
         plan.presetState = PresetFile::chosen (o);
         return plan;
     }
@@ -128,7 +134,8 @@ RenderPlan RenderPlan::make (const RenderOptions& o)
 
     // Two inputs that would render to one file refuse the batch, before
     // anything is rendered.
-    std::map<juce::String, juce::File> firstWithName;
+    std::unordered_map<juce::String, juce::File> firstWithName;
+    const auto savePresetKey = o.savePreset != juce::File() ? FileKey::of (o.savePreset) : juce::String();
     for (const auto& input : o.inputs)
     {
         const auto output = batchOutputFor (input, o);
@@ -137,15 +144,17 @@ RenderPlan RenderPlan::make (const RenderOptions& o)
         if (! isNew)
             throw BadInput{ "inputs " + found->second.getFullPathName() + " and " + input.getFullPathName() +
                             " would both render to " + output.getFullPathName() + "; nothing rendered" };
-        if (o.savePreset != juce::File() && FileIdentity::same (o.savePreset, output))
+        if (savePresetKey.isNotEmpty() && FileKey::of (output) == savePresetKey)
             throw BadInput{ "--save-preset " + o.savePreset.getFullPathName() + " is an output file" };
     }
 
+    PlanningProgress progress (! o.quiet && Progress::stderrIsTerminal(), o.inputs.size());
     for (const auto& input : o.inputs)
     {
+        progress.checked (plan.jobs.size() + (size_t) plan.refused.size());
         try
         {
-            plan.jobs.push_back (makeJob (input, batchOutputFor (input, o), o));
+            plan.jobs.push_back (makeJob (input, batchOutputFor (input, o), o, inputs));
         }
         catch (const BadInput& bad)
         {
