@@ -41,7 +41,7 @@ void BassEnhancer::initialize (double sampleRate)
     const double offsetMs = std::trunc (positionOffsetMs);
     const double offsetSamples = (offsetMs * 0.001) * sampleRate;
     latencySamples = static_cast<int> (offsetSamples);
-    dryDelayMs = offsetMs * (latencySamples / offsetSamples);
+    dryDelayMs = latencySamples == offsetSamples ? offsetMs : offsetMs * (latencySamples / offsetSamples);
     updateDelayTimes();
 
     dryDelay.initialize (sampleRate);
