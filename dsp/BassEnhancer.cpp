@@ -19,6 +19,7 @@ BassEnhancer::BassEnhancer()
 
     dryDelay.delayMs = std::trunc (positionOffsetMs);
     wetDelay.delayMs = std::trunc (positionOffsetMs);
+    dryDelay.wholeSamples = true;
 }
 
 void BassEnhancer::initialize (double sampleRate)
@@ -34,8 +35,43 @@ void BassEnhancer::initialize (double sampleRate)
     linkSmoother.setSampleRate (sampleRate);
     drySmoother.setSampleRate (sampleRate);
 
+    // 50 ms are not a whole number of samples at every rate (1102.5 at
+    // 22050 Hz): the dry path then takes the whole samples below, the
+    // latency reported, so that it stays an exact copy of the input.
+    const double offsetMs = std::trunc (positionOffsetMs);
+    const double offsetSamples = (offsetMs * 0.001) * sampleRate;
+    latencySamples = static_cast<int> (offsetSamples);
+    dryDelayMs = latencySamples == offsetSamples ? offsetMs : offsetMs * (latencySamples / offsetSamples);
+    updateDelayTimes();
+
     dryDelay.initialize (sampleRate);
     wetDelay.initialize (sampleRate);
+    glidesStartPending = true;
+}
+
+void BassEnhancer::updateDelayTimes() noexcept
+{
+    if (! positionActive)
+    {
+        dryDelay.delayMs = 0.0;
+        wetDelay.delayMs = 0.0;
+        return;
+    }
+
+    // Where the offset is a whole number of samples, dryDelayMs is it, and
+    // the wet time is the position's whole ms plus 0.
+    dryDelay.delayMs = dryDelayMs;
+    wetDelay.delayMs = std::max (0.0, std::trunc (positionMs) + (dryDelayMs - std::trunc (positionOffsetMs)));
+}
+
+void BassEnhancer::startGlidesAtTargets() noexcept
+{
+    boostSmoother.setCurrentValue (boostGain);
+    linkSmoother.setCurrentValue (link != 0.0 ? 1.0 : 0.0);
+    drySmoother.setCurrentValue (solo == 0.0 ? 1.0 : 0.0);
+    for (auto* f : { &bandLowPass, &bandHighPass, &toneLowPass })
+        f->startGainsAtTargets();
+    glidesStartPending = false;
 }
 
 template <bool applyFlush>
@@ -164,6 +200,9 @@ bool BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, 
 
     if (numPairs <= 0)
         return false;
+
+    if (glidesStartPending)
+        startGlidesAtTargets();
 
     // Silence at rest. One sample is a fixed function of the state, the
     // settings and the input pair. isAtRestOn() evaluates that function for

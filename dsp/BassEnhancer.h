@@ -21,7 +21,22 @@ public:
 
     BassEnhancer();
 
+    // Prepares for a sample rate. Every glide (the gains, the link, the
+    // cascades' slope blends, the delay times) then starts at its target on
+    // the first sample processBlock() runs, whenever that target was set: a
+    // chain prepared with its settings starts with them in force instead of
+    // gliding in from construction values. The slews are signal followers,
+    // not glides, and keep their values.
     void initialize (double sampleRate);
+
+    // Moves the gain glides and the cascades' slope blends to their targets
+    // (what processBlock() does on its first call after initialize()).
+    void startGlidesAtTargets() noexcept;
+
+    // Sets both delays' times from positionActive and positionMs: the dry
+    // delay to dryDelayMs, the wet one by the position's whole ms later
+    // than that (never below 0).
+    void updateDelayTimes() noexcept;
 
     // The same as process() on every pair of an interleaved block, on the
     // given path (resolved, never automatic). `dry` is scratch room for as
@@ -110,6 +125,12 @@ public:
     DelayInSamples dryDelay;
     DelayInSamples wetDelay;
     double positionOffsetMs = 50.0;
+    // The dry delay while position is active, the latency the plug-in
+    // reports: positionOffsetMs truncated to whole ms, then to whole samples
+    // at the sample rate; and the same time in ms (positionOffsetMs's whole
+    // ms where they are a whole number of samples). Set by initialize().
+    int latencySamples = 2205;
+    double dryDelayMs = 50.0;
 
     // How many pairs processBlock() has skipped as silence (a count for
     // tests and diagnostics).
@@ -122,6 +143,10 @@ public:
     long long upstreamRestingPairs = 0;
 
 private:
+    // True from initialize() until processBlock() has started the glides at
+    // their targets.
+    bool glidesStartPending = false;
+
     // True when the block is +0 throughout, every filter, slew and delay
     // state is +0 and no smoother moves: see the comment in processBlock().
     bool isAtRestOn (const double* pairs, int numPairs) const noexcept;

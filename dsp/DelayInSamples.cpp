@@ -3,6 +3,7 @@
 #include "StereoPair.h"
 
 #include <algorithm>
+#include <cmath>
 
 DelayInSamples::DelayInSamples()
     : delaySmoother (timeGlideMs, 0.0, timeLogConstant)
@@ -22,13 +23,17 @@ void DelayInSamples::initialize (double newSampleRate)
     bufferLeft = std::make_unique<double[]> (static_cast<size_t> (bufferLength));
     bufferRight = std::make_unique<double[]> (static_cast<size_t> (bufferLength));
 
-    delaySamples = (0.001 * delayMs) * sampleRate;
+    delaySamples = samplesAtOnce (delayMs);
     const int d = static_cast<int> (delaySamples);
     readIndex = writeIndex - d;
     if (readIndex < 0)
         readIndex += bufferLength;
     fraction = delaySamples - d;
 
+    // The time is taken at once until the first sample: from here on, so
+    // that a time set back to the glide's old value before that sample
+    // finds the positions computed above.
+    delaySmoother.setCurrentValue (delayMs);
     delaySmoother.setSampleRate (sampleRate);
     emptySinceInitialize = true;
     runLeft = 0.0;

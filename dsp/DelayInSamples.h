@@ -5,6 +5,7 @@
 #include "Smoother.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -14,6 +15,12 @@
 // zeros, so a time set in between is taken at once instead of glided: the
 // delay then starts at exactly the time its owner reports, and nothing
 // audible can jump.
+// With `wholeSamples` set, a time taken at once (in initialize() or on that
+// first sample) is rounded to the nearest whole number of samples: the delay
+// is then an exact copy of its input, not an interpolation, for an owner
+// whose time is a whole number of samples in ms (which that time in ms,
+// turned into samples, may miss by a rounding error). Glides interpolate as
+// always.
 class DelayInSamples
 {
 public:
@@ -64,8 +71,16 @@ public:
         c.storeTo (*this);
     }
 
+    // The delay in samples for a time in ms taken at once (see above).
+    double samplesAtOnce (double ms) const noexcept
+    {
+        const double samples = (ms * 0.001) * sampleRate;
+        return wholeSamples ? std::round (samples) : samples;
+    }
+
     double sampleRate = 44100.0;
     double delayMs = 0.0;
+    bool wholeSamples = false;
     double delaySamples = 0.0;
     double fraction = 0.0;
     std::unique_ptr<double[]> bufferLeft;
@@ -170,6 +185,7 @@ private:
             , writeIndex (d.writeIndex)
             , readIndex (d.readIndex)
             , jump (d.emptySinceInitialize)
+            , atOnce (d.samplesAtOnce (d.delayMs))
         {
         }
 
@@ -185,7 +201,7 @@ private:
                 // the path below.
                 settled = next == current;
                 current = next;
-                delaySamples = (current * 0.001) * rate;
+                delaySamples = jump ? atOnce : (current * 0.001) * rate;
                 const int d = static_cast<int> (delaySamples);
                 r = writeIndex - d;
                 if (r < 0)
@@ -242,6 +258,7 @@ private:
         int writeIndex;
         int readIndex;
         bool jump;
+        const double atOnce;
         bool settled = false;
     };
 };

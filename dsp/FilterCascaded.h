@@ -34,6 +34,14 @@ public:
     void setFrequency (double hz);
     void initialize (double sampleRate);
 
+    // Sets every blend gain to its target, the selected slope's to 1 and the
+    // others to 0, as after a finished crossfade.
+    void startGainsAtTargets() noexcept
+    {
+        for (int k = 0; k < numSlopes; ++k)
+            slopeGains[(size_t) k].setCurrentValue (slope == k ? 1.0 : 0.0);
+    }
+
     void process (double& left, double& right) noexcept
     {
         double firstL = left, firstR = right;

@@ -47,7 +47,7 @@ public:
         updateCoefficient();
     }
 
-    void setCurrentValue (double v) { current = v; }
+    void setCurrentValue (double v) noexcept { current = v; }
 
     double getNextValue (double target) noexcept
     {

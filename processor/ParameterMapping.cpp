@@ -76,8 +76,7 @@ const Mapping mappings[] = {
           // Only the wet delay moves: the reported latency follows the dry one.
           auto& be = t.bassEnhancer;
           be.positionMs = v + be.positionOffsetMs;
-          if (be.positionActive)
-              be.wetDelay.delayMs = std::trunc (be.positionMs);
+          be.updateDelayTimes();
           return Result::applied;
       } },
     { ParameterIds::positionActive,
@@ -85,16 +84,7 @@ const Mapping mappings[] = {
       {
           auto& be = t.bassEnhancer;
           be.positionActive = v != 0.0;
-          if (be.positionActive)
-          {
-              be.dryDelay.delayMs = std::trunc (be.positionOffsetMs);
-              be.wetDelay.delayMs = std::trunc (be.positionMs);
-          }
-          else
-          {
-              be.dryDelay.delayMs = 0.0;
-              be.wetDelay.delayMs = 0.0;
-          }
+          be.updateDelayTimes();
           return Result::latencyMayChange;
       } },
     { ParameterIds::style,

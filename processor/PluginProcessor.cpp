@@ -45,17 +45,16 @@ void Template01AudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     valueTracker.setSampleRate (sampleRate);
 
     // The longest latency the plug-in can report at this rate.
-    const int maximumLatency = static_cast<int> ((std::trunc (bassEnhancer.positionOffsetMs) * 0.001) * sampleRate);
-    bypassHistory.prepare (2, maximumLatency, std::max (1, maximumExpectedSamplesPerBlock));
+    bypassHistory.prepare (2, bassEnhancer.latencySamples, std::max (1, maximumExpectedSamplesPerBlock));
+
+    // The gains start at their targets on the first sample, as the
+    // enhancer's glides do.
+    gainGlidesStartPending = true;
 }
 
 int Template01AudioProcessor::positionLatencySamples() const
 {
-    if (! bassEnhancer.positionActive)
-        return 0;
-
-    const auto& dry = bassEnhancer.dryDelay;
-    return static_cast<int> ((dry.delayMs * 0.001) * dry.sampleRate);
+    return bassEnhancer.positionActive ? bassEnhancer.latencySamples : 0;
 }
 
 void Template01AudioProcessor::updateLatency (int samples)
@@ -135,6 +134,13 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     silenceNonFiniteInput (buffer);
     runBypassHistory (buffer, false);
+
+    if (gainGlidesStartPending)
+    {
+        inputGainSmoother.setCurrentValue (inputGain);
+        outputGainSmoother.setCurrentValue (outputGain);
+        gainGlidesStartPending = false;
+    }
 
     const bool stereo = getTotalNumOutputChannels() == 2;
     const BlockPath path = BlockPaths::resolve (blockPath);

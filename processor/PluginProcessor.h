@@ -120,6 +120,10 @@ private:
     // The input of recent blocks, for in-time bypass.
     LatencyDelay bypassHistory;
 
+    // True from prepareToPlay() until the first processed sample, which
+    // starts the input and output gains at their targets.
+    bool gainGlidesStartPending = false;
+
     // Working room of the block path: the chain runs stage by stage over
     // chunks of this many samples, both channels interleaved.
     static constexpr int chunkSize = 256;

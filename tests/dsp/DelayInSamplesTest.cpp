@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -141,6 +142,73 @@ TEST (DelayInSamples, TimeBeforeTheFirstSampleIsTakenAtOnce)
         settle (d, 1);
         EXPECT_GT (d.delaySmoother.current, c.ms);
         EXPECT_LT (d.delaySmoother.current, 1.01 * c.ms);
+    }
+}
+
+// With whole samples, a time taken at once that lies a rounding error off a
+// whole number of samples delays by exactly that number: an exact copy, not
+// an interpolation (50 ms are 1102.5 samples at 22050 Hz; the dry path's
+// time there is the 1102 samples below, in ms); also at rates where no time
+// in ms turns into the whole number exactly.
+TEST (DelayInSamples, WholeSamplesTakeTheTimeAtOnceAsAnExactCopy)
+{
+    struct Case
+    {
+        double sampleRate;
+        int samples;
+    };
+
+    for (const auto& c : { Case{ 22050.0, 1102 }, Case{ 11025.0, 551 }, Case{ 8014.0, 400 }, Case{ 44100.0, 2205 } })
+    {
+        DelayInSamples d;
+        d.wholeSamples = true;
+        d.delayMs = 50.0 * (c.samples / ((50.0 * 0.001) * c.sampleRate));
+        for (int preparation = 0; preparation < 2; ++preparation)
+        {
+            // Set before initialize() (positions from initialize()), then
+            // moved away and back before the first sample (the jump).
+            d.initialize (c.sampleRate);
+            if (preparation == 1)
+            {
+                const double ms = d.delayMs;
+                d.delayMs = 0.0;
+                d.delayMs = ms;
+            }
+            std::vector<double> in;
+            for (int i = 0; i < c.samples + 300; ++i)
+            {
+                const double x = std::sin (i * 1.3) * 0.7;
+                double l = x, r = -x;
+                d.process (l, r);
+                in.push_back (x);
+                ASSERT_EQ (l, i < c.samples ? 0.0 : in[(size_t) (i - c.samples)])
+                    << c.sampleRate << " Hz, preparation " << preparation << ", sample " << i;
+            }
+        }
+    }
+}
+
+// A time changed between initialize() and the first sample to the value the
+// glide already has (a glide interrupted by initialize(), then the time set
+// back) is the delay too, not the time initialize() saw.
+TEST (DelayInSamples, TimeSetBackToTheGlidesValueBeforeTheFirstSampleHolds)
+{
+    DelayInSamples d;
+    d.delayMs = 50.0;
+    d.initialize (48000.0);
+    settle (d, 10);
+    d.delayMs = 0.0;
+    d.initialize (48000.0);
+    d.delayMs = 50.0;
+
+    std::vector<double> in;
+    for (int i = 0; i < 2400 + 300; ++i)
+    {
+        const double x = std::sin (i * 0.7);
+        double l = x, r = x;
+        d.process (l, r);
+        in.push_back (x);
+        ASSERT_EQ (l, i < 2400 ? 0.0 : in[(size_t) (i - 2400)]) << "sample " << i;
     }
 }
 

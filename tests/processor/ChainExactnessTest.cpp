@@ -1,8 +1,9 @@
 // The optimised processBlock against the plain transcription in
 // tests/reference: the same samples and meter levels, bit for bit, on every
 // implementation of the block path the machine can run, in mono and stereo at
-// three rates. Long runs with parameter changes between blocks, now and then a
-// NaN or infinite input sample and a second preparation; and runs with
+// three rates, and at two where 50 ms are not a whole number of samples.
+// Long runs with parameter changes between blocks, now and then a NaN or
+// infinite input sample and a second preparation; and runs with
 // silence gaps of every length, long enough for the chain to come to rest and
 // skip its work, with parameter changes during the silence.
 
@@ -408,7 +409,8 @@ TEST_P (ChainExactness, TailsThatNeverRestStayExact)
 INSTANTIATE_TEST_SUITE_P (RatesLayoutsAndPaths, ChainExactness,
                           testing::Combine (testing::Values (Scenario{ 44100.0, true }, Scenario{ 48000.0, true },
                                                              Scenario{ 96000.0, true }, Scenario{ 44100.0, false },
-                                                             Scenario{ 48000.0, false }, Scenario{ 96000.0, false }),
+                                                             Scenario{ 48000.0, false }, Scenario{ 96000.0, false },
+                                                             Scenario{ 22050.0, true }, Scenario{ 11025.0, false }),
                                             testing::Values (BlockPath::softwareFlush, BlockPath::sse2, BlockPath::avx2,
                                                              BlockPath::automatic)),
                           [] (const auto& test)

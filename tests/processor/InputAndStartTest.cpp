@@ -14,11 +14,9 @@ namespace
 constexpr double pi = Signals::pi;
 
 // With Mix 0 the output is the dry path alone: the input delayed by the dry
-// delay. The wet gain starts at its construction value and glides to 0 in
-// the first 20 ms; a 1 kHz tone lies far above the band, so what leaks out of
-// the wet path then stays below 1e-3 (a delay that glides into place misses
-// by up to the tone's full amplitude). Prepared again, with the wet gain at
-// exactly 0, the output is the shifted input exactly.
+// delay, exactly, from the first sample (the wet gain starts at its target
+// of 0; a delay that glided into place would miss by up to the tone's full
+// amplitude), and again after a second preparation.
 TEST (StartLatency, OutputIsTheInputShiftedByTheReportedLatencyFromTheFirstSample)
 {
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
@@ -48,7 +46,7 @@ TEST (StartLatency, OutputIsTheInputShiftedByTheReportedLatencyFromTheFirstSampl
                                                       const long long source = (long long) i - latency;
                                                       return source < 0 ? 0.0 : tone (ch, start + source);
                                                   });
-            EXPECT_LE (worst, preparation == 0 ? 1e-3 : 0.0) << rate << " Hz, preparation " << preparation + 1;
+            EXPECT_EQ (worst, 0.0) << rate << " Hz, preparation " << preparation + 1;
         }
     }
 }

@@ -130,6 +130,10 @@ TEST (SignalChain, StyleCrossfadesTheBandFiltersOnly)
 {
     ProcessorFixture f;
     f.prepare (44100.0);
+    // A style set while running crossfades (one set before the first sample
+    // is in force at once).
+    f.run (
+        1.5 / 44100.0, [] (int, long long) { return 0.0f; }, 1);
     f.set ("STYLE_ID", 3.0f);
     f.run (
         2205.0 / 44100.0, [] (int, long long) { return 0.0f; }, 2205);
@@ -142,7 +146,7 @@ TEST (SignalChain, StyleCrossfadesTheBandFiltersOnly)
         EXPECT_LT (filter->slopeGains[1].current, 0.011);
     }
     EXPECT_EQ (be.toneLowPass.slope, 2);
-    EXPECT_NEAR (be.toneLowPass.slopeGains[2].current, 0.99, 0.001) << "faded in since construction, unchanged";
+    EXPECT_EQ (be.toneLowPass.slopeGains[2].current, 1.0) << "at its slope from the first sample, unchanged";
 }
 
 TEST (SignalChain, PositionAndLatency)

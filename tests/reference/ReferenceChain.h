@@ -228,6 +228,14 @@ struct Delay
     // Between prepare() and the first sample the buffers are all zeros, and
     // a new time is taken at once instead of glided.
     bool empty = false;
+    // The dry path's delay: a time taken at once is rounded to whole samples.
+    bool whole = false;
+
+    double samplesTakenAtOnce() const
+    {
+        const double exact = (delayMs * 0.001) * sampleRate;
+        return whole ? std::floor (exact + 0.5) : exact;
+    }
 
     void prepare (double hz)
     {
@@ -237,11 +245,12 @@ struct Delay
         length = (int) ((200.0 * hz) * 0.001);
         buf[0].assign ((size_t) length, 0.0);
         buf[1].assign ((size_t) length, 0.0);
-        delaySamples = (0.001 * delayMs) * hz;
+        delaySamples = samplesTakenAtOnce();
         readAt = w - (int) delaySamples;
         if (readAt < 0)
             readAt += length;
         fraction = delaySamples - (int) delaySamples;
+        time.current = delayMs;
         time.setSampleRate (hz);
         empty = true;
     }
@@ -253,11 +262,15 @@ struct Delay
         {
             // Written out again on purpose: the reference shares no code with dsp/.
             if (empty)
+            {
                 time.current = delayMs;
+                delaySamples = samplesTakenAtOnce();
+            }
             else
+            {
                 time.next (delayMs);
-            const double now = time.current;
-            delaySamples = (now * 0.001) * sampleRate;
+                delaySamples = (time.current * 0.001) * sampleRate;
+            }
             const int d = (int) delaySamples;
             at = w - d;
             if (at < 0)
@@ -305,9 +318,23 @@ struct Chain
     Slew meters[2];
     double meterLevel[2] = {};
     int latency = 0;
+    // The dry delay while position is active: 50 ms down to whole samples.
+    int drySamples = 2205;
+    double dryMs = 50.0;
+    // Between prepare() and the first sample every glide takes its target
+    // at once.
+    bool fresh = false;
+
+    void placeDelays()
+    {
+        dryDelay.delayMs = positionActive ? dryMs : 0.0;
+        wetDelay.delayMs = positionActive ? std::max (0.0, std::trunc (positionMs) - 50.0 + dryMs) : 0.0;
+        latency = positionActive ? drySamples : 0;
+    }
 
     Chain()
     {
+        dryDelay.whole = true;
         for (auto& m : meters)
         {
             m.releaseMs = 5000.0;
@@ -350,15 +377,12 @@ struct Chain
         else if (id == "POSITION_ID")
         {
             positionMs = v + 50.0;
-            if (positionActive)
-                wetDelay.delayMs = std::trunc (positionMs);
+            placeDelays();
         }
         else if (id == "POSITION_ACTIVE_ID")
         {
             positionActive = v != 0.0;
-            dryDelay.delayMs = positionActive ? 50.0 : 0.0;
-            wetDelay.delayMs = positionActive ? std::trunc (positionMs) : 0.0;
-            latency = positionActive ? (int) ((dryDelay.delayMs * 0.001) * dryDelay.sampleRate) : 0;
+            placeDelays();
         }
         else if (id == "STYLE_ID")
         {
@@ -384,9 +408,15 @@ struct Chain
         boost.setSampleRate (sampleRate);
         linkGlide.setSampleRate (sampleRate);
         dryGlide.setSampleRate (sampleRate);
+        // 50 ms, or the whole samples below them where they are not whole
+        // (1102.5 at 22050 Hz), in ms again: 50 ms exactly where whole.
+        const double exact = (50.0 * 0.001) * sampleRate;
+        drySamples = (int) exact;
+        dryMs = 50.0 * (drySamples / exact);
+        placeDelays();
         dryDelay.prepare (sampleRate);
         wetDelay.prepare (sampleRate);
-        latency = positionActive ? (int) ((dryDelay.delayMs * 0.001) * dryDelay.sampleRate) : 0;
+        fresh = true;
         inputGlide.setSampleRate (sampleRate);
         outputGlide.setSampleRate (sampleRate);
         for (auto& m : meters)
@@ -438,6 +468,20 @@ struct Chain
     {
         // A NaN or infinite input sample counts as silence.
         const auto input = [] (float x) { return std::isfinite (x) ? (double) x : 0.0; };
+
+        if (n > 0 && fresh)
+        {
+            // Written out again on purpose: the reference shares no code with dsp/.
+            inputGlide.current = inputGain;
+            outputGlide.current = outputGain;
+            boost.current = boostGain;
+            linkGlide.current = link != 0.0 ? 1.0 : 0.0;
+            dryGlide.current = solo == 0.0 ? 1.0 : 0.0;
+            for (Cascade* c : { &bandLow, &bandHigh, &toneLow })
+                for (int k = 0; k < 4; ++k)
+                    c->gains[k].current = c->slope == k ? 1.0 : 0.0;
+            fresh = false;
+        }
 
         for (int i = 0; i < n; ++i)
         {
