@@ -65,6 +65,15 @@ protected:
         return used;
     }
 
+    // The mark follows the focus on the framework's asynchronous focus
+    // notification: what it shows once that has arrived.
+    juce::Component* markOnceSettled (juce::Component* expected)
+    {
+        for (int i = 0; i < 100 && panel->focus.markedControl() != expected; ++i)
+            pump (10);
+        return panel->focus.markedControl();
+    }
+
     float plain (const char* id) { return processor.parameterManager.treeState.getRawParameterValue (id)->load(); }
 
     void setPlain (const char* id, float value)
@@ -314,7 +323,8 @@ TEST_F (PanelWithoutMouse, TabWalksTheControlsInReadingOrderAndWraps)
         EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), place.control)
             << "Tab " << presses << " should reach " << describe (place.control) << ", reached "
             << describe (juce::Component::getCurrentlyFocusedComponent());
-        EXPECT_EQ (panel->focus.markedControl(), place.control) << "the focus mark is on " << describe (place.control);
+        EXPECT_EQ (markOnceSettled (place.control), place.control)
+            << "the focus mark is on " << describe (place.control);
     }
     std::cout << presses << " presses of Tab reach all " << order.size() << " controls\n";
 
@@ -504,7 +514,9 @@ TEST_F (PanelWithoutMouse, TheFocusMarkFollowsTheKeyboardAndIsDrawnAroundItsCont
     for (const auto& place : readingOrder())
     {
         press (juce::KeyPress (juce::KeyPress::tabKey));
-        ASSERT_EQ (panel->focus.markedControl(), place.control) << describe (place.control);
+        ASSERT_EQ (markOnceSettled (place.control), place.control)
+            << describe (place.control) << "; the focus is on "
+            << describe (juce::Component::getCurrentlyFocusedComponent());
 
         for (const float scale : { 1.0f, 2.0f })
         {
@@ -538,12 +550,12 @@ TEST_F (PanelWithoutMouse, TheFocusMarkFollowsTheKeyboardAndIsDrawnAroundItsCont
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, background, juce::ModifierKeys(),
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, t + 5);
     pump();
-    EXPECT_EQ (panel->focus.markedControl(), nullptr) << "a click hides the mark";
+    EXPECT_EQ (markOnceSettled (nullptr), nullptr) << "a click hides the mark";
 
     panel->linkButton.grabKeyboardFocus();
     pump();
-    EXPECT_EQ (panel->focus.markedControl(), nullptr) << "focus given by a click shows no mark";
+    EXPECT_EQ (markOnceSettled (nullptr), nullptr) << "focus given by a click shows no mark";
     press (juce::KeyPress (juce::KeyPress::spaceKey));
-    EXPECT_EQ (panel->focus.markedControl(), &panel->linkButton) << "the next key shows it again";
+    EXPECT_EQ (markOnceSettled (&panel->linkButton), &panel->linkButton) << "the next key shows it again";
 }
 } // namespace
