@@ -16,9 +16,13 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& event) override
     {
         auto& knob = this->owner();
-        ValueEntry::doubleClick (*this, knob.valueEditor, event, knob.valueEditor.getBounds(),
-                                 juce::String (this->getValue(), knob.look.decimalPlaces));
+        ValueEntry::doubleClick (*this, knob.valueEditor, event, knob.valueEditor.getBounds(), entryText());
     }
+
+    // Return on the focused knob: the entry where a double-click opens it.
+    void openValueEntry() { ValueEntry::open (this->owner().valueEditor, entryText()); }
+
+    int shownDecimals() { return this->owner().look.decimalPlaces; }
 
     double proportionOfLengthToValue (double proportion) override
     {
@@ -29,4 +33,7 @@ public:
     {
         return ValueEntry::mirrored (juce::Slider::valueToProportionOfLength (value), this->owner().inverted);
     }
+
+private:
+    juce::String entryText() { return juce::String (this->getValue(), shownDecimals()); }
 };

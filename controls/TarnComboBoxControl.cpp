@@ -76,3 +76,19 @@ TarnComboBoxControl::~TarnComboBoxControl()
 {
     setLookAndFeel (nullptr);
 }
+
+bool TarnComboBoxControl::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress (juce::KeyPress::spaceKey) && isEnabled())
+    {
+        showPopup();
+        return true;
+    }
+
+    return juce::ComboBox::keyPressed (key);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> TarnComboBoxControl::createAccessibilityHandler()
+{
+    return ControlAccessibility::forChoice (*this);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlAccessibility.h"
 #include "ParameterControl.h"
 
 // The drop-down list of a stepped parameter whose value is the index of the
@@ -33,6 +34,11 @@ public:
 
     TarnComboBoxControl (juce::AudioProcessorValueTreeState& treeState, const juce::String& parameterID);
     ~TarnComboBoxControl() override;
+
+    // The framework's keys step through the items (arrows) and open the list
+    // (Return); Space opens it too.
+    bool keyPressed (const juce::KeyPress& key) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     TarnLookAndFeel look;
 

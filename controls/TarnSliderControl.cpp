@@ -56,12 +56,22 @@ int TarnSliderControl::thumbCentreY()
     return (int) getPositionOfValue (getValue());
 }
 
-void TarnSliderControl::mouseDoubleClick (const juce::MouseEvent& event)
+juce::Rectangle<int> TarnSliderControl::entryArea()
 {
     const int w = getWidth();
     const int fontHeight = (int) valueEditor.getFont().getHeight();
-    const juce::Rectangle<int> entryArea (w / 2 - (w - 8) / 2, thumbCentreY() - fontHeight / 2, w - 8, fontHeight);
-    ValueEntry::doubleClick (*this, valueEditor, event, entryArea, juce::String (getValue(), 1));
+    return { w / 2 - (w - 8) / 2, thumbCentreY() - fontHeight / 2, w - 8, fontHeight };
+}
+
+void TarnSliderControl::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    ValueEntry::doubleClick (*this, valueEditor, event, entryArea(), juce::String (getValue(), shownDecimals()));
+}
+
+void TarnSliderControl::openValueEntry()
+{
+    valueEditor.setBounds (entryArea());
+    ValueEntry::open (valueEditor, juce::String (getValue(), shownDecimals()));
 }
 
 void TarnSliderControl::resized()

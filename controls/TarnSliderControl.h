@@ -41,11 +41,16 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void resized() override;
 
+    // Return on the focused slider: the entry over the thumb.
+    void openValueEntry();
+    static int shownDecimals() { return 1; }
+
     TarnLookAndFeel look;
     ValueEntryEditor valueEditor;
 
 private:
     int thumbCentreY();
+    juce::Rectangle<int> entryArea();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnSliderControl)
 };

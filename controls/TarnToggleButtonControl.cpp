@@ -24,7 +24,7 @@ void TarnToggleButtonControl::TarnLookAndFeel::drawToggleButton (juce::Graphics&
 }
 
 TarnToggleButtonControl::TarnToggleButtonControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    : ParameterControl (state, id)
+    : ToggleControl (state, id)
 {
     setLookAndFeel (&look);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ParameterControl.h"
+#include "ToggleControl.h"
 
 // A labelled on/off switch: a light plate with its text and a small dot that
 // lights up when on. Hover and press change nothing on screen.
-class TarnToggleButtonControl : public ToggleParameterControl
+class TarnToggleButtonControl : public ToggleControl
 {
 public:
     class TarnLookAndFeel : public juce::LookAndFeel_V4

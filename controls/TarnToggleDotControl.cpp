@@ -12,7 +12,7 @@ void TarnToggleDotControl::TarnLookAndFeel::drawToggleButton (juce::Graphics& g,
 }
 
 TarnToggleDotControl::TarnToggleDotControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    : ParameterControl (state, id)
+    : ToggleControl (state, id)
 {
     setLookAndFeel (&look);
 }

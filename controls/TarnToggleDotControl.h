@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ParameterControl.h"
+#include "ToggleControl.h"
 
 // An on/off dot at the right edge of its area; the whole area is clickable
 // and the label, if any, is part of the artwork behind it.
 // Declared like TarnToggleButtonControl on purpose: each control nests its own look, installed on it alone.
-class TarnToggleDotControl : public ToggleParameterControl
+class TarnToggleDotControl : public ToggleControl
 {
 public:
     class TarnLookAndFeel : public juce::LookAndFeel_V4

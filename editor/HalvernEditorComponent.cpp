@@ -2,7 +2,9 @@
 
 #include "controls/PanelStyle.h"
 #include "controls/ValueEntry.h"
+#include "processor/ParameterAccess.h"
 #include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 
 #include <BinaryData.h>
@@ -28,6 +30,7 @@ void configureKnob (Knob& knob, const juce::Font& font, float height, const char
 
 void configureSlider (TarnSliderControl& slider, const juce::Font& font)
 {
+    slider.setTextValueSuffix (ParameterTable::find (slider.parameterID.toRawUTF8())->label);
     slider.look.valueFont = font.withHeight (PanelStyle::sliderFontHeight);
     slider.valueEditor.setFont (font.withHeight (PanelStyle::sliderFontHeight));
     slider.look.valueLineColour = PanelStyle::lightBlue();
@@ -44,6 +47,25 @@ void addEntry (ValueEntryRouter& router, Control& control)
                 [&control] { ValueEntry::commit (control.treeState, control.parameterID, control.valueEditor); });
 }
 
+// The name and help that assistive technology reads for a control, from the
+// parameter's rows.
+void describe (juce::Component& control, const juce::String& parameterID)
+{
+    const auto* parameter = ParameterTable::find (parameterID.toRawUTF8());
+    const auto* access = ParameterAccess::find (parameterID.toRawUTF8());
+    jassert (parameter != nullptr && access != nullptr);
+    control.setTitle (parameter->name);
+    control.setHelpText (access->help);
+}
+
+template <typename Control>
+void describeWithKeys (Control& control)
+{
+    describe (control, control.parameterID);
+    const auto* access = ParameterAccess::find (control.parameterID.toRawUTF8());
+    control.keys = { access->step, access->fineStep, access->largeStep };
+}
+
 void configureLabel (juce::Label& label, const juce::Font& font, const juce::String& text)
 {
     label.setFont (font.withHeight (PanelStyle::labelFontHeight));
@@ -51,6 +73,7 @@ void configureLabel (juce::Label& label, const juce::Font& font, const juce::Str
     label.setText (text, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
     label.setInterceptsMouseClicks (false, false);
+    label.setAccessible (false);
 }
 } // namespace
 
@@ -69,20 +92,40 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     , soloButton (processor.parameterManager.treeState, ParameterIds::solo)
     , levelMeter (processor.valueTracker)
     , valueEntries (*this)
+    , focus (*this, { &inputSlider, &boostKnob, &outputSlider, &frequencyKnob, &driveKnob, &toneKnob, &positionKnob,
+                      &positionActiveDot, &linkButton, &styleBox, &soloButton, &levelMeter })
 {
+    setTitle ("Halvern");
     setWantsKeyboardFocus (true);
 
     if (const auto svg = juce::XmlDocument (juce::String::fromUTF8 (BinaryData::bgFull_svg, BinaryData::bgFull_svgSize))
                              .getDocumentElement())
         background = juce::Drawable::createFromSVG (*svg);
     if (background != nullptr)
+    {
+        background->setAccessible (false);
         addBuffered (*background);
+    }
 
     const auto small = fontFrom (BinaryData::small_ttf, BinaryData::small_ttfSize);
     const auto medium = fontFrom (BinaryData::medium_ttf, BinaryData::medium_ttfSize);
     const auto large = fontFrom (BinaryData::large_ttf, BinaryData::large_ttfSize);
     const auto book = fontFrom (BinaryData::book_ttf, BinaryData::book_ttfSize);
     const auto light = fontFrom (BinaryData::light_ttf, BinaryData::light_ttfSize);
+
+    describeWithKeys (inputSlider);
+    describeWithKeys (outputSlider);
+    describeWithKeys (boostKnob);
+    describeWithKeys (frequencyKnob);
+    describeWithKeys (driveKnob);
+    describeWithKeys (toneKnob);
+    describeWithKeys (positionKnob);
+    describe (positionActiveDot, positionActiveDot.parameterID);
+    describe (styleBox, styleBox.parameterID);
+    describe (linkButton, linkButton.parameterID);
+    describe (soloButton, soloButton.parameterID);
+    levelMeter.setTitle ("Harmonics level");
+    levelMeter.setHelpText ("level of the added harmonics; press to clear the peaks");
 
     configureSlider (inputSlider, book);
     addBuffered (inputSlider);
@@ -143,6 +186,8 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     addEntry (valueEntries, toneKnob);
     addEntry (valueEntries, positionKnob);
 
+    addChildComponent (focus.mark);
+
     setSize (baseWidth, baseHeight);
     startTimer (20);
 }
@@ -181,6 +226,11 @@ void HalvernEditorComponent::resized()
     styleBox.setBounds (third + 1, 329, third - 2, 43);
     soloButton.setBounds (x + w - third, 329, third, 43);
     levelMeter.setBounds (0, y + h - 64, w, 64);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> HalvernEditorComponent::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
 }
 
 void HalvernEditorComponent::applyPositionSwitch()

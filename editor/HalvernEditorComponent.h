@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PanelFocus.h"
 #include "TarnMeterControl.h"
 #include "controls/TarnComboBoxControl.h"
 #include "controls/TarnRotaryControl.h"
@@ -33,6 +34,10 @@ public:
     // value drawn at full strength, only while position is active.
     void timerCallback() override;
 
+    // A group titled "Halvern" for assistive technology, holding the
+    // controls in the focus order.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     Template01AudioProcessor& audioProcessor;
     std::unique_ptr<juce::Drawable> background;
     TarnSliderControl inputSlider;
@@ -50,6 +55,7 @@ public:
     juce::Label percentLabel;
     juce::Label separatorLabel;
     ValueEntryRouter valueEntries;
+    PanelFocus focus;
 
 private:
     void applyPositionSwitch();

@@ -13,6 +13,7 @@ TarnMeterControl::TarnMeterControl (ValueSetter& levelSource)
     , source (levelSource)
 {
     peakIndex = { 0, 0 };
+    setWantsKeyboardFocus (true);
     startTimer (20);
 }
 
@@ -25,12 +26,60 @@ int TarnMeterControl::tickIndex (float normalisedLevel)
 
 void TarnMeterControl::mouseDown (const juce::MouseEvent&)
 {
-    peakIndex = { 0, 0 };
+    resetPeaks();
 }
 
 void TarnMeterControl::mouseDoubleClick (const juce::MouseEvent&)
 {
-    peakIndex = { 0, 0 };
+    resetPeaks();
+}
+
+bool TarnMeterControl::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress (juce::KeyPress::spaceKey) && key != juce::KeyPress (juce::KeyPress::returnKey))
+        return false;
+
+    resetPeaks();
+    return true;
+}
+
+juce::String TarnMeterControl::levelText()
+{
+    const auto channelText = [this] (int channel)
+    {
+        const float level = juce::jlimit (0.0f, 1.0f, source.getNormalizedValue (channel));
+        if (level <= 0.0f)
+            return juce::String ("below -48 db");
+        return juce::String ((double) level * 48.0 - 48.0, 1) + " db";
+    };
+    return "left " + channelText (0) + ", right " + channelText (1);
+}
+
+namespace
+{
+class MeterLevel : public juce::AccessibilityTextValueInterface
+{
+public:
+    explicit MeterLevel (TarnMeterControl& m)
+        : meter (m)
+    {
+    }
+
+    bool isReadOnly() const override { return true; }
+    juce::String getCurrentValueAsString() const override { return meter.levelText(); }
+    void setValueAsString (const juce::String&) override {}
+
+private:
+    TarnMeterControl& meter;
+};
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> TarnMeterControl::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::progressBar,
+        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { resetPeaks(); }),
+        juce::AccessibilityHandler::Interfaces{ std::make_unique<MeterLevel> (*this) });
 }
 
 void TarnMeterControl::resized() {}

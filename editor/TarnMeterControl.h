@@ -26,6 +26,12 @@ public:
     ~TarnMeterControl() override;
 
     void mouseDown (const juce::MouseEvent& event) override;
+    // Space or Return on the focused meter clears the peaks, as a click does.
+    bool keyPressed (const juce::KeyPress& key) override;
+    // A read-only element for assistive technology: the level of the added
+    // harmonics in dB as its value, clearing the peaks as its press action.
+    // It sends no value events: it changes at every tick.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -34,6 +40,12 @@ public:
     // The tick index a normalised level lights up to: level × 48, rounded
     // to the nearest integer with halves to even.
     static int tickIndex (float normalisedLevel);
+
+    // The two levels as a screen reader reads them: "left -12.5 db, right
+    // -14.0 db", each "below -48 db" at the floor.
+    juce::String levelText();
+
+    void resetPeaks() { peakIndex = { 0, 0 }; }
 
     juce::Font font;
     juce::Colour unlitColour;

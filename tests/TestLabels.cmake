@@ -14,7 +14,7 @@
 set(halvern_gui_suites
     # tests/controls, tests/editor, tests/resources
     SplitKnob VerticalSlider ToggleControls ChoiceBox Interaction ValueEntryControls RotaryControl MainPanel EditorWindow
-    ScaledPicture Meter Resources Artwork
+    ScaledPicture Meter Resources Artwork PanelWithoutMouse
     # tests/host
     EditorInHostWindow StandaloneApp)
 set(halvern_concurrency_suites
@@ -61,4 +61,5 @@ endfunction()
 
 halvern_label_cases("${halvern_unit_tests_TESTS}" unit)
 halvern_label_cases("${halvern_realtime_tests_TESTS}" unit)
+halvern_label_cases("${halvern_window_tests_TESTS}" unit)
 halvern_label_cases("${halvern_host_tests_TESTS}" host)

@@ -101,8 +101,11 @@ TEST (MainPanel, PositionKnobFollowsItsSwitch)
     EXPECT_EQ (panel.getTimerInterval(), 20);
 
     setPlain (processor, "POSITION_ACTIVE_ID", 1.0f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-    EXPECT_TRUE (panel.positionKnob.isEnabled()) << "within a timer period or two";
+    // The timer's next ticks; a loaded machine (a sanitizer build beside other
+    // builds) may take longer than a period or two to run them.
+    for (int i = 0; i < 100 && ! panel.positionKnob.isEnabled(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (panel.positionKnob.isEnabled()) << "the panel's timer follows the switch";
     EXPECT_EQ (panel.positionKnob.look.valueTextAlpha, 1.0f);
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+// The panel's keyboard focus. Tab and Shift-Tab walk the controls in the
+// panel's reading order (left to right, top to bottom) and wrap; Tab also
+// reaches the first control when no control holds the focus yet. The focus
+// mark, an outline in the panel's accent colour around the focused control,
+// shows while the keyboard is in use: a click hides it, the next key shows
+// it again.
+class PanelFocus : private juce::FocusChangeListener,
+                   private juce::KeyListener,
+                   private juce::MouseListener,
+                   private juce::ComponentListener
+{
+public:
+    // The outline itself: the owner adds it to the panel above every control.
+    class Mark : public juce::Component
+    {
+    public:
+        Mark();
+        void paint (juce::Graphics& g) override;
+    };
+
+    PanelFocus (juce::Component& panel, std::vector<juce::Component*> readingOrder);
+    ~PanelFocus() override;
+
+    // The controls in the order Tab visits them.
+    const std::vector<juce::Component*>& order() const { return controls; }
+
+    // The control the mark is drawn around, or nullptr while none is marked.
+    juce::Component* markedControl() const;
+
+    // How far the mark lies outside its control, in panel units.
+    static constexpr int markMargin = 3;
+
+    Mark mark;
+
+private:
+    void globalFocusChanged (juce::Component* focused) override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void componentParentHierarchyChanged (juce::Component& component) override;
+    void attachToTopLevel();
+    juce::Component* focusedControl() const;
+    void update();
+
+    juce::Component& root;
+    std::vector<juce::Component*> controls;
+    juce::Component::SafePointer<juce::Component> topLevel;
+    juce::Component::SafePointer<juce::Component> marked;
+    bool keyboardInUse = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelFocus)
+};
