@@ -212,7 +212,8 @@ juce::File writeFloatWav (const juce::File& f, const juce::AudioBuffer<float>& b
 
 TEST_F (RenderTool, ClippingAndNonFiniteInputAreReportedAsWarnings)
 {
-    // All but the six samples at the sines' zero crossings clip at +96 dB.
+    // All but the two samples where the sines are exactly zero (the first of
+    // each channel) clip at +96 dB: the settings are in force from sample 0.
     const auto loud = writeInput ("loud.wav", 2, 1.0, 16);
     auto odd = testSignal (1, 1.0);
     odd.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
@@ -235,9 +236,9 @@ TEST_F (RenderTool, ClippingAndNonFiniteInputAreReportedAsWarnings)
     auto clippingBatch = juce::StringArray{ "--out-dir", file ("batch").getFullPathName(), loud.getFullPathName() };
     clippingBatch.addArray (louder);
     const Case cases[] = {
-        { "16-bit output, summary", clipping, "\n  warning  88194 of 88200 output samples clipped" },
+        { "16-bit output, summary", clipping, "\n  warning  88198 of 88200 output samples clipped" },
         { "16-bit output, --quiet", clippingQuiet, "halvern-render: warning: " },
-        { "batch line", clippingBatch, "; warning: 88194 of 88200 output samples clipped" },
+        { "batch line", clippingBatch, "; warning: 88198 of 88200 output samples clipped" },
         { "NaN and infinities in the input",
           { withNaN.getFullPathName(), file ("out.wav").getFullPathName() },
           "  warning  3 of 44100 input samples are not finite" },
