@@ -4,16 +4,11 @@ ValueEntryRouter::ValueEntryRouter (juce::Component& editorRoot)
     : root (editorRoot)
 {
     root.addMouseListener (this, true);
-    root.addComponentListener (this);
-    attachToTopLevel();
     startTimer (50);
 }
 
 ValueEntryRouter::~ValueEntryRouter()
 {
-    if (topLevel != nullptr)
-        topLevel->removeKeyListener (this);
-    root.removeComponentListener (this);
     root.removeMouseListener (this);
 }
 
@@ -50,24 +45,6 @@ void ValueEntryRouter::mouseDown (const juce::MouseEvent& event)
         if (entry.editor->isVisible() && ! inside)
             entry.commit();
     }
-}
-
-void ValueEntryRouter::componentParentHierarchyChanged (juce::Component&)
-{
-    attachToTopLevel();
-}
-
-void ValueEntryRouter::attachToTopLevel()
-{
-    auto* top = root.getTopLevelComponent();
-    if (top == topLevel.getComponent())
-        return;
-
-    if (topLevel != nullptr)
-        topLevel->removeKeyListener (this);
-    topLevel = top;
-    if (topLevel != nullptr)
-        topLevel->addKeyListener (this);
 }
 
 void ValueEntryRouter::timerCallback()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TopLevelKeyListener.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -20,10 +22,7 @@
 // has it; until then the keys that reach the top component go to the entry;
 // and a click anywhere else in the editor commits it. (The entry itself
 // commits on a focus loss only when the user moved the focus.)
-class ValueEntryRouter : private juce::KeyListener,
-                         private juce::MouseListener,
-                         private juce::ComponentListener,
-                         private juce::Timer
+class ValueEntryRouter : private juce::KeyListener, private juce::MouseListener, private juce::Timer
 {
 public:
     explicit ValueEntryRouter (juce::Component& editorRoot);
@@ -38,9 +37,7 @@ public:
 private:
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     void mouseDown (const juce::MouseEvent& event) override;
-    void componentParentHierarchyChanged (juce::Component& component) override;
     void timerCallback() override;
-    void attachToTopLevel();
 
     struct Entry
     {
@@ -49,8 +46,8 @@ private:
     };
 
     juce::Component& root;
-    juce::Component::SafePointer<juce::Component> topLevel;
     std::vector<Entry> entries;
+    TopLevelKeyListener topLevelKeys{ root, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueEntryRouter)
 };

@@ -26,21 +26,14 @@ PanelFocus::PanelFocus (juce::Component& panel, std::vector<juce::Component*> re
         controls[i]->addKeyListener (this);
     }
 
-    root.addKeyListener (this);
     root.addMouseListener (this, true);
-    root.addComponentListener (this);
     juce::Desktop::getInstance().addFocusChangeListener (this);
-    attachToTopLevel();
 }
 
 PanelFocus::~PanelFocus()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
-    if (topLevel != nullptr)
-        topLevel->removeKeyListener (this);
-    root.removeComponentListener (this);
     root.removeMouseListener (this);
-    root.removeKeyListener (this);
     for (auto* c : controls)
         c->removeKeyListener (this);
 }
@@ -113,22 +106,4 @@ void PanelFocus::update()
     mark.setBounds (control->getBounds().expanded (markMargin).getIntersection (root.getLocalBounds()));
     mark.setVisible (true);
     mark.toFront (false);
-}
-
-void PanelFocus::componentParentHierarchyChanged (juce::Component&)
-{
-    attachToTopLevel();
-}
-
-void PanelFocus::attachToTopLevel()
-{
-    auto* top = root.getTopLevelComponent();
-    if (top == topLevel.getComponent() || top == &root)
-        return;
-
-    if (topLevel != nullptr)
-        topLevel->removeKeyListener (this);
-    topLevel = top;
-    if (topLevel != nullptr)
-        topLevel->addKeyListener (this);
 }

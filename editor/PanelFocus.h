@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/TopLevelKeyListener.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -10,10 +12,7 @@
 // mark, an outline in the panel's accent colour around the focused control,
 // shows while the keyboard is in use: a click hides it, the next key shows
 // it again.
-class PanelFocus : private juce::FocusChangeListener,
-                   private juce::KeyListener,
-                   private juce::MouseListener,
-                   private juce::ComponentListener
+class PanelFocus : private juce::FocusChangeListener, private juce::KeyListener, private juce::MouseListener
 {
 public:
     // The outline itself: the owner adds it to the panel above every control.
@@ -42,16 +41,14 @@ private:
     void globalFocusChanged (juce::Component* focused) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     void mouseDown (const juce::MouseEvent& event) override;
-    void componentParentHierarchyChanged (juce::Component& component) override;
-    void attachToTopLevel();
     juce::Component* focusedControl() const;
     void update();
 
     juce::Component& root;
     std::vector<juce::Component*> controls;
-    juce::Component::SafePointer<juce::Component> topLevel;
     juce::Component::SafePointer<juce::Component> marked;
     bool keyboardInUse = false;
+    TopLevelKeyListener topLevelKeys{ root, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelFocus)
 };

@@ -3,10 +3,7 @@
 #include "NativePath.h"
 
 #if JUCE_WINDOWS
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "WindowsApi.h"
 #else
 #include <climits>
 #include <sys/stat.h>

@@ -3,10 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #if JUCE_WINDOWS
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "WindowsApi.h"
 #else
 #include <sys/ioctl.h>
 #include <unistd.h>
