@@ -17,12 +17,13 @@
 # same bytes on every run from the same commit: file times are the commit's
 # (SOURCE_DATE_EPOCH), archives sorted with fixed owners, and no path of the
 # build machine is compiled in (checked below). Work folders are in
-# build-release/; HALVERN_JOBS sets the parallel jobs (default: all cores).
+# build-release/ (HALVERN_RELEASE_DIR), the results in dist/ (HALVERN_DIST);
+# HALVERN_JOBS sets the parallel jobs (default: all cores).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 work="${HALVERN_RELEASE_DIR:-$root/build-release}"
-dist="$root/dist"
+dist="${HALVERN_DIST:-$root/dist}"
 jobs="${HALVERN_JOBS:-$(nproc)}"
 
 windows=1
