@@ -34,7 +34,7 @@ case "${1:-}" in
     *) echo "release.sh: unknown argument $1 (see the comment at the top)" >&2; exit 2 ;;
 esac
 
-"$root/scripts/install-deps.sh" dpkg-dev help2man lintian
+"$root/scripts/install-deps.sh" dpkg-dev help2man lintian unzip
 started=$SECONDS
 
 commit="$(git -C "$root" rev-parse HEAD)"
@@ -47,7 +47,10 @@ fi
 # A clean copy of the commit, and new build folders (the Windows codec
 # libraries, built from Debian's sources, are kept between runs).
 src="$work/src"
-rm -rf "$src" "$work/linux" "$work/windows-build"
+rm -rf "$src" "$work/linux"
+if [ -d "$work/windows" ]; then
+    find "$work/windows" -mindepth 1 -maxdepth 1 ! -name codecs -exec rm -rf {} +
+fi
 mkdir -p "$src" "$dist"
 git -C "$root" archive --format=tar HEAD | tar -x -C "$src"
 
@@ -85,6 +88,8 @@ if [ "$windows" = 1 ]; then
         exit 1
     }
     cp "$work/windows/dist/Halvern-$version-windows-x64-setup.exe" "$work/windows/dist/Halvern-$version-windows-x64.zip" "$dist/"
+    "$src/packaging/check-windows-resources.sh" "$dist/Halvern-$version-windows-x64.zip" \
+        "$dist/Halvern-$version-windows-x64-setup.exe" "$version"
 fi
 
 (cd "$dist" && sha256sum -- halvern_*_amd64.deb Halvern-* > SHA256SUMS)
