@@ -18,7 +18,8 @@
 # (SOURCE_DATE_EPOCH), archives sorted with fixed owners, and no path of the
 # build machine is compiled in (checked below). Work folders are in
 # build-release/ (HALVERN_RELEASE_DIR), the results in dist/ (HALVERN_DIST);
-# HALVERN_JOBS sets the parallel jobs (default: all cores).
+# HALVERN_JOBS sets the parallel jobs (default: all cores), HALVERN_RELEASE_COMMIT
+# releases another commit than HEAD (to compare two runs of one commit, say).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -37,10 +38,10 @@ esac
 "$root/scripts/install-deps.sh" dpkg-dev help2man lintian unzip
 started=$SECONDS
 
-commit="$(git -C "$root" rev-parse HEAD)"
-SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct HEAD)"
+commit="$(git -C "$root" rev-parse "${HALVERN_RELEASE_COMMIT:-HEAD}")"
+SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct "$commit")"
 export SOURCE_DATE_EPOCH
-if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
+if [ -z "${HALVERN_RELEASE_COMMIT:-}" ] && [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
     echo "release.sh: uncommitted changes are left out: releasing commit $commit" >&2
 fi
 
@@ -52,7 +53,7 @@ if [ -d "$work/windows" ]; then
     find "$work/windows" -mindepth 1 -maxdepth 1 ! -name codecs -exec rm -rf {} +
 fi
 mkdir -p "$src" "$dist"
-git -C "$root" archive --format=tar HEAD | tar -x -C "$src"
+git -C "$root" archive --format=tar "$commit" | tar -x -C "$src"
 
 echo "== Linux Release build"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}"
