@@ -5,7 +5,10 @@
 #   - halvern-render/halvern-inspect --version and dpkg agree on the version;
 #   - halvern-inspect finds the system-wide bundle in /usr/lib/vst3 by itself;
 #   - halvern-render through it writes the same bytes as the build tree's;
-#   - lilv lists the LV2 plug-in and every factory preset from /usr/lib/lv2;
+#   - lilv lists the LV2 plug-in and every factory preset from /usr/lib/lv2
+#     (the library through which Ardour and most Linux hosts find LV2);
+#   - Ardour 7's VST3 scanner reads the bundle in /usr/lib/vst3 into its cache
+#     (HALVERN_CHECK_ARDOUR=0 leaves Ardour out: it is a large install);
 #   - apt-get remove (and autoremove) leaves no file behind;
 #   - an older version (the same package relabelled 0.9, with a file 1.0 no
 #     longer has) upgrades cleanly to this one.
@@ -70,7 +73,12 @@ fail() {
 
 in_root apt-get update -q > /dev/null
 # The tools of the checks, before the file list that remove must restore.
-in_root apt-get install -y -q --no-install-recommends lilv-utils python3-minimal > /dev/null
+tools=(lilv-utils)
+[ "${HALVERN_CHECK_ARDOUR:-1}" = 0 ] || tools+=(ardour)
+in_root apt-get install -y -q --no-install-recommends "${tools[@]}" > "$work/apt-tools.log" 2>&1 || {
+    tail -n 20 "$work/apt-tools.log" >&2
+    exit 1
+}
 
 snapshot() {
     in_root find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /tmp -o -path /var/cache \
@@ -133,6 +141,19 @@ listed="$(in_root lv2info urn:tarn-audio:halvern |
     awk '/^[[:space:]]*Presets:/ {on = 1; next} on && !NF {exit} on {sub(/^[[:space:]]+/, ""); print}' | LC_ALL=C sort)"
 [ -n "$expected" ] && [ "$listed" = "$expected" ] ||
     fail "lv2info lists the presets [$(echo $listed)], the package's factory presets are [$(echo $expected)]"
+
+if [ "${HALVERN_CHECK_ARDOUR:-1}" != 0 ]; then
+    echo "== Ardour's VST3 scanner reads the system-wide bundle"
+    in_root /usr/bin/env XDG_CACHE_HOME=/tmp/check/cache LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f /usr/lib/vst3/Halvern.vst3 \
+        > "$work/ardour-scan.log" 2>&1 || fail "ardour-vst3-scanner failed on /usr/lib/vst3/Halvern.vst3 (see $work/ardour-scan.log)"
+    scanned="$(find "$chroot_dir/tmp/check/cache/ardour7/vst" -name '*.v3i' 2>/dev/null | head -n 1)"
+    if [ -z "$scanned" ]; then
+        fail "Ardour's VST3 scanner wrote no cache entry for the bundle (see $work/ardour-scan.log)"
+    else
+        grep -q 'Tarn Audio' "$scanned" || fail "Ardour's scan cache $scanned does not name the vendor"
+        grep -q 'Halvern' "$scanned" || fail "Ardour's scan cache $scanned does not name Halvern"
+    fi
+fi
 
 echo "== apt-get remove leaves nothing"
 in_root apt-get remove -y -q halvern > /dev/null
