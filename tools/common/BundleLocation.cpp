@@ -34,7 +34,9 @@ juce::File expectedPlace (const juce::File& program)
     const auto folder = program.getParentDirectory().getFullPathName();
     if (folder == "/usr/bin" || folder == "/usr/local/bin")
         return program.getParentDirectory().getParentDirectory().getChildFile ("lib/vst3").getChildFile (bundleName);
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3").getChildFile (bundleName);
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        .getChildFile (".vst3")
+        .getChildFile (bundleName);
 #endif
 }
 
@@ -47,7 +49,9 @@ void addInstalledPlaces (juce::Array<juce::File>& places, const juce::File& prog
 #else
     if (folder.getFileName() == "bin")
         places.add (folder.getParentDirectory().getChildFile ("lib/vst3").getChildFile (bundleName));
-    places.add (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3").getChildFile (bundleName));
+    places.add (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                    .getChildFile (".vst3")
+                    .getChildFile (bundleName));
     places.addIfNotAlreadyThere (juce::File ("/usr/local/lib/vst3").getChildFile (bundleName));
     places.addIfNotAlreadyThere (juce::File ("/usr/lib/vst3").getChildFile (bundleName));
 #endif
