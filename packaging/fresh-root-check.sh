@@ -11,7 +11,10 @@
 #     (HALVERN_CHECK_ARDOUR=0 leaves Ardour out: it is a large install);
 #   - apt-get remove (and autoremove) leaves no file behind;
 #   - an older version (the same package relabelled 0.9, with a file 1.0 no
-#     longer has) upgrades cleanly to this one.
+#     longer has) upgrades cleanly to this one;
+#   - the tarball's install.sh --system puts the files under /usr/local, where
+#     the installed halvern-inspect finds its bundle, and --uninstall leaves
+#     nothing there.
 #
 #   packaging/fresh-root-check.sh DIST_DIR     (run by scripts/release.sh --check)
 #
@@ -184,6 +187,25 @@ got="$(in_root dpkg-query -W -f='${Version}' halvern)"
 in_root /usr/bin/halvern-render /tmp/check/bass.wav /tmp/check/upgraded.wav "${settings[@]}"
 cmp "$work/reference.wav" "$chroot_dir/tmp/check/upgraded.wav" || fail "the upgraded package renders differently"
 in_root apt-get remove -y -q halvern > /dev/null
+
+echo "== the tarball: install.sh --system and --uninstall"
+tarball="$(ls "$dist"/Halvern-*-linux-x86_64.tar.gz 2>/dev/null | head -n 1)"
+if [ -z "$tarball" ]; then
+    fail "no tarball in $dist"
+else
+    in_root find /usr/local | LC_ALL=C sort > "$work/local-before"
+    mkdir -p "$chroot_dir/tmp/check/tarball"
+    tar -xzf "$tarball" -C "$chroot_dir/tmp/check/tarball"
+    script="$(cd "$chroot_dir" && ls tmp/check/tarball/*/install.sh)"
+    in_root "/$script" --system > /dev/null || fail "install.sh --system failed"
+    first="$(in_root /usr/local/bin/halvern-inspect 2>&1 | head -n 1)"
+    [ "$first" = "Bundle: /usr/local/lib/vst3/Halvern.vst3" ] || fail "/usr/local/bin/halvern-inspect used \"$first\""
+    in_root /usr/local/bin/halvern-render /tmp/check/bass.wav /tmp/check/tarball.wav "${settings[@]}"
+    cmp "$work/reference.wav" "$chroot_dir/tmp/check/tarball.wav" || fail "the tarball's render differs from the build tree's"
+    in_root "/$script" --uninstall --system > /dev/null || fail "install.sh --uninstall --system failed"
+    in_root find /usr/local | LC_ALL=C sort > "$work/local-after"
+    diff -u "$work/local-before" "$work/local-after" >&2 || fail "install.sh --uninstall --system left files or folders in /usr/local"
+fi
 
 echo
 if [ "$failures" != 0 ]; then

@@ -31,6 +31,8 @@ else
     presets="$HOME/.vst3/presets"
 fi
 
+created_list="$share/halvern/created-folders"
+
 preset_names() {
     ls "$here/share/vst3/presets/Tarn Audio/Halvern"
 }
@@ -42,13 +44,30 @@ remove_all() {
         "$share/man/man1/halvern.1.gz" "$share/man/man1/halvern-render.1.gz" "$share/man/man1/halvern-inspect.1.gz"
     # Only the factory presets: a user's own presets in that folder stay.
     preset_names | while IFS= read -r name; do rm -f "$presets/Tarn Audio/Halvern/$name"; done
-    rmdir "$presets/Tarn Audio/Halvern" "$presets/Tarn Audio" 2>/dev/null || true
+    # The folders an install made, deepest first, when nothing else is in them.
+    if [ -f "$created_list" ]; then
+        folders="$(sort -r -u "$created_list")"
+        rm -f "$created_list"
+        printf '%s\n' "$folders" | while IFS= read -r folder; do
+            [ -n "$folder" ] && rmdir "$folder" 2>/dev/null || true
+        done
+    fi
+}
+
+# Makes a folder and its missing parents, noting each one it made.
+created=""
+make_folder() {
+    [ -d "$1" ] && return 0
+    make_folder "$(dirname "$1")"
+    mkdir "$1"
+    created="$created
+$1"
 }
 
 # Replaces an installed copy as a whole, so that a host never sees half of one.
 install_copy() {
     from="$1" to="$2"
-    mkdir -p "$(dirname "$to")"
+    make_folder "$(dirname "$to")"
     rm -rf "$to.new"
     cp -R "$from" "$to.new"
     rm -rf "$to"
@@ -66,7 +85,10 @@ install_copy "$here/lib/lv2/Halvern.lv2" "$lv2/Halvern.lv2"
 for program in halvern halvern-render halvern-inspect; do
     install_copy "$here/bin/$program" "$bin/$program"
 done
-mkdir -p "$presets/Tarn Audio/Halvern" "$share/applications" "$share/icons/hicolor/scalable/apps" "$share/man/man1"
+make_folder "$share/halvern"
+for folder in "$presets/Tarn Audio/Halvern" "$share/applications" "$share/icons/hicolor/scalable/apps" "$share/man/man1"; do
+    make_folder "$folder"
+done
 preset_names | while IFS= read -r name; do
     cp "$here/share/vst3/presets/Tarn Audio/Halvern/$name" "$presets/Tarn Audio/Halvern/.$name.new"
     mv -f "$presets/Tarn Audio/Halvern/.$name.new" "$presets/Tarn Audio/Halvern/$name"
@@ -74,6 +96,8 @@ done
 cp "$here/share/applications/halvern.desktop" "$share/applications/"
 cp "$here/share/icons/hicolor/scalable/apps/halvern.svg" "$share/icons/hicolor/scalable/apps/"
 cp "$here/share/man/man1/"*.1.gz "$share/man/man1/"
+
+printf '%s\n' "$created" | sed '/^$/d' >> "$created_list"
 
 echo "Installed Halvern $(cat "$here/VERSION"): VST3 in $vst3, LV2 in $lv2, programs in $bin"
 case ":$PATH:" in

@@ -127,8 +127,8 @@ class Package(unittest.TestCase):
             result = run(str(script), "--uninstall", env=env)
             self.assertEqual(result.returncode, 0, result.stderr)
             left = sorted(str(p.relative_to(home)) for p in home.rglob("*")
-                          if p.is_file() and not str(p.relative_to(home)).startswith("unpacked"))
-            self.assertEqual(left, [], "files left after install.sh --uninstall")
+                          if not str(p.relative_to(home)).startswith("unpacked"))
+            self.assertEqual(left, [], "files or folders left after install.sh --uninstall")
 
 
 class Versions(unittest.TestCase):
