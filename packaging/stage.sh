@@ -55,7 +55,7 @@ if not entries:
 out = []
 for version, date, body in entries:
     items = [" ".join(i.split()) for i in re.split(r"^- ", body, flags=re.M)[1:]]
-    out.append(f"halvern ({version}) unstable; urgency=medium\n")
+    out.append(f"halvern ({version}) unstable; urgency=medium\n\n")
     for item in items:
         item = item.replace("`", "")
         out.append(textwrap.fill(item, 78, initial_indent="  * ", subsequent_indent="    ") + "\n")

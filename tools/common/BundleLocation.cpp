@@ -89,12 +89,12 @@ juce::File defaultBundle()
 juce::String searchOrderText()
 {
 #if JUCE_WINDOWS
-    return "run from a build tree: that tree's bundle; installed: Halvern.vst3 beside\n"
-           "the program, else Common Files\\VST3\\Halvern.vst3";
+    return "Without --plugin: run from a build tree, that tree's Halvern.vst3; installed,\n"
+           "Halvern.vst3 beside the program, else Common Files\\VST3\\Halvern.vst3.";
 #else
-    return "run from a build tree: that tree's bundle; installed: PREFIX/lib/vst3 for a\n"
-           "program in PREFIX/bin (/usr/lib/vst3 for the package), else ~/.vst3,\n"
-           "/usr/local/lib/vst3, /usr/lib/vst3";
+    return "Without --plugin: run from a build tree, that tree's Halvern.vst3; installed,\n"
+           "the first Halvern.vst3 in PREFIX/lib/vst3 for a program in PREFIX/bin\n"
+           "(/usr/lib/vst3 for the package's), ~/.vst3, /usr/local/lib/vst3, /usr/lib/vst3.";
 #endif
 }
 } // namespace BundleLocation

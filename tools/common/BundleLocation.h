@@ -26,6 +26,6 @@ juce::File find (const juce::File& program);
 // find() for the running program.
 juce::File defaultBundle();
 
-// The order above in one line each, for --help texts.
+// The order above in a few lines, for --help texts.
 juce::String searchOrderText();
 } // namespace BundleLocation

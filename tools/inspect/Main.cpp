@@ -22,9 +22,8 @@ int run (const juce::StringArray& args)
             std::cout << "usage: halvern-inspect [--plugin PATH]\n"
                          "       halvern-inspect --version\n"
                          "Prints the VST3 factory, classes and parameters of the bundle at PATH.\n"
-                         "Without --plugin, the first Halvern.vst3 found: "
                       << BundleLocation::searchOrderText()
-                      << ".\n"
+                      << "\n"
                          "example: halvern-inspect --plugin ~/.vst3/Halvern.vst3\n";
             return 0;
         }
