@@ -7,6 +7,7 @@
 #   gui          the editor and its controls, drawn, clicked or shown in a window
 #   concurrency  more than one thread at the same data
 #   slow         several seconds or more each
+#   release      the release packages made from the build (packaging/)
 # Every case is unit or host; the others are given by suite, or by case where
 # one case of a suite differs. The tests added by name carry their labels in
 # tests/CMakeLists.txt.

@@ -2,6 +2,7 @@
 // factory and its classes as read through the bundle's own entry points, then
 // the plug-in's description and parameter list through JUCE's VST3 host.
 
+#include "BundleLocation.h"
 #include "CommandLine.h"
 #include "PluginHost.h"
 #include "Vst3FactoryReader.h"
@@ -19,9 +20,17 @@ int run (const juce::StringArray& args)
         if (args[i] == "--help" || args[i] == "-h")
         {
             std::cout << "usage: halvern-inspect [--plugin PATH]\n"
-                         "Prints the VST3 factory, classes and parameters of the bundle at PATH\n"
-                         "(default: the build tree's Halvern.vst3, else ~/.vst3/Halvern.vst3).\n"
+                         "       halvern-inspect --version\n"
+                         "Prints the VST3 factory, classes and parameters of the bundle at PATH.\n"
+                      << BundleLocation::searchOrderText()
+                      << "\n"
                          "example: halvern-inspect --plugin ~/.vst3/Halvern.vst3\n";
+            return 0;
+        }
+
+        if (args[i] == "--version")
+        {
+            std::cout << "halvern-inspect " HALVERN_VERSION "\n";
             return 0;
         }
 
@@ -36,7 +45,7 @@ int run (const juce::StringArray& args)
 
     const auto bundle = bundleArgument.isNotEmpty()
                             ? juce::File::getCurrentWorkingDirectory().getChildFile (bundleArgument)
-                            : PluginHost::defaultBundle (HALVERN_BUILD_BUNDLE);
+                            : BundleLocation::defaultBundle();
 
     std::cout << "Bundle: " << bundle.getFullPathName() << "\n";
 

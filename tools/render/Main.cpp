@@ -12,6 +12,11 @@
 int main (int argc, char** argv)
 {
     const auto args = NativePath::arguments (argc, argv);
+    if (args.contains ("--version"))
+    {
+        std::cout << "halvern-render " HALVERN_VERSION "\n";
+        return 0;
+    }
 
     juce::String error;
     const auto options = RenderOptions::parse (args, error);

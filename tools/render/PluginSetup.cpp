@@ -1,6 +1,7 @@
 #include "PluginSetup.h"
 
 #include "BadInput.h"
+#include "BundleLocation.h"
 #include "PluginHost.h"
 
 #include <cstdlib>
@@ -62,7 +63,7 @@ void applySetting (juce::AudioPluginInstance& plugin, const juce::String& name, 
 
 juce::File chooseBundle (const RenderOptions& o)
 {
-    return o.plugin != juce::File() ? o.plugin : PluginHost::defaultBundle (HALVERN_BUILD_BUNDLE);
+    return o.plugin != juce::File() ? o.plugin : BundleLocation::defaultBundle();
 }
 
 std::unique_ptr<juce::AudioPluginInstance> PluginLoader::create (double sampleRate, int blockSize)

@@ -49,8 +49,11 @@ options:
                           name (any case), VALUE a number in the parameter's units
                           or one of its value texts; repeat for several, applied in
                           order. e.g. --set Mix=40 --set FREQUENCY_ID=90 --set Style=48db
-  --plugin PATH           the Halvern.vst3 bundle to load (default: the build tree's,
-                          else ~/.vst3/Halvern.vst3). e.g. --plugin ~/.vst3/Halvern.vst3
+  --plugin PATH           the Halvern.vst3 bundle to load (default: the build tree's
+                          when run from one, else the installed one: PREFIX/lib/vst3
+                          for a program in PREFIX/bin, ~/.vst3, /usr/local/lib/vst3,
+                          /usr/lib/vst3; on Windows Common Files\VST3).
+                          e.g. --plugin ~/.vst3/Halvern.vst3
   --preset NAME|FILE      start from a factory preset (NAME, any case; see
                           --list-presets) or a preset file: a .vstpreset as DAWs
                           save it, or a file --save-preset wrote; --set still
@@ -78,6 +81,7 @@ options:
   --list-params           list the parameters: ID, name, unit, range, default, current
   --list-presets          list the factory presets with their purpose
   --help                  this text
+  --version               the program's version
 
 examples:
   halvern-render bass.wav bass-enhanced.wav --set Mix=45 --set Drive=60 --set Frequency=90
