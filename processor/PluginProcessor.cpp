@@ -47,7 +47,7 @@ void Template01AudioProcessor::registerParameters()
     for (const auto& p : ParameterTable::parameters)
         parameterManager.addNew (p.id, p.name, p.label, juce::NormalisableRange<float> (p.start, p.end, p.step),
                                  p.defaultValue, ParameterTexts::valueToText (p.text),
-                                 ParameterTexts::textToValue (p.text));
+                                 ParameterTexts::textToValue (p.text), ParameterTexts::presentation (p.text));
 }
 
 void Template01AudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
