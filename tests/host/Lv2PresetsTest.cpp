@@ -262,6 +262,49 @@ TEST_F (Lv2Presets, HostSeesTheValuesAtStartAfterEachPresetAndAfterAStateRestore
     }
     ASSERT_NE (saved, nullptr);
 
+    // Host controls of each type the bundle's description gives (and Float,
+    // which hosts that ignore the type send): the value takes effect and is
+    // saved (the host knows it; the plug-in does not echo it).
+    struct HostSet
+    {
+        const char* id;
+        const char* type;
+        float value;
+    };
+    const HostSet hostSets[] = {
+        { "STYLE_ID", LV2_ATOM__Int, 3.0f },        { "LINK_ID", LV2_ATOM__Bool, 1.0f },
+        { "SOLO_ID", LV2_ATOM__Bool, 1.0f },        { "POSITION_ACTIVE_ID", LV2_ATOM__Float, 1.0f },
+        { "FREQUENCY_ID", LV2_ATOM__Float, 99.0f },
+    };
+    for (const auto& change : hostSets)
+        instance.set (change.id, change.type, change.value);
+    instance.run (blockLength);
+    LilvState* afterSets = lilv_state_new_from_instance (
+        plugin, instance.get(), &urids.map, nullptr, nullptr, nullptr, nullptr,
+        [] (const char*, void*, uint32_t* size, uint32_t* type) -> const void*
+        {
+            *size = 0;
+            *type = 0;
+            return nullptr;
+        },
+        nullptr, 0, features);
+    ASSERT_NE (afterSets, nullptr);
+    char* setsText =
+        lilv_state_to_string (world, &urids.map, &urids.unmap, afterSets, "urn:halvern-test:sets", nullptr);
+    const juce::String setsTurtle (juce::CharPointer_UTF8 (setsText), std::strlen (setsText));
+    lilv_free (setsText);
+    lilv_state_free (afterSets);
+    const auto savedValues =
+        valuesInState (setsTurtle.fromFirstOccurrenceOf (juce::String (pluginUri) + ":StateString>", false, false)
+                           .fromFirstOccurrenceOf ("\"", false, false)
+                           .upToFirstOccurrenceOf ("\"", false, false));
+    for (const auto& change : hostSets)
+    {
+        SCOPED_TRACE (juce::String (change.id) + " sent as " + change.type);
+        ASSERT_EQ (savedValues.count (change.id), 1u);
+        EXPECT_EQ (savedValues.at (change.id), (double) change.value);
+    }
+
     // A session reopened: a fresh instance, its state restored before the
     // first block.
     Lv2TestHost::Instance reopened (world, plugin, urids, sampleRate, features, blockLength);

@@ -10,6 +10,7 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
 #include <lv2/patch/patch.h>
 #include <lv2/urid/urid.h>
@@ -92,7 +93,7 @@ public:
             }
             else if (lilv_port_is_a (plugin, port, atomClass.node))
             {
-                lilv_instance_connect_port (instance, i, input ? (void*) &eventsIn : (void*) eventsOut.data());
+                lilv_instance_connect_port (instance, i, input ? eventsIn.data() : eventsOut.data());
             }
             else if (lilv_port_is_a (plugin, port, controlClass.node))
             {
@@ -123,10 +124,41 @@ public:
     // The first channel's output of the last block.
     const std::vector<float>& firstOutput() const { return audio[firstAudioOutput]; }
 
+    // A host control set: a patch:Set of the parameter `id` with a value of
+    // the given atom type (atom:Float, atom:Int or atom:Bool), sent with the
+    // next block.
+    void set (const char* id, const char* type, float value)
+    {
+        pending.push_back ({ juce::String ("urn:tarn-audio:halvern:") + id, type, value });
+    }
+
     void run (int samples)
     {
-        eventsIn.atom = { sizeof (LV2_Atom_Sequence_Body), urids (LV2_ATOM__Sequence) };
-        eventsIn.body = { 0, 0 };
+        LV2_Atom_Forge forge;
+        lv2_atom_forge_init (&forge, &urids.map);
+        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (eventsIn.data()),
+                                   eventsIn.size() * sizeof (eventsIn[0]));
+        LV2_Atom_Forge_Frame sequence;
+        lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+        for (const auto& change : pending)
+        {
+            lv2_atom_forge_frame_time (&forge, 0);
+            LV2_Atom_Forge_Frame object;
+            lv2_atom_forge_object (&forge, &object, 0, urids (LV2_PATCH__Set));
+            lv2_atom_forge_key (&forge, urids (LV2_PATCH__property));
+            lv2_atom_forge_urid (&forge, urids (change.property.toRawUTF8()));
+            lv2_atom_forge_key (&forge, urids (LV2_PATCH__value));
+            if (change.type == LV2_ATOM__Int)
+                lv2_atom_forge_int (&forge, (int32_t) change.value);
+            else if (change.type == LV2_ATOM__Bool)
+                lv2_atom_forge_bool (&forge, change.value != 0.0f);
+            else
+                lv2_atom_forge_float (&forge, change.value);
+            lv2_atom_forge_pop (&forge, &object);
+        }
+        lv2_atom_forge_pop (&forge, &sequence);
+        pending.clear();
+
         auto* out = reinterpret_cast<LV2_Atom_Sequence*> (eventsOut.data());
         out->atom = { (uint32_t) (eventsOut.size() * sizeof (eventsOut[0]) - sizeof (LV2_Atom)),
                       urids (LV2_ATOM__Chunk) };
@@ -168,7 +200,14 @@ private:
     std::vector<std::vector<float>> audio;
     static constexpr size_t noPort = ~size_t{ 0 };
     size_t firstAudioOutput = noPort;
-    LV2_Atom_Sequence eventsIn{};
+    struct Change
+    {
+        juce::String property;
+        juce::String type;
+        float value;
+    };
+    std::vector<Change> pending;
+    std::vector<uint64_t> eventsIn = std::vector<uint64_t> (1024);
     std::vector<uint64_t> eventsOut = std::vector<uint64_t> (8192);
 };
 } // namespace Lv2TestHost
