@@ -18,7 +18,7 @@ float ParameterManager::defaultTextToValue (const juce::String& text)
 
 void ParameterManager::addNew (juce::String parameterID, juce::String name, juce::String label,
                                juce::NormalisableRange<float> range, float defaultValue, ValueToText valueToText,
-                               TextToValue textToValue)
+                               TextToValue textToValue, Presentation presentation)
 {
     if (! valueToText)
         valueToText = defaultValueToText;
@@ -34,7 +34,9 @@ void ParameterManager::addNew (juce::String parameterID, juce::String name, juce
         Attributes()
             .withLabel (label)
             .withStringFromValueFunction ([toText = std::move (valueToText)] (float v, int) { return toText (v); })
-            .withValueFromStringFunction (std::move (textToValue))));
+            .withValueFromStringFunction (std::move (textToValue))
+            .withDiscrete (presentation != Presentation::continuous)
+            .withBoolean (presentation == Presentation::toggle)));
 
     treeState.addParameterListener (parameterID, this);
 

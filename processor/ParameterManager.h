@@ -18,6 +18,16 @@ public:
         virtual void onParameterChanged (juce::String parameterID) = 0;
     };
 
+    // How hosts show a parameter: a continuous control, a choice among the
+    // steps of its range, or a two-state switch. The values, their range and
+    // their normalised form are the same in each.
+    enum class Presentation
+    {
+        continuous,
+        steps,
+        toggle
+    };
+
     using ValueToText = std::function<juce::String (float)>;
     using TextToValue = std::function<float (const juce::String&)>;
 
@@ -28,7 +38,8 @@ public:
     // replaced by defaultValueToText / defaultTextToValue. Must be called
     // before the tree's state is assigned.
     void addNew (juce::String parameterID, juce::String name, juce::String label, juce::NormalisableRange<float> range,
-                 float defaultValue, ValueToText valueToText, TextToValue textToValue);
+                 float defaultValue, ValueToText valueToText, TextToValue textToValue,
+                 Presentation presentation = Presentation::continuous);
 
     // Sets a registered parameter from its plain value the way a host's
     // automation does: the host and every listener are told.

@@ -67,4 +67,18 @@ ParameterManager::TextToValue textToValue (ParameterTable::TextKind kind)
 {
     return conversions (kind).toValue;
 }
+
+ParameterManager::Presentation presentation (ParameterTable::TextKind kind)
+{
+    switch (kind)
+    {
+        case ParameterTable::TextKind::onOff:
+            return ParameterManager::Presentation::toggle;
+        case ParameterTable::TextKind::slope:
+            return ParameterManager::Presentation::steps;
+        case ParameterTable::TextKind::number:
+            break;
+    }
+    return ParameterManager::Presentation::continuous;
+}
 } // namespace ParameterTexts

@@ -25,4 +25,8 @@ float textToSlope (const juce::String& text);
 // so that ParameterManager substitutes its defaults.
 ParameterManager::ValueToText valueToText (ParameterTable::TextKind kind);
 ParameterManager::TextToValue textToValue (ParameterTable::TextKind kind);
+
+// How hosts show a parameter of this kind: on/off as a switch, the slopes as
+// their four steps, numbers as continuous controls.
+ParameterManager::Presentation presentation (ParameterTable::TextKind kind);
 } // namespace ParameterTexts

@@ -23,6 +23,21 @@ Template01AudioProcessor::Template01AudioProcessor()
     // Assigned last: the tree creates one "PARAM" child per registered
     // parameter and writes its default value.
     parameterManager.treeState.state = juce::ValueTree (juce::Identifier (stateTreeType));
+
+    if (wrapperType == wrapperType_LV2)
+        lv2StateRestoreWatch =
+            std::make_unique<StateRestoreWatch> (parameterManager.treeState.state, [this] { reportValuesToLv2Host(); });
+}
+
+void Template01AudioProcessor::reportValuesToLv2Host()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    // The wrapper reads the value to send when it sends it, after the tree
+    // has set every parameter from a restored state.
+    for (auto* parameter : getParameters())
+        sendParamChangeMessageToListeners (parameter->getParameterIndex(), parameter->getValue());
 }
 
 Template01AudioProcessor::~Template01AudioProcessor() = default;
@@ -32,11 +47,12 @@ void Template01AudioProcessor::registerParameters()
     for (const auto& p : ParameterTable::parameters)
         parameterManager.addNew (p.id, p.name, p.label, juce::NormalisableRange<float> (p.start, p.end, p.step),
                                  p.defaultValue, ParameterTexts::valueToText (p.text),
-                                 ParameterTexts::textToValue (p.text));
+                                 ParameterTexts::textToValue (p.text), ParameterTexts::presentation (p.text));
 }
 
 void Template01AudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    reportValuesToLv2Host();
     parameterManager.update();
     bassEnhancer.initialize (sampleRate);
     updateLatency (positionLatencySamples());

@@ -2,6 +2,7 @@
 
 #include "MeterBounds.h"
 #include "ParameterManager.h"
+#include "StateRestoreWatch.h"
 #include "dsp/BassEnhancer.h"
 #include "dsp/LatencyDelay.h"
 #include "dsp/Smoother.h"
@@ -10,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <memory>
 
 // The object a host instantiates for every insert of the plug-in.
 class Template01AudioProcessor : public juce::AudioProcessor, public ParameterManager::CallbackListener
@@ -86,6 +88,12 @@ public:
 
 private:
     void registerParameters();
+
+    // JUCE's LV2 wrapper sends the host a value only when it changes, and an
+    // LV2 host has no other way to learn it; so in an LV2 instance every
+    // value is announced as changed at prepare and after each state restore
+    // (the wrapper sends each parameter's value at its next block).
+    void reportValuesToLv2Host();
     void updateLatency (int samples);
     int positionLatencySamples() const;
     // A NaN or infinite input sample becomes silence before the bypass history
@@ -116,6 +124,8 @@ private:
     // The meter followers over a chunk's wet levels on the AVX2 path, from
     // the levels' bounds where those decide (see processChunk()).
     void followMeterAvx2 (const double* levels, int numSamples, const MeterBounds& bounds) noexcept;
+
+    std::unique_ptr<StateRestoreWatch> lv2StateRestoreWatch;
 
     // The input of recent blocks, for in-time bypass.
     LatencyDelay bypassHistory;

@@ -19,7 +19,7 @@ jobs="$(nproc)"
 source "$root/scripts/sanitizer-env.sh"
 
 "$root/scripts/install-deps.sh" "${halvern_sanitizer_packages[@]}" python3 python3-matplotlib python3-numpy ardour \
-    dpkg-dev help2man lintian
+    dpkg-dev help2man lintian audacity
 
 # Warnings in the project's own code are errors in every build here.
 echo "== Release build and tests"

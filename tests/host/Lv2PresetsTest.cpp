@@ -1,7 +1,10 @@
 // The factory presets of the built LV2 bundle, read by lilv (the library LV2
 // hosts such as Ardour, Carla and jalv use): listed with their labels, and
 // each one restored into an instance of the bundle through its own LV2 state
-// interface, which must then save exactly the preset's values.
+// interface, which must then save exactly the preset's values and report them
+// to the host.
+
+#include "host/Lv2TestHost.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,43 +23,10 @@
 
 namespace
 {
+using Lv2TestHost::Node;
+using Lv2TestHost::UridMap;
+
 constexpr const char* pluginUri = "urn:tarn-audio:halvern";
-
-// The URID map a host gives a plug-in.
-struct UridMap
-{
-    std::vector<std::string> uris;
-    LV2_URID_Map map{ this, &UridMap::mapUri };
-    LV2_URID_Unmap unmap{ this, &UridMap::unmapUrid };
-
-    static LV2_URID mapUri (LV2_URID_Map_Handle handle, const char* uri)
-    {
-        auto& uris = static_cast<UridMap*> (handle)->uris;
-        for (size_t i = 0; i < uris.size(); ++i)
-            if (uris[i] == uri)
-                return (LV2_URID) i + 1;
-        uris.emplace_back (uri);
-        return (LV2_URID) uris.size();
-    }
-
-    static const char* unmapUrid (LV2_URID_Unmap_Handle handle, LV2_URID urid)
-    {
-        auto& uris = static_cast<UridMap*> (handle)->uris;
-        return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
-    }
-};
-
-struct Node
-{
-    LilvNode* node;
-    explicit Node (LilvNode* n)
-        : node (n)
-    {
-    }
-    ~Node() { lilv_node_free (node); }
-    Node (const Node&) = delete;
-    Node& operator= (const Node&) = delete;
-};
 
 std::map<juce::String, std::map<juce::String, double>> sourcePresets()
 {
@@ -209,5 +179,140 @@ TEST_F (Lv2Presets, EachPresetRestoresExactlyItsValuesThroughTheBundlesStateInte
     }
 
     lilv_instance_free (instance);
+}
+
+// Every parameter's default, from the table's JSON copy.
+std::map<juce::String, double> defaultValues()
+{
+    const auto json = juce::JSON::parse (juce::File (HALVERN_SOURCE_DIR).getChildFile ("tools/parameters.json"));
+    std::map<juce::String, double> values;
+    if (auto* list = json["parameters"].getArray())
+        for (const auto& p : *list)
+            values[p["id"].toString()] = (double) p["default"];
+    return values;
+}
+
+// What a host's generic controls show, against what they should show.
+juce::String differences (const std::map<juce::String, float>& seen, const std::map<juce::String, double>& expected)
+{
+    juce::String text;
+    for (const auto& [id, value] : expected)
+    {
+        const auto it = seen.find (id);
+        if (it == seen.end())
+            text << "\n  " << id << ": never reported (the host shows 0), should be " << value;
+        else if ((double) it->second != (double) (float) value)
+            text << "\n  " << id << ": host sees " << it->second << ", should be " << value;
+    }
+    return text;
+}
+
+// A host learns the plug-in's parameter values only from the plug-in's
+// patch:Set messages: after the first block it must know all of them, and
+// after a preset or a restored session state the values now in force.
+TEST_F (Lv2Presets, HostSeesTheValuesAtStartAfterEachPresetAndAfterAStateRestore)
+{
+    UridMap urids;
+    const int32_t blockLength = 512;
+    const float sampleRate = 48000.0f;
+    const LV2_Options_Option options[] = {
+        { LV2_OPTIONS_INSTANCE, 0, urids (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urids (LV2_ATOM__Int),
+          &blockLength },
+        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
+    };
+    const LV2_Feature mapFeature{ LV2_URID__map, &urids.map }, unmapFeature{ LV2_URID__unmap, &urids.unmap },
+        optionsFeature{ LV2_OPTIONS__options, (void*) options },
+        boundedFeature{ LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    const LV2_Feature* features[] = { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
+
+    const auto defaults = defaultValues();
+    ASSERT_EQ (defaults.size(), 11u);
+    const auto source = sourcePresets();
+
+    Lv2TestHost::Instance instance (world, plugin, urids, sampleRate, features, blockLength);
+    ASSERT_NE (instance.get(), nullptr);
+    instance.run (blockLength);
+    EXPECT_EQ (differences (instance.reported, defaults), "") << "at start";
+
+    LilvState* saved = nullptr;
+    juce::String savedLabel;
+    for (const auto& [uri, label] : presets())
+    {
+        Node presetNode (lilv_new_uri (world, uri.c_str()));
+        LilvState* preset = lilv_state_new_from_world (world, &urids.map, presetNode.node);
+        ASSERT_NE (preset, nullptr);
+        lilv_state_restore (preset, instance.get(), nullptr, nullptr, 0, features);
+        lilv_state_free (preset);
+        instance.run (blockLength);
+        EXPECT_EQ (differences (instance.reported, source.at (label)), "") << "after the preset " << label;
+
+        if (saved == nullptr && source.at (label) != defaults)
+        {
+            saved = lilv_state_new_from_instance (
+                plugin, instance.get(), &urids.map, nullptr, nullptr, nullptr, nullptr,
+                [] (const char*, void*, uint32_t* size, uint32_t* type) -> const void*
+                {
+                    *size = 0;
+                    *type = 0;
+                    return nullptr;
+                },
+                nullptr, 0, features);
+            savedLabel = label;
+        }
+    }
+    ASSERT_NE (saved, nullptr);
+
+    // Host controls of each type the bundle's description gives (and Float,
+    // which hosts that ignore the type send): the value takes effect and is
+    // saved (the host knows it; the plug-in does not echo it).
+    struct HostSet
+    {
+        const char* id;
+        const char* type;
+        float value;
+    };
+    const HostSet hostSets[] = {
+        { "STYLE_ID", LV2_ATOM__Int, 3.0f },        { "LINK_ID", LV2_ATOM__Bool, 1.0f },
+        { "SOLO_ID", LV2_ATOM__Bool, 1.0f },        { "POSITION_ACTIVE_ID", LV2_ATOM__Float, 1.0f },
+        { "FREQUENCY_ID", LV2_ATOM__Float, 99.0f },
+    };
+    for (const auto& change : hostSets)
+        instance.set (change.id, change.type, change.value);
+    instance.run (blockLength);
+    LilvState* afterSets = lilv_state_new_from_instance (
+        plugin, instance.get(), &urids.map, nullptr, nullptr, nullptr, nullptr,
+        [] (const char*, void*, uint32_t* size, uint32_t* type) -> const void*
+        {
+            *size = 0;
+            *type = 0;
+            return nullptr;
+        },
+        nullptr, 0, features);
+    ASSERT_NE (afterSets, nullptr);
+    char* setsText =
+        lilv_state_to_string (world, &urids.map, &urids.unmap, afterSets, "urn:halvern-test:sets", nullptr);
+    const juce::String setsTurtle (juce::CharPointer_UTF8 (setsText), std::strlen (setsText));
+    lilv_free (setsText);
+    lilv_state_free (afterSets);
+    const auto savedValues =
+        valuesInState (setsTurtle.fromFirstOccurrenceOf (juce::String (pluginUri) + ":StateString>", false, false)
+                           .fromFirstOccurrenceOf ("\"", false, false)
+                           .upToFirstOccurrenceOf ("\"", false, false));
+    for (const auto& change : hostSets)
+    {
+        SCOPED_TRACE (juce::String (change.id) + " sent as " + change.type);
+        ASSERT_EQ (savedValues.count (change.id), 1u);
+        EXPECT_EQ (savedValues.at (change.id), (double) change.value);
+    }
+
+    // A session reopened: a fresh instance, its state restored before the
+    // first block.
+    Lv2TestHost::Instance reopened (world, plugin, urids, sampleRate, features, blockLength);
+    ASSERT_NE (reopened.get(), nullptr);
+    lilv_state_restore (saved, reopened.get(), nullptr, nullptr, 0, features);
+    lilv_state_free (saved);
+    reopened.run (blockLength);
+    EXPECT_EQ (differences (reopened.reported, source.at (savedLabel)), "")
+        << "after restoring a state of " << savedLabel;
 }
 } // namespace

@@ -9,9 +9,22 @@ mends exactly those lines and nothing else, so hosts see the same plug-in:
 
   manifest.ttl  the unnamed program preset gives way to the factory presets
                 (PRESETS_DIR/manifest.ttl, with their data in presets.ttl)
-  dsp.ttl       the plug-in is also a doap:Project (doap:maintainer and
-                doap:release apply to projects); the maintainer's empty
-                homepage and mailbox IRIs (the Turtle file's own address) go
+  dsp.ttl       the plug-in is a lv2:DistortionPlugin: it makes its
+                harmonics by distorting the bass band (a slew with memory, so
+                not a lv2:WaveshaperPlugin), and hosts file it by that class.
+                It is also a doap:Project (doap:maintainer and doap:release
+                apply to projects), listed last; without the LV2 class, lilv
+                files it by doap's class ("Prijekt" in Ardour). The
+                maintainer's empty homepage and mailbox IRIs (the Turtle
+                file's own address) go.
+                A switch and a stepped parameter say so the way an LV2
+                parameter can: a switch by its type atom:Bool (what
+                lv2:toggled is for a port), a stepped one by atom:Int (what
+                lv2:integer is), each with its scale points and their texts;
+                JUCE's lv2:portProperty lines go (LV2 allows port properties
+                only on ports), and the scale points carry the plain values of
+                the range (JUCE writes the normalised ones, outside the range
+                for Style). The plug-in reads a value of any of these types.
   ui.ttl        ui:noUserResize is a feature, not extension data, and the UI
                 never said it needs it; opts:interface is extension data (it
                 is listed there), not a feature
@@ -59,10 +72,49 @@ def finish_manifest(text, plugin_uri, presets_manifest):
     return text.rstrip("\n") + "\n" + presets_manifest
 
 
+# One parameter's block as JUCE writes it for a discrete parameter: range,
+# port properties, then its scale points.
+DISCRETE_PARAMETER = re.compile(
+    r"(?P<head>plug:(?P<id>\w+)\n\ta lv2:Parameter ;\n(?:\t[^\n]*\n)*?"
+    r"\tlv2:minimum (?P<min>[-0-9.e]+) ;\n\tlv2:maximum (?P<max>[-0-9.e]+))(?:\t ;| ;)\n"
+    r"(?:\tlv2:portProperty (?P<props>lv2:enumeration(?: , lv2:toggled)?) ;\n)?"
+    r"(?P<points>\tlv2:scalePoint (?:\[\n\t\trdfs:label \"[^\"\n]*\" ;\n\t\trdf:value [-0-9.e]+ ;\n\t\](?:, | \.\n))+)"
+)
+SCALE_POINT_VALUE = re.compile(r"(\t\trdf:value )([-0-9.e]+)( ;)")
+
+
+def plain_number(value):
+    return str(int(value)) if value == int(value) else repr(value)
+
+
+def finish_discrete_parameter(match):
+    low, high = float(match["min"]), float(match["max"])
+    points = match["points"]
+    toggle = "lv2:toggled" in (match["props"] or "") or "rdfs:range atom:Bool ;" in match["head"]
+    if not toggle and "rdfs:range atom:Int ;" not in match["head"]:
+        # JUCE's values are normalised: the plain ones are whole steps.
+        def plain(point):
+            value = low + float(point[2]) * (high - low)
+            if abs(value - round(value)) > 1e-4:
+                raise Unexpected(f"dsp.ttl: {match['id']} has a scale point off its steps: {value}")
+            return point[1] + plain_number(float(round(value))) + point[3]
+
+        points = SCALE_POINT_VALUE.sub(plain, points)
+    head = match["head"].replace("\trdfs:range atom:Float ;\n",
+                                 "\trdfs:range atom:Bool ;\n" if toggle else "\trdfs:range atom:Int ;\n")
+    return f"{head} ;\n{points}"
+
+
 def finish_dsp(text, plugin_uri):
     text = replace_once(
         text, f"<{plugin_uri}>\n\tui:ui <{plugin_uri}:UI> ;\n\ta lv2:Plugin ;\n",
-        f"<{plugin_uri}>\n\tui:ui <{plugin_uri}:UI> ;\n\ta lv2:Plugin , doap:Project ;\n", "dsp.ttl plug-in type")
+        f"<{plugin_uri}>\n\tui:ui <{plugin_uri}:UI> ;\n\ta lv2:Plugin , lv2:DistortionPlugin , doap:Project ;\n",
+        "dsp.ttl plug-in type")
+    text, discrete = DISCRETE_PARAMETER.subn(finish_discrete_parameter, text)
+    if discrete != text.count("lv2:scalePoint"):
+        raise Unexpected(f"dsp.ttl: {text.count('lv2:scalePoint')} parameters with scale points, {discrete} understood")
+    if "\t ;" in text or "lv2:portProperty lv2:enumeration" in text:
+        raise Unexpected("dsp.ttl: a discrete parameter in an unexpected form is left")
     for line in ("\t\tfoaf:homepage <> ;\n", "\t\tfoaf:mbox <> ;\n"):
         text = text.replace(line, "")
     if "<>" in text:

@@ -1,0 +1,36 @@
+// The LV2 bundle's entry point. It hands the host's features to the
+// framework's descriptor with the options adapted (Lv2Options.h); everything
+// else is the framework's own.
+
+#include "Lv2Options.h"
+
+#include <lv2/core/lv2.h>
+
+// The framework's entry point, renamed when its LV2 wrapper is compiled (see
+// CMakeLists.txt) so that this one is what hosts find.
+extern "C" const LV2_Descriptor* halvern_framework_lv2_descriptor (uint32_t index);
+
+namespace
+{
+const LV2_Descriptor* adaptedDescriptor()
+{
+    static const LV2_Descriptor descriptor = []
+    {
+        auto result = *halvern_framework_lv2_descriptor (0);
+        result.instantiate = [] (const LV2_Descriptor* self, double sampleRate, const char* bundlePath,
+                                 const LV2_Feature* const* features) -> LV2_Handle
+        {
+            // The framework reads the options only here and keeps none of them.
+            const Lv2Options::AdaptedFeatures adapted (features);
+            return halvern_framework_lv2_descriptor (0)->instantiate (self, sampleRate, bundlePath, adapted.get());
+        };
+        return result;
+    }();
+    return &descriptor;
+}
+} // namespace
+
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
+{
+    return index == 0 ? adaptedDescriptor() : nullptr;
+}
