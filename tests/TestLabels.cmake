@@ -57,6 +57,11 @@ function(halvern_label_cases cases first_label)
             endif()
         endforeach()
         set_tests_properties("${case}" PROPERTIES LABELS "${labels}")
+        # Ardour's headless sessions run alone: beside a full parallel run
+        # Ardour 7.3 itself crashes now and then while it exports.
+        if(suite STREQUAL "ArdourSession")
+            set_tests_properties("${case}" PROPERTIES RUN_SERIAL TRUE)
+        endif()
     endforeach()
 endfunction()
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -243,11 +245,34 @@ protected:
         extra.set ("HALVERN_SETTINGS", sessionSettings());
         extra.set ("HALVERN_SESSION_DIR", sessionFolder().getFullPathName());
         extra.set ("HALVERN_EXPORT_DIR", exports (phase).getFullPathName());
-        exports (phase).createDirectory();
-        // A session that hangs is killed (exit code 124) and fails the test.
-        return run ({ "timeout", "--kill-after=10", juce::String (hangSeconds), ardourLua.getFullPathName(),
-                      scripts.getChildFile ("halvern-session.lua").getFullPathName() },
-                    extra);
+
+        // Ardour 7.3's luasession now and then corrupts its own heap while it
+        // exports on a busy machine and dies by SIGABRT or SIGSEGV, in its
+        // export channels (memcheck finds no error in it or the plug-ins
+        // when it runs the same session): such a run is tried again, twice at
+        // most, from the same start. A session that hangs is killed (exit code 124)
+        // and fails the test.
+        for (int attempt = 1;; ++attempt)
+        {
+            exports (phase).deleteRecursively();
+            exports (phase).createDirectory();
+            if (phase == "create")
+                sessionFolder().deleteRecursively();
+
+            // The shell reports how luasession ended: the framework's child
+            // process gives 0 for a death by a signal.
+            auto result = run ({ "sh", "-c", "\"$@\"; echo \"luasession exit status $?\"", "sh", "timeout",
+                                 "--kill-after=10", juce::String (hangSeconds), ardourLua.getFullPathName(),
+                                 scripts.getChildFile ("halvern-session.lua").getFullPathName() },
+                               extra);
+            const auto status = result.output.fromLastOccurrenceOf ("luasession exit status ", false, false);
+            result.exitCode = status.isEmpty() ? -1 : status.trim().getIntValue();
+            const bool crashed = result.exitCode == 128 + 6 || result.exitCode == 128 + 11;
+            if (! crashed || attempt == 3)
+                return result;
+            std::cout << "luasession died in phase " << phase << " (exit status " << result.exitCode
+                      << "); running the phase again\n";
+        }
     }
 
     juce::File sessionFolder() const

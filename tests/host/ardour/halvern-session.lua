@@ -124,10 +124,21 @@ for _, solo in ipairs (phase == "preset" and {} or kinds) do
 	assert (e:check_outputs (), "nothing to export")
 	assert (e:run_export (), "the export failed")
 	print ("exported", solo.name)
+	io.stdout:flush ()
 end
 
 if phase ~= "reload" then
 	s:save_state ("", false, false, false, false, false)
 	print ("saved")
 end
+io.stdout:flush ()
+
+-- Lua still holds references to the session's routes, plug-ins and exporter.
+-- Collected while the session is destroyed, they free what the session has
+-- already freed: luasession 7.3 then aborts at its close ("free(): invalid
+-- size"), about half the time on a busy machine, losing the buffered output.
+-- Collect them while the session is still alive.
+s = nil
+collectgarbage ()
+collectgarbage ()
 close_session ()
