@@ -377,6 +377,22 @@ int main (int argc, char** argv)
         return editor->open (window, width, height).empty();
     };
 
+    // The end of a size check: the editor reopened in the same window, the
+    // size it comes back at, and the editor and display closed.
+    const auto reopenReportAndClose = [&]
+    {
+        if (! reopen())
+            return fail ("the editor cannot be opened again");
+        host.pump (300);
+        std::printf ("reopened %s\n", windowSize (display, window).c_str());
+        std::fflush (stdout);
+        editor->close();
+        host.editor = nullptr;
+        editor.reset();
+        XCloseDisplay (display);
+        return 0;
+    };
+
     // On screen: the window no longer shows only its black background.
     for (int wait = 0; wait < 100; ++wait)
     {
@@ -419,16 +435,7 @@ int main (int argc, char** argv)
         std::printf ("panel-offset %d,%d\npanel-difference %.3f\n", bestX, bestY, best);
         std::printf ("scale %s\n", editor->savedScale().c_str());
 
-        if (! reopen())
-            return fail ("the editor cannot be opened again");
-        host.pump (300);
-        std::printf ("reopened %s\n", windowSize (display, window).c_str());
-        std::fflush (stdout);
-        editor->close();
-        host.editor = nullptr;
-        editor.reset();
-        XCloseDisplay (display);
-        return 0;
+        return reopenReportAndClose();
     }
 
     if (options.outX >= 0)
@@ -447,16 +454,7 @@ int main (int argc, char** argv)
         host.pump (300);
         std::printf ("released %s\n", windowSize (display, window).c_str());
 
-        if (! reopen())
-            return fail ("the editor cannot be opened again");
-        host.pump (300);
-        std::printf ("reopened %s\n", windowSize (display, window).c_str());
-        std::fflush (stdout);
-        editor->close();
-        host.editor = nullptr;
-        editor.reset();
-        XCloseDisplay (display);
-        return 0;
+        return reopenReportAndClose();
     }
 
     // The window manager's part: the host's window gets the focus.
