@@ -2,6 +2,7 @@
 // instance, with the same file-safety rules as one render.
 
 #include "RenderToolFixture.h"
+#include "SpawnedProcess.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -225,13 +226,7 @@ std::string runOnTerminal (const juce::StringArray& args, int columns)
     size.ws_row = 24;
     ::ioctl (slave, TIOCSWINSZ, &size);
 
-    std::vector<std::string> strings;
-    for (const auto& a : args)
-        strings.push_back (a.toStdString());
-    std::vector<char*> argv;
-    for (auto& s : strings)
-        argv.push_back (s.data());
-    argv.push_back (nullptr);
+    const ExecArguments argv (args);
 
     const auto pid = ::fork();
     if (pid == 0)
@@ -240,7 +235,7 @@ std::string runOnTerminal (const juce::StringArray& args, int columns)
         ::dup2 (null, STDOUT_FILENO);
         ::dup2 (slave, STDERR_FILENO);
         ::close (master);
-        ::execv (argv[0], argv.data());
+        ::execv (argv.data()[0], argv.data());
         ::_exit (127);
     }
     ::close (slave);

@@ -12,6 +12,31 @@
 #include <string>
 #include <vector>
 
+// A program's arguments as exec takes them: the strings and the
+// null-terminated list of pointers into them, kept together (not copyable:
+// the pointers point into this object's strings).
+class ExecArguments
+{
+public:
+    explicit ExecArguments (const juce::StringArray& args)
+    {
+        for (const auto& a : args)
+            strings.push_back (a.toStdString());
+        for (auto& s : strings)
+            pointers.push_back (s.data());
+        pointers.push_back (nullptr);
+    }
+
+    ExecArguments (const ExecArguments&) = delete;
+    ExecArguments& operator= (const ExecArguments&) = delete;
+
+    char* const* data() const { return pointers.data(); }
+
+private:
+    std::vector<std::string> strings;
+    std::vector<char*> pointers;
+};
+
 // A program started with fork and exec rather than juce::ChildProcess, so
 // that a test can send it signals and limit the size of the files it writes
 // (RLIMIT_FSIZE with SIGXFSZ ignored: a write past the limit fails with EFBIG,
@@ -21,13 +46,7 @@ class SpawnedProcess
 public:
     explicit SpawnedProcess (const juce::StringArray& args, juce::int64 fileSizeLimit = -1)
     {
-        std::vector<std::string> strings;
-        for (const auto& a : args)
-            strings.push_back (a.toStdString());
-        std::vector<char*> argv;
-        for (auto& s : strings)
-            argv.push_back (s.data());
-        argv.push_back (nullptr);
+        ExecArguments argv (args);
 
         int fds[2];
         if (::pipe (fds) != 0)
@@ -47,7 +66,7 @@ public:
                 const rlimit limit{ (rlim_t) fileSizeLimit, (rlim_t) fileSizeLimit };
                 ::setrlimit (RLIMIT_FSIZE, &limit);
             }
-            ::execv (argv[0], argv.data());
+            ::execv (argv.data()[0], argv.data());
             ::_exit (127);
         }
 
