@@ -44,7 +44,10 @@ protected:
         ASSERT_NE (panel->getPeer(), nullptr);
         // The window's own focus arrives asynchronously and moves the
         // keyboard focus when it does: the keys start after it.
-        for (int i = 0; i < 100 && ! panel->getPeer()->isFocused(); ++i)
+        // (The peer reads the X focus directly; the framework hands the
+        // keyboard focus to the panel only once it has handled the focus
+        // event, so wait for that too.)
+        for (int i = 0; i < 200 && ! (panel->getPeer()->isFocused() && panel->hasKeyboardFocus (true)); ++i)
             pump (10);
         ASSERT_TRUE (panel->getPeer()->isFocused()) << "the test window never got the X focus";
         pump();
@@ -377,14 +380,16 @@ TEST_F (PanelWithoutMouse, KeysMoveKnobsAndSlidersByTheirSteps)
         const auto* access = ParameterAccess::find (place.parameterID);
         const int index = indexOf (row->id);
 
-        place.control->grabKeyboardFocus();
-        ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), place.control) << row->id;
-
         // Start away from the ends so that no step is clamped.
         const float start = row->defaultValue == row->start || row->defaultValue == row->end
                                 ? row->start + 3.0f * access->largeStep
                                 : row->defaultValue;
         setPlain (row->id, start);
+
+        place.control->grabKeyboardFocus();
+        pump (20);
+        ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), place.control)
+            << row->id << ": the focus went to " << describe (juce::Component::getCurrentlyFocusedComponent());
         gestures.begun.clear();
         gestures.ended.clear();
 
