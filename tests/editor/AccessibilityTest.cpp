@@ -17,6 +17,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -434,7 +435,7 @@ TEST_F (PanelWithoutMouse, ReturnOpensTheEntryWithItsTextSelectedAndEscapeLeaves
     EXPECT_EQ (knob.valueEditor.getText(), "170");
     EXPECT_EQ (knob.valueEditor.getHighlightedRegion(), juce::Range<int> (0, 3)) << "its text is selected";
 
-    for (const char c : juce::String ("95"))
+    for (const char c : std::string ("95"))
         press (juce::KeyPress (c, 0, (juce::juce_wchar) c));
     press (juce::KeyPress (juce::KeyPress::returnKey));
     pump (50);
@@ -444,7 +445,7 @@ TEST_F (PanelWithoutMouse, ReturnOpensTheEntryWithItsTextSelectedAndEscapeLeaves
 
     press (juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_TRUE (knob.valueEditor.isVisible());
-    for (const char c : juce::String ("300"))
+    for (const char c : std::string ("300"))
         press (juce::KeyPress (c, 0, (juce::juce_wchar) c));
     press (juce::KeyPress (juce::KeyPress::escapeKey));
     pump (50);
@@ -456,7 +457,7 @@ TEST_F (PanelWithoutMouse, ReturnOpensTheEntryWithItsTextSelectedAndEscapeLeaves
     press (juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_TRUE (slider.valueEditor.isVisible());
     EXPECT_EQ (slider.valueEditor.getText(), "0.0");
-    for (const char c : juce::String ("-7.5"))
+    for (const char c : std::string ("-7.5"))
         press (juce::KeyPress (c, 0, (juce::juce_wchar) c));
     press (juce::KeyPress (juce::KeyPress::returnKey));
     pump (50);
