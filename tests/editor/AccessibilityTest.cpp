@@ -51,7 +51,7 @@ protected:
         for (int i = 0; i < 200 && ! (panel->getPeer()->isFocused() && panel->hasKeyboardFocus (true)); ++i)
             pump (10);
         ASSERT_TRUE (panel->getPeer()->isFocused()) << "the test window never got the X focus";
-        pump();
+        focusOn (*panel);
     }
 
     void TearDown() override
@@ -83,12 +83,19 @@ protected:
     // the panel a moment after a grab (on a slow, sanitized build).
     void focusOn (juce::Component& c)
     {
-        for (int i = 0; i < 20; ++i)
+        // Kept for five polls in a row: the stray events are drained by then.
+        for (int i = 0, kept = 0; i < 100 && kept < 5; ++i)
         {
-            c.grabKeyboardFocus();
+            if (juce::Component::getCurrentlyFocusedComponent() != &c)
+            {
+                kept = 0;
+                c.grabKeyboardFocus();
+            }
+            else
+            {
+                ++kept;
+            }
             pump (20);
-            if (juce::Component::getCurrentlyFocusedComponent() == &c)
-                return;
         }
     }
 
