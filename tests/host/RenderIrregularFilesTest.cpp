@@ -7,9 +7,9 @@
 
 namespace
 {
-using RenderSpecialFiles = RenderTool;
+using RenderIrregularFiles = RenderTool;
 
-TEST_F (RenderSpecialFiles, FifosAndDevicesAreRefusedBeforeTheyAreOpened)
+TEST_F (RenderIrregularFiles, FifosAndDevicesAreRefusedBeforeTheyAreOpened)
 {
     const auto in = writeInput ("in.wav", 1, 0.2).getFullPathName();
     const auto out = file ("out.wav").getFullPathName();
@@ -53,7 +53,7 @@ TEST_F (RenderSpecialFiles, FifosAndDevicesAreRefusedBeforeTheyAreOpened)
     }
 }
 
-TEST_F (RenderSpecialFiles, MessagesSayWhatANameIs)
+TEST_F (RenderIrregularFiles, MessagesSayWhatANameIs)
 {
     const auto in = writeInput ("in.wav", 1, 0.1).getFullPathName();
     writeInput ("locked.wav", 1, 0.1);
@@ -89,7 +89,7 @@ TEST_F (RenderSpecialFiles, MessagesSayWhatANameIs)
     }
 }
 
-TEST_F (RenderSpecialFiles, PresetNamesAndPresetFilesAreToldApartByTheirSpelling)
+TEST_F (RenderIrregularFiles, PresetNamesAndPresetFilesAreToldApartByTheirSpelling)
 {
     const auto in = writeInput ("in.wav", 1, 0.3).getFullPathName();
     ASSERT_TRUE (file ("Bass Guitar").createDirectory()); // a folder that has a factory preset's name
@@ -121,7 +121,7 @@ TEST_F (RenderSpecialFiles, PresetNamesAndPresetFilesAreToldApartByTheirSpelling
     EXPECT_TRUE (typo.output.contains ("no factory preset named \"Bass Guitars\"")) << typo.output;
 }
 
-TEST_F (RenderSpecialFiles, NamesThatAreNotUtf8RenderAndAreShownReadably)
+TEST_F (RenderIrregularFiles, NamesThatAreNotUtf8RenderAndAreShownReadably)
 {
     writeInput ("in.wav", 1, 0.2, 16);
     ASSERT_TRUE (file ("out").createDirectory());
