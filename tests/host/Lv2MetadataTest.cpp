@@ -24,12 +24,8 @@ protected:
     void SetUp() override
     {
         world = lilv_world_new();
-        const auto path = juce::File (HALVERN_LV2_BUNDLE).getFullPathName() + "/";
-        Node bundle (lilv_new_file_uri (world, nullptr, path.toRawUTF8()));
-        lilv_world_load_bundle (world, bundle.node);
-        Node uri (lilv_new_uri (world, pluginUri));
-        plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri.node);
-        ASSERT_NE (plugin, nullptr) << "no plug-in " << pluginUri << " in " << path;
+        plugin = Lv2TestHost::loadPlugin (world, HALVERN_LV2_BUNDLE, pluginUri);
+        ASSERT_NE (plugin, nullptr) << "no plug-in " << pluginUri << " in " << HALVERN_LV2_BUNDLE;
         // lilv reads the plug-in's own data file on first use.
         lilv_plugin_get_num_ports (plugin);
     }

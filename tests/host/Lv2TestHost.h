@@ -58,6 +58,17 @@ struct Node
     Node& operator= (const Node&) = delete;
 };
 
+// Loads the bundle in the folder `bundlePath` into `world`; the plug-in with
+// the URI `uri`, or nullptr when the bundle has none.
+inline const LilvPlugin* loadPlugin (LilvWorld* world, const juce::String& bundlePath, const char* uri)
+{
+    const auto path = juce::File (bundlePath).getFullPathName() + "/";
+    Node bundle (lilv_new_file_uri (world, nullptr, path.toRawUTF8()));
+    lilv_world_load_bundle (world, bundle.node);
+    Node pluginNode (lilv_new_uri (world, uri));
+    return lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), pluginNode.node);
+}
+
 // One instance with all its ports connected. run() processes a block of
 // silence and collects what the plug-in reported into `reported`, keyed by the
 // property URI's last part (the parameter ID).
