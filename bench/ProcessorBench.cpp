@@ -1,7 +1,7 @@
 // The whole processBlock on 512-sample stereo blocks at 48 kHz with every
 // setting at a non-trivial value.
 
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 #include "reference/ReferenceChain.h"
 

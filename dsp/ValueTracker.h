@@ -3,7 +3,7 @@
 #include "AttackReleaseSmoother.h"
 #include "BlockPath.h"
 #include "StereoPair.h"
-#include "editor/TarnMeterControl.h"
+#include "MeterValueSource.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 // Turns the per-sample meter values of the audio thread into two levels with
 // meter ballistics (instant attack, 5 s release) that the editor's meter
 // reads from the message thread.
-class ValueTracker : public TarnMeterControl::ValueSetter
+class ValueTracker : public MeterValueSource
 {
 public:
     static constexpr double releaseMs = 5000.0;

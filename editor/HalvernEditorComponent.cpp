@@ -3,8 +3,8 @@
 #include "controls/PanelStyle.h"
 #include "controls/ValueEntry.h"
 #include "processor/ParameterAccess.h"
-#include "processor/ParameterIds.h"
-#include "processor/ParameterTable.h"
+#include "engine/ParameterIds.h"
+#include "engine/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 
 #include <BinaryData.h>

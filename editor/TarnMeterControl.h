@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/MeterValueSource.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -11,14 +13,8 @@
 class TarnMeterControl : public juce::Component, public juce::Timer
 {
 public:
-    // Where the meter reads its levels: channel 0 (upper row) and 1 (lower
-    // row), each expected in 0 … 1.
-    class ValueSetter
-    {
-    public:
-        virtual ~ValueSetter() = default;
-        virtual float getNormalizedValue (int channel) = 0;
-    };
+    // Where the meter reads its levels (the signal chain's level tracker).
+    using ValueSetter = MeterValueSource;
 
     static constexpr int numTicks = 49;
 

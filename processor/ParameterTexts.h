@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ParameterManager.h"
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,9 +1,6 @@
 #include "PluginProcessor.h"
 
-#include "dsp/NonFiniteGuard.h"
-
-#include "ParameterMapping.h"
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
 #include "ParameterTexts.h"
 
 #include <algorithm>
@@ -53,120 +50,47 @@ void Template01AudioProcessor::registerParameters()
 void Template01AudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     reportValuesToLv2Host();
+    signalChain.prepare (sampleRate, maximumExpectedSamplesPerBlock, [this] { deliverParameterChanges(); });
+    updateLatency();
+}
+
+void Template01AudioProcessor::deliverParameterChanges()
+{
     parameterManager.update();
-    bassEnhancer.initialize (sampleRate);
-    updateLatency (positionLatencySamples());
-    inputGainSmoother.setSampleRate (sampleRate);
-    outputGainSmoother.setSampleRate (sampleRate);
-    valueTracker.setSampleRate (sampleRate);
-
-    // The longest latency the plug-in can report at this rate.
-    bypassHistory.prepare (2, bassEnhancer.latencySamples, std::max (1, maximumExpectedSamplesPerBlock));
-
-    // The gains start at their targets on the first sample, as the
-    // enhancer's glides do.
-    gainGlidesStartPending = true;
 }
 
-int Template01AudioProcessor::positionLatencySamples() const
+void Template01AudioProcessor::updateLatency()
 {
-    return bassEnhancer.positionActive ? bassEnhancer.latencySamples : 0;
-}
-
-void Template01AudioProcessor::updateLatency (int samples)
-{
+    const int samples = signalChain.latencySamples();
     if (samples != getLatencySamples())
         setLatencySamples (samples);
 }
 
-int Template01AudioProcessor::bypassLatency() const
+std::pair<float*, float*> Template01AudioProcessor::chainChannels (juce::AudioBuffer<float>& buffer) const noexcept
 {
-    return juce::jlimit (0, bypassHistory.getCapacity() - 1, getLatencySamples());
-}
-
-void Template01AudioProcessor::silenceNonFiniteInput (juce::AudioBuffer<float>& buffer) noexcept
-{
-    const int numSamples = buffer.getNumSamples();
-    for (int c = 0; c < std::min (2, buffer.getNumChannels()); ++c)
-        NonFiniteGuard::silence (buffer.getWritePointer (c), numSamples);
-}
-
-void Template01AudioProcessor::runBypassHistory (juce::AudioBuffer<float>& buffer, bool playDelayed)
-{
-    if (! bypassHistory.isPrepared())
-        return;
-
-    // The history takes the block in pieces that leave the delayed samples
-    // still to be read intact.
-    const int latency = bypassLatency();
-    const int channels = std::min (2, buffer.getNumChannels());
-    const int total = buffer.getNumSamples();
-    const int chunk = bypassHistory.getCapacity() - latency;
-
-    for (int start = 0; start < total; start += chunk)
-    {
-        const int n = std::min (chunk, total - start);
-        for (int c = 0; c < channels; ++c)
-            bypassHistory.push (c, buffer.getReadPointer (c, start), n);
-        if (playDelayed)
-            for (int c = 0; c < channels; ++c)
-                bypassHistory.read (c, buffer.getWritePointer (c, start), n, latency);
-        bypassHistory.advance (n);
-    }
+    float* const left = buffer.getNumChannels() > 0 ? buffer.getWritePointer (0) : nullptr;
+    float* const right = getTotalNumInputChannels() == 2 && buffer.getNumChannels() > 1 ? buffer.getWritePointer (1)
+                                                                                        : nullptr;
+    return { left, right };
 }
 
 void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedNoDenormals noDenormals;
+    const auto [left, right] = chainChannels (buffer);
+    signalChain.processBypassed (left, right, left != nullptr ? buffer.getNumSamples() : 0,
+                                 [this] { deliverParameterChanges(); });
 
-    // Parameter changes still arrive while bypassed, so the latency follows
-    // the position switch as it would in normal processing.
-    parameterManager.update();
-
-    const int total = buffer.getNumSamples();
-    if (total <= 0 || ! bypassHistory.isPrepared())
-        return;
-
-    silenceNonFiniteInput (buffer);
-    runBypassHistory (buffer, true);
-
-    for (int c = std::min (2, buffer.getNumChannels()); c < buffer.getNumChannels(); ++c)
-        buffer.clear (c, 0, total);
+    for (int c = right != nullptr ? 2 : 1; c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
 }
 
 void Template01AudioProcessor::releaseResources() {}
 
 void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedNoDenormals noDenormals;
-    parameterManager.update();
-
-    float* const left = buffer.getWritePointer (0);
-    float* const right = getTotalNumInputChannels() == 2 ? buffer.getWritePointer (1) : nullptr;
-    const int numSamples = buffer.getNumSamples();
-
-    if (numSamples <= 0)
-        return;
-
-    silenceNonFiniteInput (buffer);
-    runBypassHistory (buffer, false);
-
-    if (gainGlidesStartPending)
-    {
-        inputGainSmoother.setCurrentValue (inputGain);
-        outputGainSmoother.setCurrentValue (outputGain);
-        gainGlidesStartPending = false;
-    }
-
-    const bool stereo = getTotalNumOutputChannels() == 2;
-    const BlockPath path = BlockPaths::resolve (blockPath);
-
-    // Settings change only between blocks, so once the enhancer rests on one
-    // chunk it is known to rest on the next one, as long as silence goes on.
-    bool resting = false;
-    for (int start = 0; start < numSamples; start += chunkSize)
-        resting = processChunk (left + start, right != nullptr ? right + start : nullptr, stereo,
-                                std::min (chunkSize, numSamples - start), path, resting);
+    const auto [left, right] = chainChannels (buffer);
+    signalChain.process (left, right, left != nullptr ? buffer.getNumSamples() : 0,
+                         [this] { deliverParameterChanges(); });
 }
 
 void Template01AudioProcessor::onParameterChanged (juce::String parameterID)
@@ -175,11 +99,11 @@ void Template01AudioProcessor::onParameterChanged (juce::String parameterID)
     if (raw == nullptr)
         return;
 
-    const auto result = ParameterMapping::apply (parameterID, raw->load(), { inputGain, outputGain, bassEnhancer });
+    const auto result = signalChain.setParameter (parameterID.toRawUTF8(), raw->load());
     jassert (result != ParameterMapping::Result::unknown);
 
     if (result == ParameterMapping::Result::latencyMayChange)
-        updateLatency (positionLatencySamples());
+        updateLatency();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

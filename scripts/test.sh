@@ -63,5 +63,5 @@ ctest --test-dir "$build-fuzz" --output-on-failure
 
 echo "== ThreadSanitizer build and the tests labelled concurrency"
 cmake -S "$root" -B "$build-tsan" "${sanitized[@]}" -DHALVERN_SANITIZE=thread -DHALVERN_BUILD_HOST=OFF
-cmake --build "$build-tsan" --parallel "$jobs" --target halvern_unit_tests
+cmake --build "$build-tsan" --parallel "$jobs" --target halvern_unit_tests halvern_engine_tests
 ctest --test-dir "$build-tsan" --output-on-failure --parallel "$jobs" -L '^concurrency$'

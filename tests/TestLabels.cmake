@@ -65,6 +65,7 @@ function(halvern_label_cases cases first_label)
     endforeach()
 endfunction()
 
+halvern_label_cases("${halvern_engine_tests_TESTS}" unit)
 halvern_label_cases("${halvern_unit_tests_TESTS}" unit)
 halvern_label_cases("${halvern_realtime_tests_TESTS}" unit)
 halvern_label_cases("${halvern_window_tests_TESTS}" unit)

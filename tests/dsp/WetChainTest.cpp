@@ -6,7 +6,7 @@
 #include "dsp/WetChain.h"
 #include "dsp/BassEnhancer.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "engine/FlushToZero.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST (WetChain, GivesTheStageByStageSamplesAndRefusesAnOutputThatIsNotFinite)
 {
     if (! BlockPaths::avx2Supported())
         GTEST_SKIP() << "no AVX2 on this machine";
-    const juce::ScopedNoDenormals noDenormals;
+    const ScopedFlushToZero flushToZero;
 
     Enhancer fused, staged;
     ASSERT_TRUE (WetChain::isSteady (fused.e));

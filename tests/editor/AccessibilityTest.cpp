@@ -7,7 +7,7 @@
 
 #include "editor/HalvernEditorComponent.h"
 #include "processor/ParameterAccess.h"
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>

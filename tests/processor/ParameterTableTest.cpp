@@ -1,7 +1,7 @@
 // The parameter table against what the processor registers, and the copy
 // the Python generators read (tools/parameters.json) against the table.
 
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ juce::String parameterListJson()
     const auto number = [] (float value) { return juce::String (value); };
 
     juce::String json;
-    json << "{\n  \"comment\": \"Written from processor/ParameterTable.h by ParameterTable.JsonCopyIsCurrent "
+    json << "{\n  \"comment\": \"Written from engine/ParameterTable.h by ParameterTable.JsonCopyIsCurrent "
             "(HALVERN_WRITE_PARAMETER_LIST=1); do not edit.\",\n"
          << "  \"stateTreeType\": " << quoted (ParameterTable::stateTreeType) << ",\n  \"parameters\": [\n";
 

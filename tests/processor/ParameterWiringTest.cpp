@@ -4,7 +4,7 @@
 // way. Position does nothing while Position active is off, but its value is
 // kept and used once the switch goes on.
 
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "ProcessorFixture.h"
 
 #include "common/Signals.h"
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <cmath>
 #include <cstring>

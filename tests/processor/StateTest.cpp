@@ -4,7 +4,7 @@
 #include "ProcessorFixture.h"
 
 #include "processor/EditorScale.h"
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <cstring>
 #include <thread>

@@ -1,6 +1,6 @@
 #include "PluginHost.h"
 
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 namespace PluginHost
 {

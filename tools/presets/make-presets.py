@@ -26,7 +26,7 @@ import struct
 import sys
 import tempfile
 
-# The plug-in's parameter table as processor/ParameterTable.h gives it
+# The plug-in's parameter table as engine/ParameterTable.h gives it
 # (tools/parameters.json is written from there): ID, start, end, interval, in
 # registration order; filled by load_parameters.
 PARAMETERS = []

@@ -3,6 +3,7 @@
 #include "ParameterIds.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace ParameterMapping
 {
@@ -109,10 +110,10 @@ const Mapping mappings[] = {
 };
 } // namespace
 
-Result apply (const juce::String& parameterID, double value, const Targets& targets)
+Result apply (const char* parameterID, double value, const Targets& targets)
 {
     for (const auto& m : mappings)
-        if (parameterID == m.id)
+        if (std::strcmp (parameterID, m.id) == 0)
             return m.apply (value, targets);
 
     return Result::unknown;

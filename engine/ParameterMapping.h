@@ -2,11 +2,10 @@
 
 #include "dsp/BassEnhancer.h"
 
-#include <juce_core/juce_core.h>
 
 // What each parameter's value does to the processing settings: the one place
 // where a parameter reaches the signal chain. Runs on the audio thread (from
-// the processor's onParameterChanged), so it allocates nothing.
+// the signal chain's setParameter), so it allocates nothing.
 namespace ParameterMapping
 {
 // The settings a parameter can write.
@@ -25,5 +24,5 @@ enum class Result
 };
 
 // Writes the settings for the parameter's current plain value.
-Result apply (const juce::String& parameterID, double value, const Targets& targets);
+Result apply (const char* parameterID, double value, const Targets& targets);
 } // namespace ParameterMapping

@@ -9,7 +9,7 @@
 // Compiled with the AVX2 target on this function only; called only where the
 // CPU has AVX2 and flush-to-zero is on.
 
-#include "PluginProcessor.h"
+#include "SignalChain.h"
 
 #include "dsp/Log10BoundsQuad.h"
 
@@ -44,7 +44,7 @@ HALVERN_AVX2_INLINE void boundsOfQuad (const MeterBounds& b, Quad level, Quad& l
 }
 } // namespace
 
-HALVERN_AVX2 void Template01AudioProcessor::followMeterAvx2 (const double* levels, int numSamples,
+HALVERN_AVX2 void SignalChain::followMeterAvx2 (const double* levels, int numSamples,
                                                              const MeterBounds& bounds) noexcept
 {
     auto& followers = valueTracker.followers;

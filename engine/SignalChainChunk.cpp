@@ -3,14 +3,14 @@
 // level tracker, stage by stage over the chunk. Every path gives exactly the
 // samples of the plain per-sample arithmetic.
 
-#include "PluginProcessor.h"
+#include "SignalChain.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-bool Template01AudioProcessor::processChunk (float* left, float* right, bool stereo, int numSamples, BlockPath path,
+bool SignalChain::processChunk (float* left, float* right, bool stereo, int numSamples, BlockPath path,
                                              bool stillResting) noexcept
 {
     double* const pairs = chunkPairs.data();
