@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 
 namespace
@@ -75,9 +76,9 @@ class ChainExactness : public testing::TestWithParam<std::tuple<Scenario, BlockP
 {
 protected:
     // Sets a parameter as a host would and returns the value the chain holds.
-    float set (const char* id, float plain) { return chain.set (id, plain); }
+    float set (const char* id, float plain) { return chain->set (id, plain); }
 
-    float value (const char* id) { return chain.value (id); }
+    float value (const char* id) { return chain->value (id); }
 
     // Sets parameters on the chain under test and, once each in order of first
     // change as the plug-in delivers them, on the reference.
@@ -99,18 +100,18 @@ protected:
     void prepare (const std::vector<std::pair<const char*, float>>& settings)
     {
         const auto [scenario, path] = GetParam();
-        chain.setBlockPath (path);
+        chain->setBlockPath (path);
         sampleRate = scenario.sampleRate;
         stereo = scenario.stereo;
-        ASSERT_TRUE (chain.setLayout (stereo));
+        ASSERT_TRUE (chain->setLayout (stereo));
 
         for (const auto& [id, plain] : settings)
             set (id, plain);
-        chain.prepare (sampleRate, 512);
+        chain->prepare (sampleRate, 512);
         for (const auto& parameter : ParameterTable::parameters)
             reference.set (parameter.id, value (parameter.id));
         reference.prepare (sampleRate);
-        ASSERT_EQ (chain.latency(), reference.latency);
+        ASSERT_EQ (chain->latency(), reference.latency);
     }
 
     // Runs `total` samples through both chains in blocks of the given sizes
@@ -139,7 +140,7 @@ protected:
                 right[(size_t) i] = stereo ? expectedRight[(size_t) i] : 0.0f;
             }
 
-            chain.process (left.data(), stereo ? right.data() : nullptr, n);
+            chain->process (left.data(), stereo ? right.data() : nullptr, n);
             {
                 const ScopedFlushToZero flushToZero;
                 reference.process (expectedLeft.data(), stereo ? expectedRight.data() : nullptr, n);
@@ -160,22 +161,20 @@ protected:
 
             if (n > 0)
             {
-                ASSERT_EQ (chain.valueTracker().getNormalizedValue (0), (float) reference.meterLevel[0])
-                    << blockIndex;
-                ASSERT_EQ (chain.valueTracker().getNormalizedValue (1), (float) reference.meterLevel[1])
-                    << blockIndex;
+                ASSERT_EQ (chain->valueTracker().getNormalizedValue (0), (float) reference.meterLevel[0]) << blockIndex;
+                ASSERT_EQ (chain->valueTracker().getNormalizedValue (1), (float) reference.meterLevel[1]) << blockIndex;
                 // The followers' double levels too, bit for bit: the float
                 // the meter reads hides a difference in the last bits, which
                 // would grow with every later step.
                 for (int channel = 0; channel < 2; ++channel)
                 {
-                    const double level = chain.valueTracker().levels[(size_t) channel].load();
+                    const double level = chain->valueTracker().levels[(size_t) channel].load();
                     ASSERT_EQ (std::memcmp (&level, &reference.meterLevel[channel], sizeof level), 0)
                         << "meter " << channel << ", block " << blockIndex << ": " << level << " vs "
                         << reference.meterLevel[channel];
                 }
             }
-            ASSERT_EQ (chain.latency(), reference.latency) << blockIndex;
+            ASSERT_EQ (chain->latency(), reference.latency) << blockIndex;
 
             position += n;
             ++blockIndex;
@@ -188,7 +187,8 @@ protected:
             GTEST_SKIP() << pathName (std::get<1> (GetParam())) << " cannot run on this machine";
     }
 
-    ChainUnderTest chain;
+    // Made anew where a case needs fresh chains.
+    std::optional<ChainUnderTest> chain{ std::in_place };
     Reference::Chain reference;
     double sampleRate = 44100.0;
     bool stereo = true;
@@ -231,7 +231,7 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
         {
             preparedAgain = true;
             set ("POSITION_ID", 30.0f);
-            chain.prepare (sampleRate, 512);
+            chain->prepare (sampleRate, 512);
             reference.set ("POSITION_ID", value ("POSITION_ID"));
             reference.prepare (sampleRate);
         }
@@ -244,7 +244,7 @@ TEST_P (ChainExactness, BitIdenticalToThePlainTranscription)
             {
                 const char* id = ParameterTable::parameters[random() % std::size (ParameterTable::parameters)].id;
                 changes.emplace_back (
-                    id, chain.fromNormalised (id, std::uniform_real_distribution<float> (0.0f, 1.0f) (random)));
+                    id, chain->fromNormalised (id, std::uniform_real_distribution<float> (0.0f, 1.0f) (random)));
             }
             change (changes);
         }
@@ -278,7 +278,7 @@ TEST_P (ChainExactness, SteadyStyleAndLinkStayExact)
         if (std::strcmp (entry.id, "STYLE_ID") == 0 || std::strcmp (entry.id, "LINK_ID") == 0)
             return;
         change ({ { entry.id,
-                    chain.fromNormalised (entry.id, std::uniform_real_distribution<float> (0.0f, 1.0f) (random)) } });
+                    chain->fromNormalised (entry.id, std::uniform_real_distribution<float> (0.0f, 1.0f) (random)) } });
     };
 
     compare (total, { 512, 256, 255, 257, 1, 1024, 100 }, signal, beforeBlock);
@@ -286,11 +286,11 @@ TEST_P (ChainExactness, SteadyStyleAndLinkStayExact)
     const ScopedFlushToZero flushToZero;
     if (BlockPaths::resolve (std::get<1> (GetParam())) == BlockPath::avx2)
     {
-        EXPECT_GT (chain.bassEnhancer().steadyPairs, total / 2) << "the steady pass hardly ran";
+        EXPECT_GT (chain->bassEnhancer().steadyPairs, total / 2) << "the steady pass hardly ran";
     }
     else
     {
-        EXPECT_EQ (chain.bassEnhancer().steadyPairs, 0);
+        EXPECT_EQ (chain->bassEnhancer().steadyPairs, 0);
     }
 }
 
@@ -362,7 +362,78 @@ TEST_P (ChainExactness, SilenceGapsStayExact)
     };
 
     compare (total, { 100, 512, 1, 300, 256, 255, 257, 1024, 7 }, signal, beforeBlock);
-    EXPECT_GT (chain.bassEnhancer().silentPairsSkipped, second) << "the chain hardly came to rest";
+    EXPECT_GT (chain->bassEnhancer().silentPairsSkipped, second) << "the chain hardly came to rest";
+}
+
+// The rest check cannot forget a setting: for every parameter of the table,
+// fresh chains rest on silence, the parameter moves while the silence goes
+// on, and the bass after it must equal the reference; the same with the
+// parameter moved back. A setting whose glide or stage the rest check leaves
+// out keeps the chain skipping its work while that glide should move, and
+// the bass after it differs.
+TEST_P (ChainExactness, EveryParameterMovedAtRestWakesTheChain)
+{
+    const std::vector<std::pair<const char*, float>> settings = {
+        { "BOOST_ID", 70.0f }, { "DRIVE_ID", 60.0f },          { "FREQUENCY_ID", 90.0f },
+        { "TONE_ID", 30.0f },  { "POSITION_ACTIVE_ID", 1.0f }, { "POSITION_ID", 15.0f },
+    };
+    const auto second = (long long) sampleRate;
+    // The move falls between blocks of 512; the whole block after it (two
+    // of the chain's chunks) is still silence, while the glides it starts
+    // are under way, and the bass comes back before they have settled.
+    const int block = 512;
+    const long long moveAt = block * (second / 4 / block), silenceEnd = moveAt + block + 100;
+    const long long total = silenceEnd + second / 4;
+    const auto signal = [&] (int channel, long long k)
+    {
+        if (k < silenceEnd)
+            return 0.0f;
+        const double x = (double) k / sampleRate;
+        return (float) (0.5 * std::sin (2.0 * pi * (channel == 0 ? 55.0 : 73.0) * x) +
+                        0.1 * std::sin (2.0 * pi * 1500.0 * x));
+    };
+
+    for (const auto& parameter : ParameterTable::parameters)
+    {
+        const float usual = [&]
+        {
+            for (const auto& [id, plain] : settings)
+                if (std::strcmp (id, parameter.id) == 0)
+                    return plain;
+            return parameter.defaultValue;
+        }();
+        const float moved = usual != parameter.end ? parameter.end : parameter.start;
+
+        for (const auto& [from, to] : { std::pair (usual, moved), std::pair (moved, usual) })
+        {
+            chain.emplace();
+            reference = Reference::Chain();
+            auto start = settings;
+            start.emplace_back (parameter.id, from);
+            prepare (start);
+
+            long long skippedBefore = -1;
+            const auto beforeBlock = [&] (int, long long position)
+            {
+                if (skippedBefore < 0 && position >= moveAt)
+                {
+                    skippedBefore = chain->bassEnhancer().silentPairsSkipped;
+                    change ({ { parameter.id, to } });
+                }
+            };
+            compare (total, { block }, signal, beforeBlock);
+            if (HasFatalFailure())
+            {
+                ADD_FAILURE() << parameter.id << " moved from " << from << " to " << to
+                              << " while the chain rested, and the chain differs after it. If this parameter has a "
+                                 "glide or a stage of its own, BassEnhancer::isAtRestOn() (or, for the gains, the "
+                                 "resting check in SignalChain::processChunk()) must check that it holds.";
+                return;
+            }
+            EXPECT_GT (skippedBefore, 0) << "the chain did not come to rest before " << parameter.id << " moved to "
+                                         << to << ", so the case proves nothing";
+        }
+    }
 }
 
 // Silence after bass at settings whose tone filter never comes to rest (its
@@ -393,8 +464,7 @@ TEST_P (ChainExactness, TailsThatNeverRestStayExact)
     };
 
     compare (total, { 512, 256, 1, 255, 257, 1024 }, signal, beforeBlock);
-    EXPECT_GT (chain.bassEnhancer().upstreamRestingPairs, second)
-        << "the stages before the tone filter hardly rested";
+    EXPECT_GT (chain->bassEnhancer().upstreamRestingPairs, second) << "the stages before the tone filter hardly rested";
 }
 
 // Every path is forced in turn, so each one that the machine can run is
