@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <typeinfo>
+
 namespace
 {
 using ControlTestSupport::setPlain;
@@ -47,6 +50,18 @@ TEST (MainPanel, EveryChildAtItsPlace)
         EXPECT_EQ (c.child->getBounds(), c.bounds) << c.name;
         EXPECT_TRUE (c.child->isVisible()) << c.name;
         EXPECT_EQ (c.child->getParentComponent(), &panel) << c.name;
+    }
+    // A child added to the panel without a row here fails by its type. (The
+    // focus mark follows the focused control: its place is PanelFocus's.)
+    for (auto* child : panel.getChildren())
+    {
+        if (child == &panel.focus.mark)
+            continue;
+        const bool listed = std::any_of (std::begin (cases), std::end (cases),
+                                         [child] (const Case& c) { return c.child == child; });
+        EXPECT_TRUE (listed) << "the panel has a child of type " << typeid (*child).name() << " (\""
+                             << child->getTitle() << "\") with no row in this table: add its name and its bounds "
+                             << child->getBounds().toString() << " as HalvernEditorComponent::resized() sets them";
     }
     EXPECT_EQ (panel.getChildComponent (0), panel.background.get()) << "the artwork lies beneath everything";
     EXPECT_GT (panel.getIndexOfChildComponent (&panel.percentLabel), panel.getIndexOfChildComponent (&panel.toneKnob));
