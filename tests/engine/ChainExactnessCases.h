@@ -14,6 +14,7 @@
 
 #pragma once
 
+#include "BlockPathName.h"
 #include "engine/FlushToZero.h"
 #include "engine/ParameterTable.h"
 #include "reference/ReferenceChain.h"
@@ -35,22 +36,6 @@ struct Scenario
     double sampleRate;
     bool stereo;
 };
-
-const char* pathName (BlockPath path)
-{
-    switch (path)
-    {
-        case BlockPath::softwareFlush:
-            return "SoftwareFlush";
-        case BlockPath::sse2:
-            return "Sse2";
-        case BlockPath::avx2:
-            return "Avx2";
-        case BlockPath::automatic:
-            break;
-    }
-    return "Automatic";
-}
 
 // Whether the path can run inside processBlock, where flush-to-zero is on.
 bool runsHere (BlockPath path)
@@ -184,7 +169,7 @@ protected:
     void SetUp() override
     {
         if (! runsHere (std::get<1> (GetParam())))
-            GTEST_SKIP() << pathName (std::get<1> (GetParam())) << " cannot run on this machine";
+            GTEST_SKIP() << blockPathName (std::get<1> (GetParam())) << " cannot run on this machine";
     }
 
     // Made anew where a case needs fresh chains.
@@ -480,6 +465,7 @@ INSTANTIATE_TEST_SUITE_P (CHAIN_EXACTNESS_INSTANCE, ChainExactness,
                           {
                               const Scenario scenario = std::get<0> (test.param);
                               return std::string (scenario.stereo ? "Stereo" : "Mono") +
-                                     std::to_string ((int) scenario.sampleRate) + pathName (std::get<1> (test.param));
+                                     std::to_string ((int) scenario.sampleRate) +
+                                     blockPathName (std::get<1> (test.param));
                           });
 } // namespace

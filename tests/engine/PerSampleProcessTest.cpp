@@ -5,6 +5,7 @@
 // chain's arithmetic lives in both; a change made to one and not the other
 // fails here.
 
+#include "BlockPathName.h"
 #include "engine/FlushToZero.h"
 #include "engine/ParameterMapping.h"
 #include "engine/ParameterTable.h"
@@ -150,19 +151,5 @@ TEST_P (PerSampleProcess, GivesTheBlockPathsSamplesAndLevelsAcrossARestingSilenc
 
 INSTANTIATE_TEST_SUITE_P (Paths, PerSampleProcess,
                           testing::Values (BlockPath::softwareFlush, BlockPath::sse2, BlockPath::avx2),
-                          [] (const auto& test)
-                          {
-                              switch (test.param)
-                              {
-                                  case BlockPath::softwareFlush:
-                                      return "SoftwareFlush";
-                                  case BlockPath::sse2:
-                                      return "Sse2";
-                                  case BlockPath::avx2:
-                                      return "Avx2";
-                                  case BlockPath::automatic:
-                                      break;
-                              }
-                              return "Automatic";
-                          });
+                          [] (const auto& test) { return blockPathName (test.param); });
 } // namespace
