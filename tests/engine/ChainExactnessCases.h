@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <random>
 
 namespace
@@ -51,6 +52,21 @@ const char* pathName (BlockPath path)
     return "Automatic";
 }
 
+// How GoogleTest shows a case's parameters: "(44100 Hz stereo, Avx2)".
+void PrintTo (const Scenario& scenario, std::ostream* out)
+{
+    *out << scenario.sampleRate << " Hz " << (scenario.stereo ? "stereo" : "mono");
+}
+} // namespace
+
+// Beside the enum (global), where GoogleTest's lookup finds it.
+static void PrintTo (BlockPath path, std::ostream* out)
+{
+    *out << pathName (path);
+}
+
+namespace
+{
 // Whether the path can run inside processBlock, where flush-to-zero is on.
 bool runsHere (BlockPath path)
 {
