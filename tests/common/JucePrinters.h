@@ -36,5 +36,8 @@ inline void PrintTo (const var& value, std::ostream* out)
     *out << (value.isVoid() ? String ("void") : JSON::toString (value, true)).toStdString();
 }
 
-inline void PrintTo (const Identifier& name, std::ostream* out) { *out << name.toString().toStdString(); }
+inline void PrintTo (const Identifier& name, std::ostream* out)
+{
+    *out << name.toString().toStdString();
+}
 } // namespace juce

@@ -176,10 +176,8 @@ protected:
 
             if (n > 0)
             {
-                ASSERT_EQ (chain.valueTracker().getNormalizedValue (0), (float) reference.meterLevel[0])
-                    << blockIndex;
-                ASSERT_EQ (chain.valueTracker().getNormalizedValue (1), (float) reference.meterLevel[1])
-                    << blockIndex;
+                ASSERT_EQ (chain.valueTracker().getNormalizedValue (0), (float) reference.meterLevel[0]) << blockIndex;
+                ASSERT_EQ (chain.valueTracker().getNormalizedValue (1), (float) reference.meterLevel[1]) << blockIndex;
                 // The followers' double levels too, bit for bit: the float
                 // the meter reads hides a difference in the last bits, which
                 // would grow with every later step.
@@ -409,8 +407,7 @@ TEST_P (ChainExactness, TailsThatNeverRestStayExact)
     };
 
     compare (total, { 512, 256, 1, 255, 257, 1024 }, signal, beforeBlock);
-    EXPECT_GT (chain.bassEnhancer().upstreamRestingPairs, second)
-        << "the stages before the tone filter hardly rested";
+    EXPECT_GT (chain.bassEnhancer().upstreamRestingPairs, second) << "the stages before the tone filter hardly rested";
 }
 
 // Every path is forced in turn, so each one that the machine can run is

@@ -75,10 +75,11 @@ std::string parameterListJson()
     for (int i = 0; i < ParameterTable::count; ++i)
     {
         const auto& p = ParameterTable::parameters[i];
-        json += "    { \"id\": " + quoted (p.id) + ", \"name\": " + quoted (p.name) + ", \"label\": " + quoted (p.label)
-                + ", \"start\": " + number (p.start) + ", \"end\": " + number (p.end) + ", \"step\": " + number (p.step)
-                + ", \"default\": " + number (p.defaultValue) + ", \"text\": \"" + textKindName (p.text) + "\" }"
-                + (i + 1 < ParameterTable::count ? ",\n" : "\n");
+        json += "    { \"id\": " + quoted (p.id) + ", \"name\": " + quoted (p.name) +
+                ", \"label\": " + quoted (p.label) + ", \"start\": " + number (p.start) +
+                ", \"end\": " + number (p.end) + ", \"step\": " + number (p.step) +
+                ", \"default\": " + number (p.defaultValue) + ", \"text\": \"" + textKindName (p.text) + "\" }" +
+                (i + 1 < ParameterTable::count ? ",\n" : "\n");
     }
     return json + "  ]\n}\n";
 }
