@@ -4,11 +4,13 @@ writes nothing then; from a good source it writes every file, and writing the
 same source again changes no file."""
 
 import copy
+import importlib.machinery
 import json
 import os
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -127,6 +129,28 @@ class MakePresets(unittest.TestCase):
                       "table with HALVERN_WRITE_PARAMETER_LIST=1 build/tests/halvern_unit_tests "
                       "--gtest_filter=ParameterTable.JsonCopyIsCurrent", result.stderr)
         self.assertEqual(snapshot(self.out), {}, "nothing written")
+
+    def test_an_id_of_the_plugin_without_a_table_row_is_named(self):
+        # The generator as a module, with sources in which the ID constant is
+        # there but its row is not yet, and then is.
+        loader = importlib.machinery.SourceFileLoader("make_presets", TOOL)
+        tool = types.ModuleType(loader.name)
+        tool.__file__ = TOOL
+        loader.exec_module(tool)
+        engine = os.path.join(self.out, "engine")
+        os.makedirs(engine)
+        with open(os.path.join(engine, "ParameterIds.h"), "w", encoding="utf-8") as f:
+            f.write('inline constexpr const char* solo = "SOLO_ID";\ninline constexpr const char* width = "WIDTH_ID";\n')
+        tool.SOURCE_ROOT = self.out
+        for rows, expected in (
+            ('{ Id::solo, "Solo", "", 0.0f, 1.0f, 1.0f, 0.0f, TextKind::onOff },\n',
+             "WIDTH_ID in engine/ParameterIds.h but with no row in engine/ParameterTable.h: add the row"),
+            ('{ Id::solo, "Solo" },\n    { Id::width, "Width" },\n', "is stale: it lacks WIDTH_ID"),
+        ):
+            with open(os.path.join(engine, "ParameterTable.h"), "w", encoding="utf-8") as f:
+                f.write(rows)
+            self.assertIn(expected, tool.stale_list_error(PARAMETER_LIST, ["WIDTH_ID"]))
+        self.assertIsNone(tool.stale_list_error(PARAMETER_LIST, ["LOUDNESS_ID"]), "not an ID of the plug-in")
 
 
 if __name__ == "__main__":

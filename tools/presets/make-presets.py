@@ -78,8 +78,8 @@ def stale_list_error(parameter_list, unknown):
     known = [pid for pid in unknown if pid in constants]
     without_row = [pid for pid in known if not re.search(r"\{\s*Id::" + constants[pid] + r"\s*,", table)]
     if without_row:
-        return (f"{', '.join(without_row)} in engine/ParameterIds.h but without a row in engine/ParameterTable.h's "
-                "table: add the row (docs/DEVELOPING.md, How to add a parameter)")
+        return (f"{', '.join(without_row)} in engine/ParameterIds.h but with no row in engine/ParameterTable.h: "
+                "add the row (docs/DEVELOPING.md, How to add a parameter)")
     if not known:
         return None
     relative = os.path.relpath(os.path.abspath(parameter_list), SOURCE_ROOT)
