@@ -1,7 +1,14 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of the state fuzzer: valid saved states and the
-kinds of bad input a restore must ignore."""
+kinds of bad input a restore must ignore.
 
+  scripts/make-fuzz-seeds.py [FOLDER] [--parameters LIST.json]
+
+FOLDER defaults to tests/fuzz/seeds, the parameter list to
+tools/parameters.json. tests/fuzz/FuzzSeedsTest.py fails while the committed
+seeds differ from what this writes."""
+
+import argparse
 import json
 import pathlib
 import struct
@@ -10,10 +17,26 @@ import sys
 DECL = '<?xml version="1.0" encoding="UTF-8"?> '
 # The parameters, from the table the plug-in registers (written to
 # tools/parameters.json), in the order the saved state lists them: sorted by ID.
-TABLE = json.loads((pathlib.Path(__file__).resolve().parent.parent / "tools" / "parameters.json").read_text())
-IDS = sorted(p["id"] for p in TABLE["parameters"])
-DEFAULTS = {p["id"]: repr(float(p["default"])) for p in TABLE["parameters"]}
-TAG = TABLE["stateTreeType"]
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+IDS, DEFAULTS, TAG = [], {}, None
+
+
+def load_table(path):
+    global TAG
+    table = json.loads(pathlib.Path(path).read_text(encoding="utf-8"))
+    IDS[:] = sorted(p["id"] for p in table["parameters"])
+    DEFAULTS.clear()
+    DEFAULTS.update({p["id"]: repr(float(p["default"])) for p in table["parameters"]})
+    TAG = table["stateTreeType"]
+
+
+def every_parameter(values, what):
+    """VALUES, once it has a text for each parameter of the table."""
+    missing = [i for i in IDS if i not in values]
+    if missing:
+        sys.exit(f"make-fuzz-seeds: a parameter was added: give {', '.join(missing)} a value in {what} "
+                 "(scripts/make-fuzz-seeds.py)")
+    return values
 
 
 def frame(text, length=None):
@@ -22,8 +45,9 @@ def frame(text, length=None):
     return b"VC2!" + struct.pack("<i", n) + raw + b"\0"
 
 
-def state(values, tag=TAG, root_attributes=""):
+def state(values, tag=None, root_attributes=""):
     """A saved state holding VALUES, a text per ID; IDs without one are left out."""
+    tag = tag or TAG
     children = "".join(f'<PARAM id="{i}" value="{values[i]}"/>' for i in IDS if i in values)
     return f"{DECL}<{tag}{root_attributes}>{children}</{tag}>"
 
@@ -38,12 +62,12 @@ def main(folder):
     out = pathlib.Path(folder)
     out.mkdir(parents=True, exist_ok=True)
     good = state(DEFAULTS)
-    changed = {"BOOST_ID": "100.0", "DRIVE_ID": "12.0", "FREQUENCY_ID": "95.0", "INPUT_ID": "-4.5", "LINK_ID": "1.0",
+    changed = every_parameter({"BOOST_ID": "100.0", "DRIVE_ID": "12.0", "FREQUENCY_ID": "95.0", "INPUT_ID": "-4.5", "LINK_ID": "1.0",
                "OUTPUT_ID": "3.2", "POSITION_ACTIVE_ID": "1.0", "POSITION_ID": "-17.0", "SOLO_ID": "0.0",
-               "STYLE_ID": "3.0", "TONE_ID": "0.0"}
-    out_of_range = {"BOOST_ID": "1e9", "DRIVE_ID": "-5", "FREQUENCY_ID": "5000", "INPUT_ID": "-3.14159",
+               "STYLE_ID": "3.0", "TONE_ID": "0.0"}, "changed")
+    out_of_range = every_parameter({"BOOST_ID": "1e9", "DRIVE_ID": "-5", "FREQUENCY_ID": "5000", "INPUT_ID": "-3.14159",
                     "LINK_ID": "2", "OUTPUT_ID": "48.05", "POSITION_ACTIVE_ID": "0.5", "POSITION_ID": "77",
-                    "SOLO_ID": "-1", "STYLE_ID": "9", "TONE_ID": "nan"}
+                    "SOLO_ID": "-1", "STYLE_ID": "9", "TONE_ID": "nan"}, "out_of_range")
     seeds = {
         "defaults": frame(good),
         "changed": frame(state(changed, root_attributes=' scale_fac_id="1.75"')),
@@ -80,4 +104,9 @@ def main(folder):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "tests/fuzz/seeds")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("folder", nargs="?", default=str(ROOT / "tests" / "fuzz" / "seeds"))
+    parser.add_argument("--parameters", default=str(ROOT / "tools" / "parameters.json"))
+    args = parser.parse_args()
+    load_table(args.parameters)
+    main(args.folder)

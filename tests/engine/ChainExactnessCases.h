@@ -25,6 +25,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <random>
 
 namespace
@@ -37,6 +38,21 @@ struct Scenario
     bool stereo;
 };
 
+// How GoogleTest shows a case's parameters: "(44100 Hz stereo, Avx2)".
+void PrintTo (const Scenario& scenario, std::ostream* out)
+{
+    *out << scenario.sampleRate << " Hz " << (scenario.stereo ? "stereo" : "mono");
+}
+} // namespace
+
+// Beside the enum (global), where GoogleTest's lookup finds it.
+static void PrintTo (BlockPath path, std::ostream* out)
+{
+    *out << blockPathName (path);
+}
+
+namespace
+{
 // Whether the path can run inside processBlock, where flush-to-zero is on.
 bool runsHere (BlockPath path)
 {

@@ -97,7 +97,8 @@ juce::String sessionSettings()
         const auto chosen = plainSettings.find (id);
         if (chosen == plainSettings.end())
         {
-            ADD_FAILURE() << id << " has no value in plainSettings";
+            ADD_FAILURE() << id << " has no value in plainSettings (ArdourSessionTest.cpp): a parameter was added: "
+                          << "add its row there and in normalisedSettings";
             continue;
         }
         const double plain = chosen->second, start = p["start"], end = p["end"];
@@ -391,7 +392,10 @@ TEST_F (ArdourSession, FactoryPresetLoadsIntoBothBuilds)
     const auto preset = factoryPresetValues (presetName);
     ASSERT_EQ (preset.size(), plainSettings.size()) << presetName << " not in factory-presets.json";
     for (const auto& [id, value] : presetSpotChecks)
+    {
+        ASSERT_EQ (preset.count (id), 1u) << id << " of " << presetName << " missing from factory-presets.json";
         ASSERT_EQ (preset.at (id), value) << id << " of " << presetName << " in factory-presets.json";
+    }
 
     // VST3: every value as Ardour reads it back from the plug-in.
     const auto vst3 = reportedParameters (loaded.output, "VST3");

@@ -3,6 +3,7 @@
 
 #include "ReadAudioFile.h"
 #include "SpawnedProcess.h"
+#include "common/JucePrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 // a VST3 host loads them (Steinberg's own preset-file code inside JUCE's host
 // layer), against the values in their committed source.
 
+#include "engine/ParameterTable.h"
+
 #include "HostedPresets.h"
 #include "PluginHost.h"
 #include "VstPresetFile.h"
@@ -78,6 +80,8 @@ juce::String expectedText (const juce::String& id, double v)
     return juce::String (v);
 }
 
+// The value domain of each parameter, written out on purpose: it pins what a
+// preset may hold, and the table is checked against it.
 const std::map<juce::String, std::pair<double, double>> ranges{
     { "INPUT_ID", { -48, 48 } },    { "OUTPUT_ID", { -48, 48 } },
     { "BOOST_ID", { 0, 100 } },     { "FREQUENCY_ID", { 20, 320 } },
@@ -86,6 +90,17 @@ const std::map<juce::String, std::pair<double, double>> ranges{
     { "STYLE_ID", { 0, 3 } },       { "LINK_ID", { 0, 1 } },
     { "SOLO_ID", { 0, 1 } },
 };
+
+// The pinned range of a parameter, or nullptr (and a failure that says so).
+const std::pair<double, double>* rangeOf (const juce::String& id)
+{
+    const auto found = ranges.find (id);
+    if (found != ranges.end())
+        return &found->second;
+    ADD_FAILURE() << id << " has no row in ranges (tests/host/FactoryPresetsTest.cpp): a parameter was added: add its "
+                  << "row there";
+    return nullptr;
+}
 
 class FactoryPresets : public testing::Test
 {
@@ -140,8 +155,22 @@ TEST_F (FactoryPresets, SourceHasSixToTenDistinctNamedPresetsWithEveryParameter)
         EXPECT_TRUE (names.insert (p.name.toLowerCase()).second) << "name used twice: " << p.name;
         EXPECT_TRUE (settings.insert (p.values).second) << p.name << " equals another preset";
         EXPECT_TRUE (p.purpose.isNotEmpty()) << p.name;
-        EXPECT_EQ (p.values.size(), 11u) << p.name;
+        for (const auto& row : ParameterTable::parameters)
+            EXPECT_EQ (p.values.count (row.id), 1u) << p.name << " has no value for " << row.id;
+        for (const auto& [id, value] : p.values)
+            EXPECT_NE (ParameterTable::find (id.toRawUTF8()), nullptr) << p.name << ": " << id << " is no parameter";
     }
+}
+
+TEST_F (FactoryPresets, RangesPinEveryParameterOfTheTable)
+{
+    EXPECT_EQ (ranges.size(), (size_t) ParameterTable::count);
+    for (const auto& row : ParameterTable::parameters)
+        if (const auto* range = rangeOf (row.id))
+        {
+            EXPECT_EQ (range->first, row.start) << row.id;
+            EXPECT_EQ (range->second, row.end) << row.id;
+        }
 }
 
 TEST_F (FactoryPresets, EachFileCarriesTheAudioComponentsClassId)
@@ -188,7 +217,9 @@ TEST_F (FactoryPresets, LoadingEachFileInTheBundleGivesExactlyItsSourceValues)
             EXPECT_EQ (parameter->getCurrentValueAsText(), expectedText (id, value)) << id;
             // Every range is linear; the host's normalised value is the plain
             // value's place in it.
-            const auto& [start, end] = ranges.at (id);
+            const auto* range = rangeOf (id);
+            ASSERT_NE (range, nullptr);
+            const auto& [start, end] = *range;
             EXPECT_NEAR (parameter->getValue(), (value - start) / (end - start), 1e-7) << id;
         }
         EXPECT_EQ (plugin->getBypassParameter()->getValue(), 0.0f) << "a preset plays, it is not bypassed";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginHost.h"
+#include "common/JucePrinters.h"
 
 #include <gtest/gtest.h>
 

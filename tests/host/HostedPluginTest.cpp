@@ -2,6 +2,8 @@
 
 #include "HostFixture.h"
 
+#include "engine/ParameterTable.h"
+
 namespace
 {
 class HostedIdentity : public HostedPlugin
@@ -35,7 +37,8 @@ struct ExpectedParameter
 };
 
 // start and end give the plain range so that a plain value can be sent as the
-// normalised value a host would send.
+// normalised value a host would send. Written out on purpose (what a host
+// sees, in its order): a new parameter needs its row here.
 const ExpectedParameter expectedParameters[] = {
     { "Input gain", " db", 0.5f, "0", -4.5f, "-4.5", -48.0f, 48.0f },
     { "Output gain", " db", 0.5f, "0", 12.3f, "12.3", -48.0f, 48.0f },
@@ -53,9 +56,12 @@ const ExpectedParameter expectedParameters[] = {
 TEST_F (HostedIdentity, ParameterListInOrderThenBypass)
 {
     const auto& params = instance()->getParameters();
-    ASSERT_EQ (params.size(), 12) << PluginHost::describeParameters (*instance());
+    ASSERT_EQ (std::size (expectedParameters), (size_t) ParameterTable::count)
+        << "a parameter was added: add its row to expectedParameters here (tests/host/HostedPluginTest.cpp)";
+    // The table's parameters, then the host's bypass.
+    ASSERT_EQ (params.size(), ParameterTable::count + 1) << PluginHost::describeParameters (*instance());
 
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < ParameterTable::count; ++i)
     {
         const auto& e = expectedParameters[i];
         auto& p = *params[i];
@@ -69,8 +75,8 @@ TEST_F (HostedIdentity, ParameterListInOrderThenBypass)
         EXPECT_TRUE (p.isAutomatable());
     }
 
-    EXPECT_EQ (params[11]->getName (64), "Bypass");
-    EXPECT_EQ (instance()->getBypassParameter(), params[11]);
+    EXPECT_EQ (params[ParameterTable::count]->getName (64), "Bypass");
+    EXPECT_EQ (instance()->getBypassParameter(), params[ParameterTable::count]);
 }
 
 TEST_F (HostedIdentity, HostTextToValueUsesThePluginsConversions)

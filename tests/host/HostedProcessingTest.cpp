@@ -4,6 +4,7 @@
 #include "PluginHost.h"
 
 #include "common/Signals.h"
+#include "engine/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 480;
-
-struct Range
-{
-    const char* name;
-    float start, end;
-};
-
-const Range ranges[] = {
-    { "Input gain", -48, 48 }, { "Output gain", -48, 48 }, { "Mix", 0, 100 },       { "Frequency", 20, 320 },
-    { "Drive", 0, 100 },       { "Tone", 0, 100 },         { "Position", -50, 50 }, { "Position active", 0, 1 },
-    { "Style", 0, 3 },         { "Link", 0, 1 },           { "Solo", 0, 1 }
-};
 
 class HostedProcessing : public testing::Test
 {
@@ -48,18 +37,19 @@ protected:
         plugin.reset();
     }
 
-    // Sets a parameter in its own units through the host's parameter object.
+    // Sets a parameter in its own units through the host's parameter object
+    // (the host's list is in the table's order, and every range is linear).
     void set (const char* name, float plain)
     {
-        for (int i = 0; i < (int) std::size (ranges); ++i)
-            if (juce::String (ranges[i].name) == name)
+        for (int i = 0; i < ParameterTable::count; ++i)
+            if (const auto& row = ParameterTable::parameters[i]; juce::String (row.name) == name)
             {
                 auto* p = plugin->getParameters()[i];
                 ASSERT_EQ (p->getName (64), name);
-                p->setValueNotifyingHost ((plain - ranges[i].start) / (ranges[i].end - ranges[i].start));
+                p->setValueNotifyingHost ((plain - row.start) / (row.end - row.start));
                 return;
             }
-        FAIL() << "no parameter " << name;
+        FAIL() << "no parameter " << name << " in the parameter table";
     }
 
     // Runs `blocks` blocks of the signal; returns input and output of every

@@ -5,6 +5,10 @@
 
 #include "HostFixture.h"
 
+#include "engine/ParameterTable.h"
+
+#include <algorithm>
+
 namespace
 {
 class HostedSteps : public HostedPlugin
@@ -41,7 +45,20 @@ TEST_F (HostedSteps, SwitchesHaveTwoStatesAndStyleFourWithTheirTexts)
         }
     }
 
-    for (const auto* name : { "Input gain", "Output gain", "Mix", "Frequency", "Drive", "Tone", "Position" })
+    const std::vector<const char*> continuous{ "Input gain", "Output gain", "Mix",     "Frequency",
+                                               "Drive",      "Tone",        "Position" };
+    for (const auto* name : continuous)
         EXPECT_FALSE (parameter (name).isDiscrete()) << name << " is continuous";
+
+    // Every parameter is pinned as stepped or continuous.
+    for (const auto& p : ParameterTable::parameters)
+    {
+        const auto named = [&p] (const char* name) { return juce::String (name) == p.name; };
+        EXPECT_TRUE (
+            std::any_of (std::begin (table), std::end (table), [&] (const auto& r) { return named (r.name); }) ||
+            std::any_of (continuous.begin(), continuous.end(), named))
+            << "a parameter was added: add \"" << p.name << "\" to the stepped table or the continuous list here "
+            << "(tests/host/HostedStepsTest.cpp)";
+    }
 }
 } // namespace

@@ -3,6 +3,7 @@
 // texts, continuous), the ranges and defaults saved sessions rely on, and the
 // framework's own control ports marked as no user control.
 
+#include "engine/ParameterTable.h"
 #include "host/Lv2TestHost.h"
 
 #include <lv2/atom/atom.h>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -109,6 +111,17 @@ TEST_F (Lv2Metadata, ParametersSayHowToShowThemWithTheirRangesAndDefaults)
         for (const auto* p : row.points)
             expected.add (p);
         EXPECT_EQ (scalePoints (subject).joinIntoString (", "), expected.joinIntoString (", "));
+    }
+
+    // The numbers above are a sample; every switch and stepped parameter is pinned.
+    for (const auto& p : ParameterTable::parameters)
+    {
+        if (p.text == ParameterTable::TextKind::number)
+            continue;
+        const auto pinned = std::any_of (std::begin (table), std::end (table),
+                                         [&p] (const Row& row) { return juce::String (row.id) == p.id; });
+        EXPECT_TRUE (pinned) << "a parameter was added: add the row of " << p.id
+                             << " here (tests/host/Lv2MetadataTest.cpp)";
     }
 }
 

@@ -4,6 +4,7 @@
 // interface, which must then save exactly the preset's values and report them
 // to the host.
 
+#include "engine/ParameterTable.h"
 #include "host/Lv2TestHost.h"
 
 #include <juce_core/juce_core.h>
@@ -39,6 +40,18 @@ std::map<juce::String, std::map<juce::String, double>> sourcePresets()
                 for (const auto& v : values->getProperties())
                     presets[p["name"].toString()][v.name.toString()] = (double) v.value;
     return presets;
+}
+
+// A listed preset's values in the source, or nullptr (and a failure naming it).
+const std::map<juce::String, double>*
+sourceValues (const std::map<juce::String, std::map<juce::String, double>>& source, const juce::String& label)
+{
+    const auto found = source.find (label);
+    if (found != source.end())
+        return &found->second;
+    ADD_FAILURE() << "the bundle lists the preset \"" << label << "\", which resources/presets/factory-presets.json "
+                  << "does not have";
+    return nullptr;
 }
 
 // The parameter values in a saved Halvern state (JUCE's base64 of the blob).
@@ -168,7 +181,9 @@ TEST_F (Lv2Presets, EachPresetRestoresExactlyItsValuesThroughTheBundlesStateInte
         const auto blob = turtle.fromFirstOccurrenceOf ("<" + stateProperty + ">", false, false)
                               .fromFirstOccurrenceOf ("\"", false, false)
                               .upToFirstOccurrenceOf ("\"", false, false);
-        EXPECT_EQ (valuesInState (blob), source.at (label)) << turtle;
+        const auto* values = sourceValues (source, label);
+        ASSERT_NE (values, nullptr);
+        EXPECT_EQ (valuesInState (blob), *values) << turtle;
 
         lilv_state_free (saved);
         lilv_state_free (preset);
@@ -177,14 +192,12 @@ TEST_F (Lv2Presets, EachPresetRestoresExactlyItsValuesThroughTheBundlesStateInte
     lilv_instance_free (instance);
 }
 
-// Every parameter's default, from the table's JSON copy.
+// Every parameter's default, from the parameter table.
 std::map<juce::String, double> defaultValues()
 {
-    const auto json = juce::JSON::parse (juce::File (HALVERN_SOURCE_DIR).getChildFile ("tools/parameters.json"));
     std::map<juce::String, double> values;
-    if (auto* list = json["parameters"].getArray())
-        for (const auto& p : *list)
-            values[p["id"].toString()] = (double) p["default"];
+    for (const auto& p : ParameterTable::parameters)
+        values[p.id] = (double) p.defaultValue;
     return values;
 }
 
@@ -222,7 +235,6 @@ TEST_F (Lv2Presets, HostSeesTheValuesAtStartAfterEachPresetAndAfterAStateRestore
     const LV2_Feature* features[] = { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
 
     const auto defaults = defaultValues();
-    ASSERT_EQ (defaults.size(), 11u);
     const auto source = sourcePresets();
 
     Lv2TestHost::Instance instance (world, plugin, urids, sampleRate, features, blockLength);
@@ -240,9 +252,11 @@ TEST_F (Lv2Presets, HostSeesTheValuesAtStartAfterEachPresetAndAfterAStateRestore
         lilv_state_restore (preset, instance.get(), nullptr, nullptr, 0, features);
         lilv_state_free (preset);
         instance.run (blockLength);
-        EXPECT_EQ (differences (instance.reported, source.at (label)), "") << "after the preset " << label;
+        const auto* values = sourceValues (source, label);
+        ASSERT_NE (values, nullptr);
+        EXPECT_EQ (differences (instance.reported, *values), "") << "after the preset " << label;
 
-        if (saved == nullptr && source.at (label) != defaults)
+        if (saved == nullptr && *values != defaults)
         {
             saved = lilv_state_new_from_instance (
                 plugin, instance.get(), &urids.map, nullptr, nullptr, nullptr, nullptr,
@@ -297,7 +311,7 @@ TEST_F (Lv2Presets, HostSeesTheValuesAtStartAfterEachPresetAndAfterAStateRestore
     for (const auto& change : hostSets)
     {
         SCOPED_TRACE (juce::String (change.id) + " sent as " + change.type);
-        ASSERT_EQ (savedValues.count (change.id), 1u);
+        ASSERT_EQ (savedValues.count (change.id), 1u) << change.id << " missing from the saved state";
         EXPECT_EQ (savedValues.at (change.id), (double) change.value);
     }
 
@@ -308,7 +322,7 @@ TEST_F (Lv2Presets, HostSeesTheValuesAtStartAfterEachPresetAndAfterAStateRestore
     lilv_state_restore (saved, reopened.get(), nullptr, nullptr, 0, features);
     lilv_state_free (saved);
     reopened.run (blockLength);
-    EXPECT_EQ (differences (reopened.reported, source.at (savedLabel)), "")
+    EXPECT_EQ (differences (reopened.reported, *sourceValues (source, savedLabel)), "")
         << "after restoring a state of " << savedLabel;
 }
 } // namespace

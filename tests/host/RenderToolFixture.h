@@ -5,6 +5,7 @@
 #include "PluginHost.h"
 #include "ReadAudioFile.h"
 #include "SpawnedProcess.h"
+#include "common/JucePrinters.h"
 #include "common/RunProcess.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

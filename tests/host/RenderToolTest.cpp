@@ -3,6 +3,8 @@
 
 #include "RenderToolFixture.h"
 
+#include "engine/ParameterTable.h"
+
 namespace
 {
 TEST_F (RenderTool, FileEqualsAnInProcessRenderOfTheSameBundle)
@@ -133,6 +135,30 @@ TEST_F (RenderTool, ListsTheParameters)
 {
     const auto r = run ({ "--list-params" });
     ASSERT_EQ (r.exitCode, 0) << r.output;
+
+    // One line per parameter of the table, in its order (the host's index,
+    // ID, name and unit), then the host's bypass.
+    const auto lines = juce::StringArray::fromLines (r.output);
+    const auto lineOf = [&lines] (int index)
+    {
+        for (const auto& line : lines)
+            if (line.trimStart().startsWith (juce::String (index) + "  "))
+                return line;
+        return juce::String();
+    };
+    for (int i = 0; i < ParameterTable::count; ++i)
+    {
+        const auto& p = ParameterTable::parameters[i];
+        const auto line = lineOf (i);
+        EXPECT_TRUE (line.contains (juce::String (" ") + p.id + " ") &&
+                     line.contains (juce::String ("\"") + p.name + "\"") &&
+                     line.contains (juce::String ("unit \"") + p.label + "\""))
+            << "no line \"" << i << "  " << p.id << "  \"" << p.name << "\"  unit \"" << p.label << "\" ...\"\n"
+            << r.output;
+    }
+    EXPECT_TRUE (lineOf (ParameterTable::count).contains ("\"Bypass\"")) << "the bypass last\n" << r.output;
+
+    // The value texts, as a user reads them.
     for (const char* expected : { "INPUT_ID",
                                   "\"Input gain\"",
                                   "OUTPUT_ID",

@@ -1,5 +1,7 @@
 #include "processor/ParameterManager.h"
 
+#include "common/JucePrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -32,8 +32,8 @@ juce::String parameterListJson()
     const auto number = [] (float value) { return juce::String (value); };
 
     juce::String json;
-    json << "{\n  \"comment\": \"Written from engine/ParameterTable.h by ParameterTable.JsonCopyIsCurrent "
-            "(HALVERN_WRITE_PARAMETER_LIST=1); do not edit.\",\n"
+    json << "{\n  \"comment\": \"Written from engine/ParameterTable.h (the build: halvern-parameter-list; tools/: "
+            "ParameterTable.JsonCopyIsCurrent with HALVERN_WRITE_PARAMETER_LIST=1); do not edit.\",\n"
          << "  \"stateTreeType\": " << quoted (ParameterTable::stateTreeType) << ",\n  \"parameters\": [\n";
 
     for (int i = 0; i < ParameterTable::count; ++i)
@@ -65,6 +65,19 @@ TEST (ParameterTable, JsonCopyIsCurrent)
     const auto parsed = juce::JSON::parse (expected);
     ASSERT_EQ (parsed["parameters"].size(), ParameterTable::count) << "the copy is valid JSON";
 }
+
+#ifdef HALVERN_BUILD_PARAMETER_LIST
+// The list the build writes for its generators (halvern-parameter-list,
+// tools/parameters/WriteParameterList.cpp), which the factory presets are made
+// from: the same text, so both copies say what the table says.
+TEST (ParameterTable, BuildsOwnCopyIsTheSame)
+{
+    const juce::File file (HALVERN_BUILD_PARAMETER_LIST);
+    ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName() << " is missing: the build writes it";
+    EXPECT_EQ (file.loadFileAsString(), parameterListJson())
+        << file.getFullPathName() << " differs from the table: mend tools/parameters/WriteParameterList.cpp";
+}
+#endif
 
 TEST (ParameterTable, IsWhatTheProcessorRegisters)
 {

@@ -129,7 +129,9 @@ TEST (ParameterWiring, EveryParameterChangesTheSoundAtTheNextBlockAndSurvivesARe
     {
         SCOPED_TRACE (parameter.id);
         const auto* move = moveFor (parameter.id);
-        ASSERT_NE (move, nullptr) << "no value to move this parameter to";
+        ASSERT_NE (move, nullptr) << parameter.id
+                                  << " has no value to move to: a parameter was added: add its row to moves here "
+                                  << "(tests/processor/ParameterWiringTest.cpp)";
         ASSERT_NE (move->to, parameter.defaultValue);
         ASSERT_GE (move->to, parameter.start);
         ASSERT_LE (move->to, parameter.end);

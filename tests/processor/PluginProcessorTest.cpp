@@ -12,7 +12,10 @@ TEST (PluginProcessor, FirstPrepareDeliversAllParametersInRegistrationOrder)
     const juce::StringArray expected{ "INPUT_ID", "OUTPUT_ID", "BOOST_ID",    "FREQUENCY_ID",
                                       "DRIVE_ID", "TONE_ID",   "POSITION_ID", "POSITION_ACTIVE_ID",
                                       "STYLE_ID", "LINK_ID",   "SOLO_ID" };
-    EXPECT_EQ (p.delivered, expected);
+    EXPECT_EQ (p.delivered, expected)
+        << (p.delivered.size() != expected.size()
+                ? "a parameter was added: add its ID to expected here, in the table's order"
+                : "");
 
     p.delivered.clear();
     p.prepareToPlay (44100.0, 256);

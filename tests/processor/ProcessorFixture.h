@@ -2,6 +2,8 @@
 
 #include "processor/PluginProcessor.h"
 
+#include "common/JucePrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -3,10 +3,12 @@
 
 #include "ProcessorFixture.h"
 
-#include "processor/EditorScale.h"
 #include "engine/ParameterTable.h"
+#include "processor/EditorScale.h"
 
 #include <cstring>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace
@@ -16,6 +18,16 @@ namespace
 const char* const idsInTreeOrder[] = { "BOOST_ID",  "DRIVE_ID",           "FREQUENCY_ID", "INPUT_ID", "LINK_ID",
                                        "OUTPUT_ID", "POSITION_ACTIVE_ID", "POSITION_ID",  "SOLO_ID",  "STYLE_ID",
                                        "TONE_ID" };
+
+TEST (State, PinnedIdsNameEveryParameterOfTheTable)
+{
+    std::set<std::string> pinned (std::begin (idsInTreeOrder), std::end (idsInTreeOrder));
+    for (const auto& row : ParameterTable::parameters)
+        EXPECT_EQ (pinned.count (row.id), 1u)
+            << "a parameter was added: add " << row.id << " to idsInTreeOrder (sorted by ID) and its saved default "
+            << "to the defaults of State.BlobRightAfterConstruction here (tests/processor/StateTest.cpp)";
+    EXPECT_EQ (std::size (idsInTreeOrder), (size_t) ParameterTable::count);
+}
 
 juce::MemoryBlock save (Template01AudioProcessor& p)
 {

@@ -5,6 +5,7 @@ reference reading of a full-scale 1 kHz sine, and the analytic magnitude of a
 4th-order Butterworth high-pass."""
 
 import importlib.machinery
+import json
 import types
 import math
 import os
@@ -75,6 +76,27 @@ class MeasurePresets(unittest.TestCase):
         energy = spectrum ** 2
         self.assertLess(energy[freqs < 38.0].sum(), 0.05 * energy.sum())
         self.assertLess(energy[freqs > 400.0].sum(), 0.01 * energy.sum())
+
+
+class MeasuredSettings(unittest.TestCase):
+    """The settings the tool renders come from the parameter table
+    (tools/parameters.json), so a new parameter is set too."""
+
+    def setUp(self):
+        with open(os.path.join(HERE, "..", "..", "tools", "parameters.json"), encoding="utf-8") as f:
+            self.table = json.load(f)["parameters"]
+
+    def test_the_reference_sets_every_parameter_to_its_default_but_mix(self):
+        values = tool.reference_setting(self.table)["values"]
+        self.assertEqual(sorted(values), sorted(p["id"] for p in self.table), "parameters the reference does not set")
+        for p in self.table:
+            self.assertEqual(values[p["id"]], 50 if p["id"] == "BOOST_ID" else p["default"], p["id"])
+
+    def test_switches_and_slopes_are_set_by_their_words(self):
+        table = self.table + [{"id": "WIDE_ID", "text": "onOff", "default": 0}]
+        args = tool.set_arguments({"SOLO_ID": 1, "STYLE_ID": 3, "BOOST_ID": 45.5, "WIDE_ID": 1}, table)
+        self.assertEqual(args, ["--set", "SOLO_ID=on", "--set", "STYLE_ID=48db", "--set", "BOOST_ID=45.5",
+                                "--set", "WIDE_ID=on"])
 
 
 if __name__ == "__main__":

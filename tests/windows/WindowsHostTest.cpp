@@ -5,6 +5,7 @@
 
 #include "PluginHost.h"
 #include "Vst3FactoryReader.h"
+#include "engine/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ TEST_P (WindowsHostLoads, FindsThePluginAndProcesses)
     EXPECT_EQ (loaded.description.name, "Halvern");
     EXPECT_EQ (loaded.description.manufacturerName, "Tarn Audio");
     EXPECT_EQ (juce::File (loaded.description.fileOrIdentifier), dll);
-    EXPECT_EQ (loaded.instance->getParameters().size(), 12) << "eleven parameters and the host's bypass";
+    EXPECT_EQ (loaded.instance->getParameters().size(), ParameterTable::count + 1)
+        << "the table's parameters and the host's bypass";
     EXPECT_NE (PluginHost::findParameter (*loaded.instance, "Mix"), nullptr);
 
     auto& plugin = *loaded.instance;

@@ -4,6 +4,7 @@ halvern-inspect prints of the Linux bundle: factory, classes (IDs in their
 canonical order) and parameters, apart from the bundle's path. Named by its
 bundle folder or by the DLL inside it."""
 
+import json
 import sys
 import unittest
 
@@ -16,7 +17,9 @@ class InspectTest(unittest.TestCase):
         self.assertEqual(code, 0, err)
         linux_lines = linux.splitlines()
         self.assertTrue(linux_lines[0].startswith("Bundle: "))
-        self.assertIn("Parameters: 12", linux_lines)
+        # The table's parameters and the host's bypass.
+        table = json.loads((w.SOURCE_DIR / "tools" / "parameters.json").read_text(encoding="utf-8"))
+        self.assertIn(f"Parameters: {len(table['parameters']) + 1}", linux_lines)
 
         for plugin in (w.WIN_VST3_BUNDLE, w.WIN_VST3_DLL):
             with self.subTest(plugin=plugin):

@@ -4,6 +4,7 @@ installs and where, a second install over the first, and an uninstall that
 leaves nothing behind. InstallTest sets up the installed package the other
 Windows tests use; UninstallTest removes it after them."""
 
+import json
 import os
 import subprocess
 import sys
@@ -15,8 +16,9 @@ from pathlib import Path
 import wine_env as w
 
 INSTALLED_PROGRAMS = ["Halvern.exe", "halvern-render.exe", "halvern-inspect.exe"]
-FACTORY_PRESETS = ["808 Sub", "Bass Guitar", "Earbuds Subtle", "Harmonics Only", "Kick Punch", "Laptop Speaker",
-                   "Phone Speaker"]
+# The factory presets, by name, from their source.
+FACTORY_PRESETS = sorted(p["name"] for p in json.loads(
+    (w.SOURCE_DIR / "resources" / "presets" / "factory-presets.json").read_text(encoding="utf-8"))["presets"])
 # A user's own preset beside the factory presets: no install or uninstall
 # touches it.
 USER_PRESET = b"a user's own preset"

@@ -31,14 +31,18 @@ mends exactly those lines and nothing else, so hosts see the same plug-in:
 
 Each mend must find its text exactly as JUCE writes it, or find it already
 made; anything else stops the build, since a different JUCE needs a look.
-Files are replaced whole, through a temporary file.
+Files are replaced whole, through a synced temporary file (tools/common/atomic_write.py).
 """
 
 import os
 import re
-import shutil
 import sys
-import tempfile
+
+# The shared helpers in tools/common, imported without leaving a bytecode
+# cache in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "common"))
+from atomic_write import copy_atomically, write_atomically  # noqa: E402 (tools/common)
 
 
 class Unexpected(Exception):
@@ -132,17 +136,8 @@ def finish_ui(text):
     return text
 
 
-def write_whole(path, data):
-    folder = os.path.dirname(path)
-    fd, temporary = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", dir=folder)
-    try:
-        with os.fdopen(fd, "w", encoding="utf-8") as f:
-            f.write(data)
-        os.chmod(temporary, 0o644)
-        os.replace(temporary, path)
-    except BaseException:
-        os.unlink(temporary)
-        raise
+# Each file is replaced whole: synced, renamed, and its folder synced.
+write_whole = write_atomically
 
 
 def main():
@@ -164,8 +159,7 @@ def main():
 
     write_whole(os.path.join(bundle, "dsp.ttl"), dsp)
     write_whole(os.path.join(bundle, "ui.ttl"), ui)
-    shutil.copyfile(os.path.join(presets, "presets.ttl"), os.path.join(bundle, ".presets.ttl.new"))
-    os.replace(os.path.join(bundle, ".presets.ttl.new"), os.path.join(bundle, "presets.ttl"))
+    copy_atomically(os.path.join(presets, "presets.ttl"), os.path.join(bundle, "presets.ttl"))
     # The manifest last: until it names the presets, hosts do not look for them.
     write_whole(os.path.join(bundle, "manifest.ttl"), manifest)
 

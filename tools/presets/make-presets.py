@@ -24,7 +24,12 @@ import os
 import re
 import struct
 import sys
-import tempfile
+
+# The shared helpers in tools/common, imported without leaving a bytecode
+# cache in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "common"))
+from atomic_write import write_if_changed  # noqa: E402 (tools/common, beside this script's folder)
 
 # The plug-in's parameter table as engine/ParameterTable.h gives it
 # (tools/parameters.json is written from there): ID, start, end, interval, in
@@ -34,7 +39,10 @@ STATE_TREE_TYPE = None
 # Presets use exact halves of a dB for the gains (the plug-in steps them by
 # 0.1 dB), so their values print the same everywhere.
 PRESET_STEPS = {"INPUT_ID": 0.5, "OUTPUT_ID": 0.5}
-DEFAULT_PARAMETER_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "parameters.json")
+SOURCE_ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir))
+DEFAULT_PARAMETER_LIST = os.path.join(SOURCE_ROOT, "tools", "parameters.json")
+REFRESH_COMMAND = ("HALVERN_WRITE_PARAMETER_LIST=1 build/tests/halvern_unit_tests "
+                   "--gtest_filter=ParameterTable.JsonCopyIsCurrent")
 JUCE_PRIVATE_DATA = b"JUCEPrivateData"
 JUCE_BASE64 = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
 
@@ -55,7 +63,32 @@ def load_parameters(path):
         raise PresetError(f"{path}: not the parameter list ({e!r})")
 
 
-def load_presets(path):
+def stale_list_error(parameter_list, unknown):
+    """The error for IDs the parameter list lacks but the plug-in's sources
+    have: a row of engine/ParameterTable.h missing from a stale list, or an ID
+    of engine/ParameterIds.h without a row in the table. None when the IDs are
+    not the plug-in's at all."""
+    try:
+        with open(os.path.join(SOURCE_ROOT, "engine", "ParameterIds.h"), encoding="utf-8") as f:
+            constants = dict((v, k) for k, v in re.findall(r'(\w+)\s*=\s*"([^"]+)"', f.read()))
+        with open(os.path.join(SOURCE_ROOT, "engine", "ParameterTable.h"), encoding="utf-8") as f:
+            table = f.read()
+    except OSError:
+        return None
+    known = [pid for pid in unknown if pid in constants]
+    without_row = [pid for pid in known if not re.search(r"\{\s*Id::" + constants[pid] + r"\s*,", table)]
+    if without_row:
+        return (f"{', '.join(without_row)} in engine/ParameterIds.h but with no row in engine/ParameterTable.h: "
+                "add the row (docs/DEVELOPING.md, How to add a parameter)")
+    if not known:
+        return None
+    relative = os.path.relpath(os.path.abspath(parameter_list), SOURCE_ROOT)
+    shown = parameter_list if relative.startswith(os.pardir) else relative
+    return (f"{shown} is stale: it lacks {', '.join(known)}, which engine/ParameterTable.h has; "
+            f"rewrite it from the table with {REFRESH_COMMAND}")
+
+
+def load_presets(path, parameter_list=DEFAULT_PARAMETER_LIST):
     try:
         with open(path, encoding="utf-8") as f:
             source = json.load(f)
@@ -85,7 +118,11 @@ def load_presets(path):
             raise PresetError(f"{where} ({name}): \"values\" must map parameter IDs to plain values")
         unknown = sorted(set(values) - set(known))
         if unknown:
-            raise PresetError(f"{where} ({name}): unknown parameter IDs {', '.join(unknown)}")
+            stale = stale_list_error(parameter_list, unknown)
+            if stale:
+                raise PresetError(stale)
+            raise PresetError(f"{where} ({name}): unknown parameter IDs {', '.join(unknown)} "
+                              f"(the plug-in's are {', '.join(known)})")
         missing = [p[0] for p in PARAMETERS if p[0] not in values]
         if missing:
             raise PresetError(f"{where} ({name}): missing values for {', '.join(missing)}")
@@ -231,30 +268,6 @@ def cpp_table(presets, class_id):
     return "\n".join(lines)
 
 
-def write_if_changed(path, data):
-    if isinstance(data, str):
-        data = data.encode("utf-8")
-    try:
-        with open(path, "rb") as f:
-            if f.read() == data:
-                return
-    except OSError:
-        pass
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    # Written out again on purpose: CMake runs each generator alone by its path, with no shared module to import.
-    fd, temporary = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", dir=os.path.dirname(path))
-    try:
-        with os.fdopen(fd, "wb") as f:
-            f.write(data)
-            f.flush()
-            os.fsync(f.fileno())
-        os.chmod(temporary, 0o644)
-        os.replace(temporary, path)
-    except BaseException:
-        os.unlink(temporary)
-        raise
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--source", required=True, help="factory-presets.json")
@@ -263,7 +276,8 @@ def main():
     parser.add_argument("--plugin-code", required=True, help="the plug-in's four-letter plug-in code")
     parser.add_argument("--plugin-uri", required=True, help="the LV2 URI of the plug-in")
     parser.add_argument("--parameters", default=DEFAULT_PARAMETER_LIST,
-                        help="the plug-in's parameter list (default: tools/parameters.json)")
+                        help="the plug-in's parameter list (default: tools/parameters.json; the build passes "
+                             "the one it writes from the parameter table)")
     args = parser.parse_args()
 
     codes = args.manufacturer_code + args.plugin_code
@@ -274,7 +288,7 @@ def main():
 
     try:
         load_parameters(args.parameters)
-        presets = load_presets(args.source)
+        presets = load_presets(args.source, args.parameters)
     except PresetError as e:
         sys.exit(f"make-presets: {e}")
 

@@ -34,6 +34,14 @@ import numpy as np
 
 SAMPLE_RATE = 48000
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# The plug-in's parameter table, as engine/ParameterTable.h gives it.
+PARAMETER_LIST = os.path.join(ROOT, "tools", "parameters.json")
+# The texts halvern-render takes for the values of each kind of parameter.
+VALUE_WORDS = {"onOff": ("off", "on"), "slope": ("6db", "12db", "24db", "48db")}
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(ROOT, "tools", "common"))
+from atomic_write import write_atomically  # noqa: E402 (tools/common)
 
 # ---------------------------------------------------------------------------
 # Filters
@@ -210,9 +218,20 @@ def read_wav(path):
 # Measuring
 
 
-def set_arguments(values):
-    words = {"POSITION_ACTIVE_ID": ("off", "on"), "LINK_ID": ("off", "on"), "SOLO_ID": ("off", "on"),
-             "STYLE_ID": ("6db", "12db", "24db", "48db")}
+def parameter_table(path=PARAMETER_LIST):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)["parameters"]
+
+
+def reference_setting(table):
+    """Mix 50 %, every other parameter at its default."""
+    defaults = {p["id"]: p["default"] for p in table}
+    return {"name": "(reference: Mix 50 %)", "purpose": "Mix 50 %, every other parameter at its default.",
+            "values": dict(defaults, BOOST_ID=50)}
+
+
+def set_arguments(values, table):
+    words = {p["id"]: VALUE_WORDS[p["text"]] for p in table if p["text"] in VALUE_WORDS}
     args = []
     for pid, v in values.items():
         text = words[pid][int(v)] if pid in words else f"{v:g}"
@@ -227,10 +246,10 @@ def high_share(channels, fs, above=1000.0):
     return float(sum(s[freqs > above].sum() for s in spectra) / sum(s.sum() for s in spectra))
 
 
-def measure(render, bundle, riff_path, riff, values, folder):
+def measure(render, bundle, riff_path, riff, values, folder, table):
     out_path = os.path.join(folder, "out.wav")
     subprocess.run([render, riff_path, out_path, "--plugin", bundle, "--force", "--quiet", "--bits", "32f"]
-                   + set_arguments(values), check=True)
+                   + set_arguments(values, table), check=True)
     out = read_wav(out_path)
     fs = SAMPLE_RATE
     result = {"loudness": integrated_loudness(out, fs) - integrated_loudness(riff, fs)}
@@ -284,10 +303,7 @@ def rewrite_readme(path, table):
         sys.exit(f"measure-presets: {path} has no single pair of preset markers")
     head, rest = text.split(begin)
     _, tail = rest.split(end)
-    temporary = path + ".new"
-    with open(temporary, "w", encoding="utf-8") as f:
-        f.write(head + begin + "\n" + table + end + tail)
-    os.replace(temporary, path)
+    write_atomically(path, head + begin + "\n" + table + end + tail)
 
 
 def main():
@@ -308,10 +324,8 @@ def main():
     with open(args.source, encoding="utf-8") as f:
         presets = json.load(f)["presets"]
 
-    defaults = {"INPUT_ID": 0, "OUTPUT_ID": 0, "BOOST_ID": 0, "FREQUENCY_ID": 170, "DRIVE_ID": 50, "TONE_ID": 50,
-                "POSITION_ID": 0, "POSITION_ACTIVE_ID": 0, "STYLE_ID": 1, "LINK_ID": 0, "SOLO_ID": 0}
-    reference = {"name": "(reference: Mix 50 %)", "purpose": "Mix 50 %, every other parameter at its default.",
-                 "values": dict(defaults, BOOST_ID=50)}
+    table = parameter_table()
+    reference = reference_setting(table)
 
     riff = bass_riff()
     rows = []
@@ -321,17 +335,15 @@ def main():
         riff = read_wav(riff_path)  # exactly what the plug-in gets
         for p in presets + [reference]:
             rows.append({"name": p["name"], "purpose": p["purpose"],
-                         "measured": measure(render, bundle, riff_path, riff, p["values"], folder)})
+                         "measured": measure(render, bundle, riff_path, riff, p["values"], folder, table)})
             m = rows[-1]["measured"]
             print(f"{p['name']:24} phone {m['phone']:+5.1f} dB  laptop {m['laptop']:+5.1f} dB  "
                   f">1 kHz {100 * m['above1k']:.5f} % (input {100 * m['above1kInput']:.5f} %)  "
                   f"peak {m['peak']:+5.1f} dB  level {m['loudness']:+5.1f} LU", flush=True)
 
     if args.json:
-        with open(args.json + ".new", "w", encoding="utf-8") as f:
-            json.dump({"input": "plucked bass riff E1-B1, 10 s, 48 kHz, 24-bit, the same in both channels", "presets": rows}, f, indent=1)
-            f.write("\n")
-        os.replace(args.json + ".new", args.json)
+        figures = {"input": "plucked bass riff E1-B1, 10 s, 48 kHz, 24-bit, the same in both channels", "presets": rows}
+        write_atomically(args.json, json.dumps(figures, indent=1) + "\n")
     if args.readme:
         rewrite_readme(args.readme, markdown(presets, rows))
 
