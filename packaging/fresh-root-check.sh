@@ -7,8 +7,11 @@
 #   - halvern-render through it writes the same bytes as the build tree's;
 #   - lilv lists the LV2 plug-in and every factory preset from /usr/lib/lv2
 #     (the library through which Ardour and most Linux hosts find LV2);
-#   - Ardour 7's VST3 scanner reads the bundle in /usr/lib/vst3 into its cache
-#     (HALVERN_CHECK_ARDOUR=0 leaves Ardour out: it is a large install);
+#   - Ardour 7's VST3 scanner reads the bundle in /usr/lib/vst3 into its cache,
+#     and Ardour itself (ardour7-lua) lists the VST3 plug-in from there and
+#     the LV2 plug-in, and each one's preset menu offers and loads every
+#     factory preset (HALVERN_CHECK_ARDOUR=0 leaves Ardour out: it is a large
+#     install);
 #   - apt-get remove (and autoremove) leaves no file behind;
 #   - an older version (the same package relabelled 0.9, with a file 1.0 no
 #     longer has) upgrades cleanly to this one;
@@ -140,8 +143,11 @@ cmp "$work/reference.wav" "$chroot_dir/tmp/check/installed.wav" ||
 echo "== lilv lists the LV2 plug-in and its presets"
 expected="$(dpkg-deb -c "$deb" | sed -n 's|.*/usr/share/vst3/presets/Tarn Audio/Halvern/\(.*\)\.vstpreset$|\1|p' | LC_ALL=C sort)"
 in_root lv2ls | grep -qx 'urn:tarn-audio:halvern' || fail "lv2ls does not list urn:tarn-audio:halvern"
-listed="$(in_root lv2info urn:tarn-audio:halvern |
-    awk '/^[[:space:]]*Presets:/ {on = 1; next} on && !NF {exit} on {sub(/^[[:space:]]+/, ""); print}' | LC_ALL=C sort)"
+lv2_info="$(in_root lv2info urn:tarn-audio:halvern)"
+bundle="$(sed -n 's|^[[:space:]]*Bundle:[[:space:]]*||p' <<< "$lv2_info" | sort -u)"
+[ "$bundle" = "file:///usr/lib/lv2/Halvern.lv2/" ] || fail "lv2info found the bundle at \"$bundle\", not /usr/lib/lv2/Halvern.lv2/"
+listed="$(awk '/^[[:space:]]*Presets:/ {on = 1; next} on && !NF {exit} on {sub(/^[[:space:]]+/, ""); print}' \
+    <<< "$lv2_info" | LC_ALL=C sort)"
 [ -n "$expected" ] && [ "$listed" = "$expected" ] ||
     fail "lv2info lists the presets [$(echo $listed)], the package's factory presets are [$(echo $expected)]"
 
@@ -156,6 +162,30 @@ if [ "${HALVERN_CHECK_ARDOUR:-1}" != 0 ]; then
         grep -q 'Tarn Audio' "$scanned" || fail "Ardour's scan cache $scanned does not name the vendor"
         grep -q 'Halvern' "$scanned" || fail "Ardour's scan cache $scanned does not name Halvern"
     fi
+
+    # Ardour finds LV2 plug-ins and their presets through lilv in its own
+    # process, VST3 ones from its scanner's cache, and the VST3 presets in
+    # /usr/share/vst3/presets: the plug-in list's and the preset menu's view.
+    # (Ardour 7.3's plug-in list, before a plug-in is added, shows VST3
+    # presets from ~/.vst3/presets only; the added plug-in's menu has them.)
+    echo "== Ardour lists both plug-ins and offers and loads their factory presets"
+    cp "$root_dir/packaging/fresh-root-ardour.lua" "$chroot_dir/tmp/check/"
+    rm -rf "$chroot_dir/tmp/check/ardour-session"
+    in_root /usr/bin/env XDG_CACHE_HOME=/tmp/check/cache XDG_CONFIG_HOME=/tmp/check/config DISPLAY= \
+        HALVERN_SESSION_DIR=/tmp/check/ardour-session HALVERN_PRESETS="$expected" \
+        timeout 180 /usr/bin/ardour7-lua /tmp/check/fresh-root-ardour.lua > "$work/ardour-list.log" 2>&1 ||
+        fail "ardour7-lua failed to list the plug-ins and presets (see $work/ardour-list.log)"
+    vst3_path="$(sed -n 's/^plugin[[:space:]]VST3[[:space:]]//p' "$work/ardour-list.log")"
+    [ "$vst3_path" = /usr/lib/vst3/Halvern.vst3/Contents/x86_64-linux/Halvern.so ] ||
+        fail "Ardour lists the VST3 plug-in at \"$vst3_path\", not in /usr/lib/vst3 (see $work/ardour-list.log)"
+    grep -qE '^plugin[[:space:]]LV2([[:space:]]|$)' "$work/ardour-list.log" ||
+        fail "Ardour does not list the LV2 plug-in (see $work/ardour-list.log)"
+    for kind in LV2 VST3; do
+        listed="$(sed -n "s/^preset[[:space:]]$kind[[:space:]]//p" "$work/ardour-list.log" | LC_ALL=C sort)"
+        [ "$listed" = "$expected" ] ||
+            fail "Ardour's $kind preset menu offers and loads [$(echo $listed)], the package's factory presets are [$(echo $expected)] (see $work/ardour-list.log)"
+    done
+    rm -rf "$chroot_dir/tmp/check/ardour-session"
 fi
 
 echo "== apt-get remove leaves nothing"

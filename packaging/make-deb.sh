@@ -67,6 +67,9 @@ EOF
 
 # The package's checksums of its files, in file order.
 (cd "$root" && find usr -type f | LC_ALL=C sort | xargs -d '\n' md5sum) > "$root/DEBIAN/md5sums"
+# Fixed permissions whatever the umask (dpkg-deb refuses a control folder
+# that is not 0755, and the package's top folder is stored as it is).
+chmod 0755 "$root" "$root/DEBIAN"
 chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
 fix_times "$root"
 

@@ -13,10 +13,11 @@
 #   scripts/release.sh --check    install dist/'s .deb into a fresh Debian 12 root
 #                                 (debootstrap) and test it there (packaging/fresh-root-check.sh)
 #
-# The version is CMake's (CMakeLists.txt). The .deb and the tarball are the
-# same bytes on every run from the same commit: file times are the commit's
-# (SOURCE_DATE_EPOCH), archives sorted with fixed owners, and no path of the
-# build machine is compiled in (checked below). Work folders are in
+# The version is CMake's (CMakeLists.txt). All four files are the same bytes
+# on every run from the same commit: file times are the commit's
+# (SOURCE_DATE_EPOCH, also in the stripped Windows programs' headers),
+# permissions fixed, archives sorted with fixed owners (the zip's times in
+# UTC), and no path of the build machine is compiled in (checked below). Work folders are in
 # build-release/ (HALVERN_RELEASE_DIR), the results in dist/ (HALVERN_DIST);
 # HALVERN_JOBS sets the parallel jobs (default: all cores), HALVERN_RELEASE_COMMIT
 # releases another commit than HEAD (to compare two runs of one commit, say).

@@ -2,8 +2,10 @@
 ; this file). A 64-bit installer: the plug-in and the programs are x64 only.
 ;
 ; Defines from the build: VERSION, STAGE (folder of the files to install),
-; OUTFILE, LICENSE, SIZE_KB, and INSTALL_PRESETS and REMOVE_PRESETS (lists of
-; the factory presets' File and Delete commands).
+; OUTFILE, LICENSE, SIZE_KB, INSTALL_BUNDLE (the bundle's SetOutPath and File
+; commands, file by file in sorted order, so that every build packs them in
+; the same order), and INSTALL_PRESETS and REMOVE_PRESETS (lists of the
+; factory presets' File and Delete commands).
 ;
 ; Installs the VST3 bundle where every VST3 host looks for plug-ins, the app
 ; and the command-line programs into Program Files, the factory presets where
@@ -67,8 +69,7 @@ Section "${PRODUCT}" SectionMain
 
     ; A bundle left by an earlier version may hold files this one does not.
     RMDir /r "${VST3_DIR}"
-    SetOutPath "${VST3_DIR}"
-    File /r "${STAGE}/${PRODUCT}.vst3/*"
+    !include "${INSTALL_BUNDLE}"
 
     SetOutPath "$INSTDIR"
     File "${STAGE}/${PRODUCT}.exe"

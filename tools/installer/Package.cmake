@@ -4,6 +4,25 @@
 #   cmake -DVERSION=... -DSTAGE=... -DDIST=... -DSOURCE_DIR=... -DBUNDLE=...
 #         -DAPP=... -DRENDER=... -DINSPECT=... -DSTRIP=... -DMAKENSIS=...
 #         -DPRESETS=... -DZIP=... -P Package.cmake
+#
+# The same inputs give the same bytes on every run: every file and folder
+# gets the time SOURCE_DATE_EPOCH (the environment's, else the commit's) and
+# fixed permissions, the zip lists its entries sorted with times in UTC and
+# no extra fields, and the installer's files are named one by one, sorted.
+
+if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+    set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+else()
+    execute_process(COMMAND git -C "${SOURCE_DIR}" log -1 --format=%ct
+        OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE git_result ERROR_QUIET)
+    if(NOT git_result EQUAL 0)
+        message(FATAL_ERROR "Package.cmake: ${SOURCE_DIR} is no git checkout: set SOURCE_DATE_EPOCH "
+            "(the release's time, in seconds since 1970) for the packaged files' times")
+    endif()
+endif()
+if(NOT epoch MATCHES "^[0-9]+$" OR epoch LESS 315532800)
+    message(FATAL_ERROR "Package.cmake: SOURCE_DATE_EPOCH \"${epoch}\" is no time after 1980 (zip's first)")
+endif()
 
 set(name "Halvern-${VERSION}-windows-x64")
 set(folder "${STAGE}/${name}")
@@ -35,11 +54,47 @@ file(WRITE "${STAGE}/install-presets.nsh" "${install_presets}")
 file(WRITE "${STAGE}/remove-presets.nsh" "${remove_presets}")
 
 # Symbols make up a third of a MinGW build's size, and Windows debuggers read
-# none of them (the DLL's exports stay).
+# none of them (the DLL's exports stay). strip writes a time into the PE
+# header: SOURCE_DATE_EPOCH's, not the clock's.
 file(GLOB_RECURSE binaries "${folder}/*.exe" "${folder}/*.vst3/Contents/x86_64-win/*.vst3")
 foreach(binary IN LISTS binaries)
-    execute_process(COMMAND "${STRIP}" --strip-all "${binary}" COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env "SOURCE_DATE_EPOCH=${epoch}" "${STRIP}" --strip-all "${binary}"
+        COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
+
+# Fixed permissions and one time for everything staged: the zip stores both,
+# the installer the times (and restores them on installation).
+execute_process(COMMAND find "${folder}" -type d -exec chmod 0755 {} +
+    COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND find "${folder}" -type f -exec chmod 0644 {} +
+    COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND find "${folder}" -depth -exec touch --no-dereference "--date=@${epoch}" {} +
+    COMMAND_ERROR_IS_FATAL ANY)
+
+# Everything staged, sorted by byte order: the zip's entries in this order,
+# and the installer's bundle files one by one (File /r takes them in the
+# order the file system lists them).
+file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${STAGE}" "${folder}/*")
+list(APPEND entries "${name}")
+list(SORT entries COMPARE STRING)
+set(install_bundle "")
+set(out_path "")
+foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY "${STAGE}/${entry}" OR NOT entry MATCHES "^${name}/Halvern\\.vst3/(.+)$")
+        continue()
+    endif()
+    get_filename_component(parent "${CMAKE_MATCH_1}" DIRECTORY)
+    if(NOT parent STREQUAL out_path OR install_bundle STREQUAL "")
+        set(out_path "${parent}")
+        string(REPLACE "/" "\\" windows_path "\\${parent}")
+        if(parent STREQUAL "")
+            set(windows_path "")
+        endif()
+        string(APPEND install_bundle "SetOutPath \"\${VST3_DIR}${windows_path}\"\n")
+    endif()
+    string(APPEND install_bundle "File \"${STAGE}/${entry}\"\n")
+endforeach()
+file(WRITE "${STAGE}/install-bundle.nsh" "${install_bundle}")
 
 set(size 0)
 file(GLOB_RECURSE files "${folder}/*")
@@ -57,12 +112,16 @@ execute_process(
     COMMAND "${MAKENSIS}" -V2 -NOCD
         "-DVERSION=${VERSION}" "-DSTAGE=${folder}" "-DOUTFILE=${installer}"
         "-DLICENSE=${folder}/LICENSE.txt" "-DSIZE_KB=${size_kb}"
-        "-DINSTALL_PRESETS=${STAGE}/install-presets.nsh" "-DREMOVE_PRESETS=${STAGE}/remove-presets.nsh"
+        "-DINSTALL_BUNDLE=${STAGE}/install-bundle.nsh" "-DINSTALL_PRESETS=${STAGE}/install-presets.nsh"
+        "-DREMOVE_PRESETS=${STAGE}/remove-presets.nsh"
         "${SOURCE_DIR}/tools/installer/Halvern.nsi"
     COMMAND_ERROR_IS_FATAL ANY)
 
-execute_process(COMMAND "${ZIP}" -q -r -X "${archive}" "${name}"
-    WORKING_DIRECTORY "${STAGE}" COMMAND_ERROR_IS_FATAL ANY)
+# zip writes local times: in UTC every machine stores the same ones.
+list(JOIN entries "\n" entry_list)
+file(WRITE "${STAGE}/zip-entries.txt" "${entry_list}\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC "${ZIP}" -q -X "${archive}" -@
+    INPUT_FILE "${STAGE}/zip-entries.txt" WORKING_DIRECTORY "${STAGE}" COMMAND_ERROR_IS_FATAL ANY)
 
 message(STATUS "Installer: ${installer}")
 message(STATUS "Zip: ${archive}")
