@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HostKeys.h"
 #include "PanelFocus.h"
 #include "TarnMeterControl.h"
 #include "controls/TarnComboBoxControl.h"
@@ -56,6 +57,7 @@ public:
     juce::Label separatorLabel;
     ValueEntryRouter valueEntries;
     PanelFocus focus;
+    HostKeys hostKeys;
 
 private:
     void applyPositionSwitch();
