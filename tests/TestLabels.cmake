@@ -28,10 +28,13 @@ set(halvern_concurrency_cases
     ValueTracker.ReaderThreadWhileWriting)
 set(halvern_slow_suites ArdourSession)
 set(halvern_slow_cases
+    EditorInHostWindow.ControlKeysChangeParametersByTheirStepsInAForeignHostWindow
     EditorInHostWindow.CornerDragsInAForeignHostWindowNeverDrift
     EditorInHostWindow.HostSizesKeepTheAspectAndTheLimits
     EditorInHostWindow.ImposedSizeKeepsTheScaleAndThePanelWhole
+    EditorInHostWindow.KeysTheEditorDoesNotUseReachTheForeignHostWindow
     EditorInHostWindow.ScaleSurvivesReopeningAndASessionReload
+    EditorInHostWindow.TabWalksEveryControlInReadingOrderInAForeignHostWindow
     EditorInHostWindow.TypedValueEntryWorksInAForeignHostWindowThroughLv2
     EditorInHostWindow.TypedValueEntryWorksInAForeignHostWindowThroughVst3
     RenderBatch.PlanningChecksEachPathAgainstASetOfTheInputs
