@@ -15,7 +15,7 @@
 set(halvern_gui_suites
     # tests/controls, tests/editor, tests/resources
     SplitKnob VerticalSlider ToggleControls ChoiceBox Interaction ValueEntryControls RotaryControl MainPanel EditorWindow
-    ScaledPicture Meter Resources Artwork PanelWithoutMouse
+    ScaledPicture Meter Resources Artwork PanelWithoutMouse AccessibilityEvents
     # tests/host
     EditorInHostWindow StandaloneApp)
 set(halvern_concurrency_suites
