@@ -1,7 +1,5 @@
 #pragma once
 
-#include "controls/TopLevelKeyListener.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -16,8 +14,10 @@ class X11KeySender;
 // that reaches it and drops the unused ones, so here each unused key press is
 // sent on to the parent window (the host's) as an X key event, and its
 // release once the key is up again. Tab is never handed on: it belongs to the
-// panel's focus traversal.
-class HostKeys : private juce::KeyListener, private juce::Timer
+// panel's focus traversal. The owner puts it on the window's top component
+// after everything else that takes keys there (TopLevelKeyListener), so that
+// it hears only the keys nothing used.
+class HostKeys : public juce::KeyListener, private juce::Timer
 {
 public:
     // `embedded`: the editor sits in a host's window (the plug-in formats);
@@ -25,9 +25,10 @@ public:
     HostKeys (juce::Component& root, bool embedded);
     ~HostKeys() override;
 
-private:
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     bool keyStateChanged (bool isKeyDown, juce::Component* origin) override;
+
+private:
     void timerCallback() override;
 
     // A key handed on whose release is still to be sent.
@@ -43,7 +44,6 @@ private:
     juce::Component& root;
     std::unique_ptr<X11KeySender> sender;
     std::vector<Held> held;
-    TopLevelKeyListener topLevelKeys{ root, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostKeys)
 };

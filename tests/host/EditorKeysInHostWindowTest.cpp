@@ -36,12 +36,33 @@ struct KeyRun
     std::vector<Step> steps;
 };
 
-KeyRun typeKeys (const char* format, const juce::StringArray& keys)
+// How the host treats the keyboard focus: left on the editor's window once
+// it takes it, as a window manager does (-1), or taken back to the host's
+// own window at once or a little later, as toolkit hosts do (milliseconds).
+struct Host
 {
-    const auto* bundle = juce::String (format) == "vst3" ? HALVERN_BUILD_BUNDLE : HALVERN_LV2_BUNDLE;
+    const char* format;
+    int focusTakenBackAfterMs;
+
+    juce::String name() const
+    {
+        return juce::String (format) + (focusTakenBackAfterMs < 0 ? juce::String()
+                                                                  : " (the host takes the focus back after " +
+                                                                        juce::String (focusTakenBackAfterMs) + " ms)");
+    }
+};
+
+const Host hosts[] = { { "vst3", -1 }, { "vst3", 0 }, { "vst3", 150 }, { "lv2", -1 }, { "lv2", 0 } };
+
+KeyRun typeKeys (const Host& host, const juce::StringArray& keys)
+{
+    const auto* bundle = juce::String (host.format) == "vst3" ? HALVERN_BUILD_BUNDLE : HALVERN_LV2_BUNDLE;
+    juce::StringArray args{ HALVERN_FOREIGN_HOST,     "--format", host.format, "--plugin", bundle, "--keys",
+                            keys.joinIntoString (" ") };
+    if (host.focusTakenBackAfterMs >= 0)
+        args.addArray ({ "--host-keeps-focus", juce::String (host.focusTakenBackAfterMs) });
     KeyRun run;
-    run.result = runProcess (
-        { HALVERN_FOREIGN_HOST, "--format", format, "--plugin", bundle, "--keys", keys.joinIntoString (" ") }, 120000);
+    run.result = runProcess (args, 120000);
     run.steps.resize ((size_t) keys.size());
     for (const auto& line : juce::StringArray::fromLines (run.result.output))
     {
@@ -80,8 +101,6 @@ juce::String describe (const Step& step)
     return text;
 }
 
-const char* const formats[] = { "vst3", "lv2" };
-
 // A control of the reading order, and the keys that show it holds the focus:
 // what they change (its own parameter, by `change`) or, for the meter, that
 // they change nothing.
@@ -115,7 +134,7 @@ const Place readingOrder[] = {
 // then change its parameter and no other.
 TEST_F (EditorInHostWindow, TabWalksEveryControlInReadingOrderInAForeignHostWindow)
 {
-    for (const auto* format : formats)
+    for (const auto& host : hosts)
     {
         juce::StringArray keys{ "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space", "reopen" };
         struct Expected
@@ -140,9 +159,9 @@ TEST_F (EditorInHostWindow, TabWalksEveryControlInReadingOrderInAForeignHostWind
         const Place soloBackOff{ "Solo", "space", -1 };
         visit ("shift+Tab", soloBackOff);
 
-        const auto run = typeKeys (format, keys);
-        ASSERT_EQ (run.result.exitCode, 0) << format << "\n" << run.result.output;
-        const auto what = juce::String (format) + "\n" + run.result.output;
+        const auto run = typeKeys (host, keys);
+        ASSERT_EQ (run.result.exitCode, 0) << host.name() << "\n" << run.result.output;
+        const auto what = host.name() + "\n" + run.result.output;
         EXPECT_TRUE (run.steps[7].changed.size() == 1 && run.steps[7].changed.count ("Position active") == 1)
             << "seven presses of Tab reach Position active while Position is off; " << describe (run.steps[7]) << "\n"
             << what;
@@ -166,14 +185,18 @@ TEST_F (EditorInHostWindow, TabWalksEveryControlInReadingOrderInAForeignHostWind
                 << "Tab press " << e.tabs << " should reach " << name << ", but " << describe (first) << "\n"
                 << what;
             const auto change = first.changed.find (name);
-            ASSERT_TRUE (change != first.changed.end())
-                << "Tab press " << e.tabs << " should reach " << name << ", but " << describe (first) << "\n"
-                << what;
+            if (change == first.changed.end())
+            {
+                ADD_FAILURE() << "Tab press " << e.tabs << " should reach " << name << ", but " << describe (first)
+                              << "\n"
+                              << what;
+                break; // the rest of the walk follows from here
+            }
             EXPECT_NEAR (change->second.second - change->second.first, e.place->change, 1e-6)
                 << name << ": " << describe (first) << "\n"
                 << what;
         }
-        std::cout << format << ": " << expected[std::size (readingOrder) - 1].tabs << " presses of Tab reach all "
+        std::cout << host.name() << ": " << expected[std::size (readingOrder) - 1].tabs << " presses of Tab reach all "
                   << std::size (readingOrder) << " controls\n";
     }
 }
@@ -228,14 +251,14 @@ TEST_F (EditorInHostWindow, ControlKeysChangeParametersByTheirStepsInAForeignHos
     for (const auto& k : script)
         keys.add (k.key);
 
-    for (const auto* format : formats)
+    for (const auto& host : hosts)
     {
-        const auto run = typeKeys (format, keys);
-        ASSERT_EQ (run.result.exitCode, 0) << format << "\n" << run.result.output;
+        const auto run = typeKeys (host, keys);
+        ASSERT_EQ (run.result.exitCode, 0) << host.name() << "\n" << run.result.output;
         for (size_t i = 0; i < std::size (script); ++i)
         {
             const auto& step = run.steps[i];
-            const auto what = juce::String (format) + " key " + juce::String ((int) i + 1) + " " + describe (step);
+            const auto what = host.name() + " key " + juce::String ((int) i + 1) + " " + describe (step);
             EXPECT_TRUE (step.hostSaw.isEmpty()) << "a key the editor uses stays in it; " << what;
             if (script[i].title == nullptr)
             {
@@ -243,9 +266,12 @@ TEST_F (EditorInHostWindow, ControlKeysChangeParametersByTheirStepsInAForeignHos
                 continue;
             }
             const auto change = step.changed.find (script[i].title);
-            ASSERT_TRUE (change != step.changed.end() && step.changed.size() == 1)
-                << "expected " << script[i].title << " -> " << script[i].value << "; " << what << "\n"
-                << run.result.output;
+            if (change == step.changed.end() || step.changed.size() != 1)
+            {
+                ADD_FAILURE() << "expected " << script[i].title << " -> " << script[i].value << "; " << what << "\n"
+                              << run.result.output;
+                break; // the later values follow from this one
+            }
             EXPECT_NEAR (change->second.second, script[i].value, 1e-4) << what;
         }
     }
@@ -287,14 +313,14 @@ TEST_F (EditorInHostWindow, KeysTheEditorDoesNotUseReachTheForeignHostWindow)
     for (const auto& k : script)
         keys.add (k.key);
 
-    for (const auto* format : formats)
+    for (const auto& host : hosts)
     {
-        const auto run = typeKeys (format, keys);
-        ASSERT_EQ (run.result.exitCode, 0) << format << "\n" << run.result.output;
+        const auto run = typeKeys (host, keys);
+        ASSERT_EQ (run.result.exitCode, 0) << host.name() << "\n" << run.result.output;
         for (size_t i = 0; i < std::size (script); ++i)
         {
             const auto& step = run.steps[i];
-            const auto what = juce::String (format) + " key " + juce::String ((int) i + 1) + " " + describe (step);
+            const auto what = host.name() + " key " + juce::String ((int) i + 1) + " " + describe (step);
             const juce::String sees (script[i].hostSees);
             if (sees.isEmpty())
             {
