@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TopLevelKeyListener.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -21,7 +19,8 @@
 // While an entry is open it takes the focus as soon as the editor's window
 // has it; until then the keys that reach the top component go to the entry;
 // and a click anywhere else in the editor commits it. (The entry itself
-// commits on a focus loss only when the user moved the focus.)
+// commits on a focus loss only when the user moved the focus.) The owner
+// puts topLevelKeys() on the window's top component (TopLevelKeyListener).
 class ValueEntryRouter : private juce::KeyListener, private juce::MouseListener, private juce::Timer
 {
 public:
@@ -33,6 +32,9 @@ public:
 
     // The entry that is open, if any.
     juce::TextEditor* openEntry() const;
+
+    // What takes the keys that reach the window's top component.
+    juce::KeyListener& topLevelKeys() { return *this; }
 
 private:
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
@@ -47,7 +49,6 @@ private:
 
     juce::Component& root;
     std::vector<Entry> entries;
-    TopLevelKeyListener topLevelKeys{ root, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueEntryRouter)
 };

@@ -2,9 +2,9 @@
 
 #include "controls/PanelStyle.h"
 #include "controls/ValueEntry.h"
-#include "processor/ParameterAccess.h"
 #include "engine/ParameterIds.h"
 #include "engine/ParameterTable.h"
+#include "processor/ParameterAccess.h"
 #include "processor/PluginProcessor.h"
 
 #include <BinaryData.h>
@@ -94,6 +94,8 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     , valueEntries (*this)
     , focus (*this, { &inputSlider, &boostKnob, &outputSlider, &frequencyKnob, &driveKnob, &toneKnob, &positionKnob,
                       &positionActiveDot, &linkButton, &styleBox, &soloButton, &levelMeter })
+    , hostKeys (*this, processor.wrapperType == juce::AudioProcessor::wrapperType_VST3 ||
+                           processor.wrapperType == juce::AudioProcessor::wrapperType_LV2)
 {
     setTitle ("Halvern");
     setWantsKeyboardFocus (true);

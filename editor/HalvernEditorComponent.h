@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HostKeys.h"
 #include "PanelFocus.h"
 #include "TarnMeterControl.h"
 #include "controls/TarnComboBoxControl.h"
@@ -8,6 +9,7 @@
 #include "controls/TarnSliderControl.h"
 #include "controls/TarnToggleButtonControl.h"
 #include "controls/TarnToggleDotControl.h"
+#include "controls/TopLevelKeyListener.h"
 #include "controls/ValueEntryRouter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -56,6 +58,10 @@ public:
     juce::Label separatorLabel;
     ValueEntryRouter valueEntries;
     PanelFocus focus;
+    HostKeys hostKeys;
+    // The keys that reach the window's top component: an open entry's first,
+    // then the focus traversal's, and what neither used goes to the host.
+    TopLevelKeyListener topLevelKeys{ *this, { &valueEntries.topLevelKeys(), &focus.topLevelKeys(), &hostKeys } };
 
 private:
     void applyPositionSwitch();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "controls/TopLevelKeyListener.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -12,6 +10,12 @@
 // mark, an outline in the panel's accent colour around the focused control,
 // shows while the keyboard is in use: a click hides it, the next key shows
 // it again.
+//
+// A host that keeps the keyboard focus on its own window (it takes the X
+// focus back whenever the editor's window takes it) leaves no component of
+// the editor with the focus, while the keys still reach the editor's window.
+// The control the keyboard last reached stays the keyboard's then: Tab walks
+// on from it, and its keys go to it.
 class PanelFocus : private juce::FocusChangeListener, private juce::KeyListener, private juce::MouseListener
 {
 public:
@@ -32,6 +36,11 @@ public:
     // The control the mark is drawn around, or nullptr while none is marked.
     juce::Component* markedControl() const;
 
+    // What takes the keys that reach the window's top component (Tab while
+    // no control has the focus): the owner puts it there with
+    // TopLevelKeyListener.
+    juce::KeyListener& topLevelKeys() { return *this; }
+
     // How far the mark lies outside its control, in panel units.
     static constexpr int markMargin = 3;
 
@@ -42,13 +51,17 @@ private:
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     void mouseDown (const juce::MouseEvent& event) override;
     juce::Component* focusedControl() const;
+    // The focused control, or, while no control has the focus, the control
+    // the keyboard last reached (nullptr after a click off the controls).
+    juce::Component* keyboardControl() const;
+    void moveFrom (juce::Component* control, bool backwards);
     void update();
 
     juce::Component& root;
     std::vector<juce::Component*> controls;
     juce::Component::SafePointer<juce::Component> marked;
+    juce::Component::SafePointer<juce::Component> lastControl;
     bool keyboardInUse = false;
-    TopLevelKeyListener topLevelKeys{ root, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelFocus)
 };

@@ -15,7 +15,7 @@
 set(halvern_gui_suites
     # tests/controls, tests/editor, tests/resources
     SplitKnob VerticalSlider ToggleControls ChoiceBox Interaction ValueEntryControls RotaryControl MainPanel EditorWindow
-    ScaledPicture Meter Resources Artwork PanelWithoutMouse
+    ScaledPicture Meter Resources Artwork PanelWithoutMouse AccessibilityEvents
     # tests/host
     EditorInHostWindow StandaloneApp)
 set(halvern_concurrency_suites
@@ -28,10 +28,13 @@ set(halvern_concurrency_cases
     ValueTracker.ReaderThreadWhileWriting)
 set(halvern_slow_suites ArdourSession)
 set(halvern_slow_cases
+    EditorInHostWindow.ControlKeysChangeParametersByTheirStepsInAForeignHostWindow
     EditorInHostWindow.CornerDragsInAForeignHostWindowNeverDrift
     EditorInHostWindow.HostSizesKeepTheAspectAndTheLimits
     EditorInHostWindow.ImposedSizeKeepsTheScaleAndThePanelWhole
+    EditorInHostWindow.KeysTheEditorDoesNotUseReachTheForeignHostWindow
     EditorInHostWindow.ScaleSurvivesReopeningAndASessionReload
+    EditorInHostWindow.TabWalksEveryControlInReadingOrderInAForeignHostWindow
     EditorInHostWindow.TypedValueEntryWorksInAForeignHostWindowThroughLv2
     EditorInHostWindow.TypedValueEntryWorksInAForeignHostWindowThroughVst3
     RenderBatch.PlanningChecksEachPathAgainstASetOfTheInputs

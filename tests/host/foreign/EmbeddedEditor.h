@@ -1,10 +1,42 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+// The host's own window's events, served by the host's side of the loop: the
+// key events that reach the host's window (the ones the plug-in hands on), as
+// "press ctrl+s" or "release space", in order.
+struct HostWindowEvents
+{
+    void drain (Display* display)
+    {
+        XSync (display, False);
+        while (XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+            if (event.type != KeyPress && event.type != KeyRelease)
+                continue;
+            std::string name = event.type == KeyPress ? "press " : "release ";
+            const auto state = event.xkey.state;
+            if ((state & ControlMask) != 0)
+                name += "ctrl+";
+            if ((state & Mod1Mask) != 0)
+                name += "alt+";
+            if ((state & ShiftMask) != 0)
+                name += "shift+";
+            const char* symbol = XKeysymToString (XLookupKeysym (&event.xkey, 0));
+            name += symbol != nullptr ? symbol : "?";
+            keys.push_back (name);
+        }
+    }
+
+    std::vector<std::string> keys;
+};
 
 // One plug-in's editor embedded into a host's plain X window through the
 // plug-in format's own embedding interface, with the host's side of the
@@ -38,6 +70,8 @@ public:
     // The values the plug-in sent to the host as "TITLE TEXT", in order;
     // empty for a format whose editor never writes to the host.
     virtual std::vector<std::string> edits() = 0;
+
+    HostWindowEvents hostWindow;
 };
 
 // Loads the bundle, creates the plug-in and connects what the format needs;

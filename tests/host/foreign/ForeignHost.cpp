@@ -35,12 +35,19 @@
 // "value TITLE TEXT" for the parameter afterwards, "after-more-typing TITLE
 // TEXT" once more keys went to the closed entry, and "difference D": how far
 // (mean absolute difference per channel, 0 … 255) the window is from a
-// freshly opened editor showing the same values. Exits 0 when every step
+// freshly opened editor showing the same values. Or
+//
+//   halvern-foreign-host [--format vst3|lv2] --plugin BUNDLE --keys SCRIPT [--host-keeps-focus MS]
+//
+// clicks the editor's background, as a user starts working in it, then types
+// the keys of SCRIPT one by one and prints what each changed and which key
+// events reached the host's own window (KeyScript.h). Exits 0 when every step
 // ran, 1 when a step failed, 2 on bad arguments.
 //
 // Uses only Xlib, XTest and the formats' interface headers.
 
 #include "EmbeddedEditor.h"
+#include "KeyScript.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -69,6 +76,7 @@ struct Options
     int outX = -1, outY = -1;       // corner drag: out to here,
     int backX = -1, backY = -1;     // then back to here
     int imposeW = -1, imposeH = -1; // a size the host imposes
+    std::string keys;               // a key script
 };
 
 bool parsePoint (const char* text, int& x, int& y)
@@ -118,6 +126,8 @@ bool parse (int argc, char** argv, Options& options)
             options.bundle = argv[++i];
         else if (a == "--type" && hasValue)
             options.text = argv[++i];
+        else if (a == "--keys" && hasValue)
+            options.keys = argv[++i];
         else if (a == "--format" && hasValue)
         {
             if (! parseChoice (argv[++i], "vst3", "lv2", options.lv2))
@@ -144,7 +154,8 @@ bool parse (int argc, char** argv, Options& options)
     const bool typing = options.x >= 0 && ! options.text.empty();
     const bool dragging = options.outX >= 0;
     const bool imposing = options.imposeW > 0 && options.imposeH > 0;
-    return ! options.bundle.empty() && (int) typing + (int) dragging + (int) imposing == 1;
+    const bool keying = ! options.keys.empty();
+    return ! options.bundle.empty() && (int) typing + (int) dragging + (int) imposing + (int) keying == 1;
 }
 
 int fail (const char* what)
@@ -323,9 +334,11 @@ int main (int argc, char** argv)
     Options options;
     if (! parse (argc, argv, options))
     {
-        std::fprintf (stderr, "usage: halvern-foreign-host [--format vst3|lv2] --plugin BUNDLE "
-                              "(--impose W,H | --drag-out X,Y [--drag-back X,Y] | --at X,Y --type TEXT "
-                              "[--commit return|click] [--away X,Y] [--param TITLE] [--host-keeps-focus MS])\n");
+        std::fprintf (stderr,
+                      "usage: halvern-foreign-host [--format vst3|lv2] --plugin BUNDLE "
+                      "(--impose W,H | --drag-out X,Y [--drag-back X,Y] | --at X,Y --type TEXT "
+                      "[--commit return|click] [--away X,Y] [--param TITLE] [--host-keeps-focus MS] | --keys SCRIPT "
+                      "[--host-keeps-focus MS])\n");
         return 2;
     }
 
@@ -344,7 +357,8 @@ int main (int argc, char** argv)
 
     // The host's window: plain Xlib, no toolkit.
     const Window window = XCreateSimpleWindow (display, DefaultRootWindow (display), 60, 60, 420, 436, 0, 0, 0);
-    XSelectInput (display, window, StructureNotifyMask);
+    // The host's own keys: those the plug-in hands on arrive here.
+    XSelectInput (display, window, StructureNotifyMask | KeyPressMask | KeyReleaseMask);
     XStoreName (display, window, "foreign host");
     XMapWindow (display, window);
     for (XEvent e;;)
@@ -464,6 +478,28 @@ int main (int argc, char** argv)
     host.pump (600);
 
     Input input (display, window, host);
+    if (! options.keys.empty())
+    {
+        input.moveTo (options.awayX, options.awayY);
+        input.click (1);
+        const bool ran = runKeyScript (
+            display, *editor, options.keys, [&] (int ms) { host.pump (ms); },
+            [&]
+            {
+                if (! reopen())
+                    return false;
+                host.pump (600);
+                input.moveTo (options.awayX, options.awayY);
+                input.click (1);
+                return true;
+            });
+        editor->close();
+        host.editor = nullptr;
+        editor.reset();
+        XDestroyWindow (display, window);
+        XCloseDisplay (display);
+        return ran ? 0 : 1;
+    }
     input.moveTo (options.x, options.y);
     input.click (2);
     input.type (options.text);

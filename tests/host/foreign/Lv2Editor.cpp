@@ -28,9 +28,12 @@ namespace
 {
 // The parameter IDs the state holds, by the titles the test names.
 const std::map<std::string, std::string> parameterIds{
-    { "Mix", "BOOST_ID" },          { "Frequency", "FREQUENCY_ID" }, { "Drive", "DRIVE_ID" },
-    { "Tone", "TONE_ID" },          { "Position", "POSITION_ID" },   { "Input gain", "INPUT_ID" },
-    { "Output gain", "OUTPUT_ID" },
+    { "Mix", "BOOST_ID" },          { "Frequency", "FREQUENCY_ID" },
+    { "Drive", "DRIVE_ID" },        { "Tone", "TONE_ID" },
+    { "Position", "POSITION_ID" },  { "Input gain", "INPUT_ID" },
+    { "Output gain", "OUTPUT_ID" }, { "Position active", "POSITION_ACTIVE_ID" },
+    { "Style", "STYLE_ID" },        { "Link", "LINK_ID" },
+    { "Solo", "SOLO_ID" },
 };
 
 // The framework's own base-64 text of a block of bytes: the byte count, a
@@ -178,12 +181,7 @@ public:
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
         do
         {
-            XSync (display, False);
-            while (XPending (display) > 0)
-            {
-                XEvent event;
-                XNextEvent (display, &event);
-            }
+            hostWindow.drain (display);
             if (idle != nullptr)
                 idle->idle (ui);
             std::this_thread::sleep_for (std::chrono::milliseconds (5));

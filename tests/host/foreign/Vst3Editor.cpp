@@ -111,9 +111,10 @@ public:
 class PlugFrame final : public IPlugFrame, public Linux::IRunLoop
 {
 public:
-    PlugFrame (Display* d, Window w)
+    PlugFrame (Display* d, Window w, HostWindowEvents& events)
         : display (d)
         , window (w)
+        , hostWindow (events)
     {
     }
 
@@ -176,12 +177,7 @@ public:
         const double end = now() + milliseconds;
         for (;;)
         {
-            XSync (display, False);
-            while (XPending (display) > 0)
-            {
-                XEvent event;
-                XNextEvent (display, &event);
-            }
+            hostWindow.drain (display);
             double wake = end;
             for (const auto& t : timers)
                 wake = std::min (wake, t.due);
@@ -244,6 +240,7 @@ private:
 
     Display* display;
     Window window;
+    HostWindowEvents& hostWindow;
     std::vector<Handler> handlers;
     std::vector<Timer> timers;
     uint32 references = 1;
@@ -439,7 +436,7 @@ public:
 
     std::string open (Window window, int& width, int& height) override
     {
-        frame = std::make_unique<PlugFrame> (display, window);
+        frame = std::make_unique<PlugFrame> (display, window, hostWindow);
         session = std::make_unique<Session> (display, window, *frame, *plugin.controller);
         if (! session->open())
             return "the editor cannot be attached to the window";
