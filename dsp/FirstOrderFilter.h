@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorrectlyRounded.h"
 #include "Flush.h"
 
 #include <cmath>
@@ -20,7 +21,7 @@ public:
             return;
 
         const double w0 = 6.283185307179586 * frequency / sampleRate;
-        const double r = std::cos (w0) / (1.0 + std::sin (w0));
+        const double r = CorrectlyRounded::cos (w0) / (1.0 + CorrectlyRounded::sin (w0));
 
         if (type == LowPass)
         {

@@ -1,0 +1,41 @@
+#pragma once
+
+// The elementary functions of the coefficient computations, correctly
+// rounded: each returns the double nearest to the exact value (ties to
+// even, which no argument of these functions meets except 10^23). The
+// C library's functions round some arguments differently on each platform
+// (glibc, MinGW's runtime, musl under emscripten); these give the same bits
+// on every compiler and processor, so every build computes the same
+// coefficients.
+//
+// Method: the argument is reduced exactly (x = k ln 2 + r for the
+// exponentials, x = k pi/2 + r for sin and cos), with the constants held
+// to 640 bits, and the function of the reduced argument is summed as its
+// Taylor series in fixed-point integer arithmetic (WideFixed.h), with a
+// proven error bound. The result is rounded only when the whole interval
+// the bound allows rounds to one double (NearestDouble.h). The rare hard
+// cases, whose value lies too near a rounding boundary for that, are
+// computed again with 256 and then 512 fraction bits (Ziv's strategy,
+// CorrectlyRoundedSeries.h): the first precision decides all but about one
+// argument in 2^60. Tiny arguments whose result is known in closed form
+// (sin x = x below 2^-26 and the like) and exact cases (integer powers of
+// 2 and 10) are answered directly. No floating-point operation enters the
+// result except the exact ones (and guesses of the reduction's k, which the
+// reduction then makes exact), so contraction, x87 precision and the
+// C library do not matter.
+//
+// Domain: every double for exp, exp2, exp10 and sinh; |x| < 2^30 for sin and
+// cos, which return NaN beyond (the coefficients use 0 < x <= pi). The cost
+// is a few hundred ns per call, meant for coefficient updates, not for
+// per-sample use.
+namespace CorrectlyRounded
+{
+double sin (double x) noexcept;
+double cos (double x) noexcept;
+double sinh (double x) noexcept;
+double exp (double x) noexcept;
+// 2^x, the same as pow (2, x).
+double exp2 (double x) noexcept;
+// 10^x, the same as pow (10, x).
+double exp10 (double x) noexcept;
+} // namespace CorrectlyRounded

@@ -1,0 +1,39 @@
+// The correctly rounded functions on every coefficient argument give the
+// committed results (CorrectlyRoundedDigests.h, checked against MPFR on
+// Linux), on every platform this program is built for.
+
+#include "CoefficientArguments.h"
+#include "CorrectlyRoundedDigests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+TEST (CorrectlyRoundedDigest, EveryCoefficientArgumentGivesTheCommittedResult)
+{
+    for (const auto& f : CoefficientArguments::all())
+    {
+        SCOPED_TRACE (f.name);
+        const auto* expected = CorrectlyRoundedDigests::find (f.name);
+        ASSERT_NE (expected, nullptr) << "no digest for " << f.name << " in tests/dsp/CorrectlyRoundedDigests.h";
+
+        std::vector<double> results;
+        results.reserve (f.arguments.size());
+        for (const double x : f.arguments)
+            results.push_back (f.compute (x));
+
+        const auto argumentsHash = CorrectlyRoundedDigests::hashOf (f.arguments);
+        const auto resultsHash = CorrectlyRoundedDigests::hashOf (results);
+        std::printf ("%-5s %7zu arguments, results hash %016llx\n", f.name, f.arguments.size(),
+                     (unsigned long long) resultsHash);
+
+        // The arguments first: when they differ, the enumeration (or the
+        // double arithmetic that forms them) differs, not the functions.
+        EXPECT_EQ (f.arguments.size(), expected->count) << "the coefficient arguments changed: run the MPFR test "
+                                                           "(CorrectlyRoundedMpfr) on Linux for the new digests";
+        EXPECT_EQ (argumentsHash, expected->argumentsHash)
+            << "the coefficient arguments changed: run the MPFR test on Linux for the new digests";
+        EXPECT_EQ (resultsHash, expected->resultsHash)
+            << "this build rounds at least one " << f.name << " argument differently from MPFR's correct rounding";
+    }
+}
