@@ -7,6 +7,9 @@
 //   halvern_coefficient_survey > before.txt   (one build)
 //   halvern_coefficient_survey > after.txt    (the other)
 //   diff before.txt after.txt | grep -c '^>'
+// With the argument `frequency-tone` it renders every pair of frequency and
+// tone values instead (the tone low-pass's frequency depends on both), with
+// the other parameters at their defaults, at the same rates.
 
 #include "engine/EngineChain.h"
 
@@ -41,11 +44,18 @@ std::uint64_t fnv1a (std::uint64_t h, const void* data, size_t size)
     return h;
 }
 
-std::uint64_t render (double rate, const char* id, float value)
+struct Setting
+{
+    const char* id;
+    float value;
+};
+
+std::uint64_t render (double rate, std::initializer_list<Setting> settings)
 {
     EngineChain chain;
     chain.prepare (rate, blockSize);
-    chain.set (id, value);
+    for (const auto& s : settings)
+        chain.set (s.id, s.value);
 
     auto left = noise (blockSize * numBlocks, 1u);
     auto right = noise (blockSize * numBlocks, 2u);
@@ -56,20 +66,37 @@ std::uint64_t render (double rate, const char* id, float value)
     h = fnv1a (h, left.data(), left.size() * sizeof (float));
     return fnv1a (h, right.data(), right.size() * sizeof (float));
 }
+
+std::vector<float> gridValues (const ParameterTable::Parameter& p)
+{
+    std::vector<float> values;
+    const int steps = (int) ((p.end - p.start) / p.step + 0.5f);
+    for (int k = 0; k <= steps; ++k)
+        values.push_back (ParameterQueue::legalValue (p, p.start + p.step * (float) k));
+    return values;
+}
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
+    const bool pairs = argc > 1 && std::strcmp (argv[1], "frequency-tone") == 0;
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
-        for (const auto& p : ParameterTable::parameters)
+    {
+        if (pairs)
         {
-            const int steps = (int) ((p.end - p.start) / p.step + 0.5f);
-            for (int k = 0; k <= steps; ++k)
-            {
-                const float v = ParameterQueue::legalValue (p, p.start + p.step * (float) k);
-                std::printf ("%g %s %.9g %016llx\n", rate, p.id, (double) v,
-                             (unsigned long long) render (rate, p.id, v));
-            }
+            const auto& frequency = *ParameterTable::find (ParameterIds::frequency);
+            const auto& tone = *ParameterTable::find (ParameterIds::tone);
+            for (const float f : gridValues (frequency))
+                for (const float t : gridValues (tone))
+                    std::printf ("%g %g %g %016llx\n", rate, (double) f, (double) t,
+                                 (unsigned long long) render (rate, { { frequency.id, f }, { tone.id, t } }));
+            continue;
         }
+
+        for (const auto& p : ParameterTable::parameters)
+            for (const float v : gridValues (p))
+                std::printf ("%g %s %.9g %016llx\n", rate, p.id, (double) v,
+                             (unsigned long long) render (rate, { { p.id, v } }));
+    }
     return 0;
 }
