@@ -1,6 +1,9 @@
 // Renders every grid value of every parameter (the others at their defaults)
 // through the engine at 44.1, 48 and 96 kHz and prints one line per setting:
-// rate, parameter ID, value and a 64-bit FNV-1a hash of the output samples.
+// rate, parameter ID, value, a 64-bit FNV-1a hash of the output samples and
+// one of every coefficient the settings computed (filters, glides, gains):
+// the output is float, so a coefficient that changes in its last bits
+// rarely changes an output sample.
 // Two builds' listings compared line by line tell which settings sound
 // different, sample for sample (used to measure what a change of the
 // coefficient arithmetic changes):
@@ -50,7 +53,35 @@ struct Setting
     float value;
 };
 
-std::uint64_t render (double rate, std::initializer_list<Setting> settings)
+std::uint64_t hashCascade (std::uint64_t h, const FilterCascaded& f)
+{
+    for (const auto& s : f.sections)
+        for (const double c : { s.b0, s.b1, s.b2, s.a1, s.a2 })
+            h = fnv1a (h, &c, sizeof c);
+    for (const double c : { f.firstOrder.b0, f.firstOrder.b1, f.firstOrder.a1, f.slopeGains[0].coefficient })
+        h = fnv1a (h, &c, sizeof c);
+    return h;
+}
+
+std::uint64_t hashCoefficients (const EngineChain& chain)
+{
+    const auto& be = chain.bassEnhancer();
+    std::uint64_t h = 14695981039346656037ull;
+    for (const auto* f : { &be.bandLowPass, &be.bandHighPass, &be.toneLowPass })
+        h = hashCascade (h, *f);
+    for (const double c : { be.boostGain, be.boostSmoother.coefficient, be.slewLeft.attackCoefficient,
+                            be.slewLeft.releaseCoefficient, be.wetDelay.delaySmoother.coefficient,
+                            chain.chain.inputGain, chain.chain.outputGain, chain.chain.inputGainSmoother.coefficient })
+        h = fnv1a (h, &c, sizeof c);
+    return h;
+}
+
+struct Hashes
+{
+    std::uint64_t output, coefficients;
+};
+
+Hashes render (double rate, std::initializer_list<Setting> settings)
 {
     EngineChain chain;
     chain.prepare (rate, blockSize);
@@ -64,7 +95,7 @@ std::uint64_t render (double rate, std::initializer_list<Setting> settings)
 
     std::uint64_t h = 14695981039346656037ull;
     h = fnv1a (h, left.data(), left.size() * sizeof (float));
-    return fnv1a (h, right.data(), right.size() * sizeof (float));
+    return { fnv1a (h, right.data(), right.size() * sizeof (float)), hashCoefficients (chain) };
 }
 
 std::vector<float> gridValues (const ParameterTable::Parameter& p)
@@ -88,15 +119,21 @@ int main (int argc, char** argv)
             const auto& tone = *ParameterTable::find (ParameterIds::tone);
             for (const float f : gridValues (frequency))
                 for (const float t : gridValues (tone))
-                    std::printf ("%g %g %g %016llx\n", rate, (double) f, (double) t,
-                                 (unsigned long long) render (rate, { { frequency.id, f }, { tone.id, t } }));
+                {
+                    const auto h = render (rate, { { frequency.id, f }, { tone.id, t } });
+                    std::printf ("%g %g %g %016llx %016llx\n", rate, (double) f, (double) t,
+                                 (unsigned long long) h.output, (unsigned long long) h.coefficients);
+                }
             continue;
         }
 
         for (const auto& p : ParameterTable::parameters)
             for (const float v : gridValues (p))
-                std::printf ("%g %s %.9g %016llx\n", rate, p.id, (double) v,
-                             (unsigned long long) render (rate, { { p.id, v } }));
+            {
+                const auto h = render (rate, { { p.id, v } });
+                std::printf ("%g %s %.9g %016llx %016llx\n", rate, p.id, (double) v, (unsigned long long) h.output,
+                             (unsigned long long) h.coefficients);
+            }
     }
     return 0;
 }
