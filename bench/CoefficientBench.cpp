@@ -56,11 +56,26 @@ void runMapping (benchmark::State& state, const char* id, double a, double b)
     }
 }
 
-void BM_MapInputGain (benchmark::State& state) { runMapping (state, ParameterIds::input, -6.1999998092651367, 3.2999999523162842); }
-void BM_MapBoost (benchmark::State& state) { runMapping (state, ParameterIds::boost, 37.0, 64.0); }
-void BM_MapDrive (benchmark::State& state) { runMapping (state, ParameterIds::drive, 37.0, 64.0); }
-void BM_MapTone (benchmark::State& state) { runMapping (state, ParameterIds::tone, 37.0, 64.0); }
-void BM_MapFrequency (benchmark::State& state) { runMapping (state, ParameterIds::frequency, 90.0, 170.0); }
+void BM_MapInputGain (benchmark::State& state)
+{
+    runMapping (state, ParameterIds::input, -6.1999998092651367, 3.2999999523162842);
+}
+void BM_MapBoost (benchmark::State& state)
+{
+    runMapping (state, ParameterIds::boost, 37.0, 64.0);
+}
+void BM_MapDrive (benchmark::State& state)
+{
+    runMapping (state, ParameterIds::drive, 37.0, 64.0);
+}
+void BM_MapTone (benchmark::State& state)
+{
+    runMapping (state, ParameterIds::tone, 37.0, 64.0);
+}
+void BM_MapFrequency (benchmark::State& state)
+{
+    runMapping (state, ParameterIds::frequency, 90.0, 170.0);
+}
 } // namespace
 
 BENCHMARK (BM_CascadeSetFrequency);

@@ -10,12 +10,11 @@
 //
 // Method: the argument is reduced exactly (x = k ln 2 + r for the
 // exponentials, x = k pi/2 + r for sin and cos), with the constants held
-// to 640 bits, and the function of the reduced argument is summed as its
-// Taylor series in fixed-point integer arithmetic (WideFixed.h), with a
-// proven error bound. The result is rounded only when the whole interval
-// the bound allows rounds to one double (NearestDouble.h). The rare hard
-// cases, whose value lies too near a rounding boundary for that, are
-// computed again with 256 and then 512 fraction bits (Ziv's strategy,
+// to 640 bits, and the function of the reduced argument is a table entry
+// (e^(j/64), sin and cos of j/32) times a short Taylor series, in
+// fixed-point integer arithmetic (WideFixed.h), with a proven error bound. The result is rounded only when the whole
+// interval the bound allows rounds to one double (NearestDouble.h). The rare hard cases, whose value lies too near a
+// rounding boundary for that, are computed again with 256 and then 512 fraction bits (Ziv's strategy,
 // CorrectlyRoundedSeries.h): the first precision decides all but about one
 // argument in 2^60. Tiny arguments whose result is known in closed form
 // (sin x = x below 2^-26 and the like) and exact cases (integer powers of
@@ -32,6 +31,8 @@ namespace CorrectlyRounded
 {
 double sin (double x) noexcept;
 double cos (double x) noexcept;
+// sin x and cos x at once, each the same as above, for about the cost of one.
+void sinCos (double x, double& sinX, double& cosX) noexcept;
 double sinh (double x) noexcept;
 double exp (double x) noexcept;
 // 2^x, the same as pow (2, x).

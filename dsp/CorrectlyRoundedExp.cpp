@@ -9,7 +9,7 @@
 #include <limits>
 
 // exp, exp2, exp10 and sinh: x = k ln 2 + r with |r| <= 0.36, so that
-// e^x = 2^k e^r, and e^r by its series (see CorrectlyRounded.h). std::floor
+// e^x = 2^k e^r, and e^r from a table and a series (see CorrectlyRounded.h). std::floor
 // and std::fabs are exact operations; the products that guess k are
 // corrected by the exact reduction that follows.
 namespace CorrectlyRounded
@@ -22,14 +22,14 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 
 std::uint64_t magnitudeOf (int k) noexcept
 {
-    return k < 0 ? (std::uint64_t) -(std::int64_t) k : (std::uint64_t) k;
+    return k < 0 ? (std::uint64_t) - (std::int64_t) k : (std::uint64_t) k;
 }
 
 // k ln 2, with an error of |k| / 2 ulps (the constant's rounding).
 template <int N>
 WideFixed<N> multipleOfLn2 (int k) noexcept
 {
-    const WideFixed<N> m = mulSmall (fromConstant<N> (Constants::ln2), (std::uint32_t) magnitudeOf (k));
+    const WideFixed<N> m = mulSmall (fromConstant<N> (Constants::ln2), magnitudeOf (k));
     return k < 0 ? negate (m) : m;
 }
 
@@ -37,7 +37,7 @@ WideFixed<N> multipleOfLn2 (int k) noexcept
 template <int N>
 bool roundExp (const WideFixed<N>& r, std::uint64_t rErrorUlps, int k, double& out) noexcept
 {
-    return roundIfDecided (expSeries (r), 2 * rErrorUlps + seriesErrorUlps, k, false, out);
+    return roundIfDecided (expReduced (r), 2 * rErrorUlps + seriesErrorUlps, k, false, out);
 }
 
 int nearestInteger (double v) noexcept
@@ -162,8 +162,8 @@ double sinh (double x) noexcept
         {
             constexpr int N = decltype (precision)::value;
             const WideFixed<N> r = sub (fromDouble<N> (a), multipleOfLn2<N> (k));
-            const WideFixed<N> up = expSeries (r);
-            const WideFixed<N> down = shiftRight (expSeries (negate (r)), 2 * k);
+            const WideFixed<N> up = expReduced (r);
+            const WideFixed<N> down = shiftRight (expReduced (negate (r)), 2 * k);
             const std::uint64_t error = 2 * (2 * (magnitudeOf (k) / 2 + 1) + seriesErrorUlps) + 1;
             return roundIfDecided (sub (up, down), error, k - 1, negative, out);
         });

@@ -8,55 +8,97 @@
 #include <limits>
 
 // sin and cos: |x| = k pi/2 + r with |r| <= pi/4 (plus the guess's slack),
-// then sin or cos of r by its series, with the sign of k's quadrant (see
-// CorrectlyRounded.h). The reduction's error is k/2 ulps (the constant's
-// rounding); near a multiple of pi/2 the result is small and the first
-// precision may not decide it, the next ones do.
+// then sin r and cos r from tables and series, with the signs of k's
+// quadrant (see CorrectlyRounded.h). The reduction's error is k/2 ulps (the
+// constant's rounding); near a multiple of pi/2 the result is small and the
+// first precision may not decide it, the next ones do.
 namespace CorrectlyRounded
 {
 namespace
 {
 using namespace detail;
 
-double sinOrCos (double x, bool wantCos) noexcept
+struct Wanted
 {
+    bool sin, cos;
+};
+
+// Sets sinX and cosX (those wanted) for x; false when the special cases
+// below answered nothing and the reduction is to run.
+bool sinCosSpecial (double x, Wanted wanted, double& sinX, double& cosX) noexcept
+{
+    const double a = std::fabs (x);
     if (x != x)
-        return x + x;
+        sinX = cosX = x + x;
+    else if (a >= 0x1p30) // outside the domain; infinity included
+        sinX = cosX = std::numeric_limits<double>::quiet_NaN();
+    else if (a < 0x1p-27) // sin x = x (1 - x^2/6 ...), cos x = 1 - x^2/2 ...
+    {
+        sinX = x;
+        cosX = 1.0;
+    }
+    else if (a < 0x1p-26 && ! wanted.cos) // the same for sin
+        sinX = x;
+    else
+        return false;
+    return true;
+}
+
+void sinCosReducedAndRounded (double x, Wanted wanted, double& sinX, double& cosX) noexcept
+{
+    if (sinCosSpecial (x, wanted, sinX, cosX))
+        return;
 
     const double a = std::fabs (x);
-    if (a >= 0x1p30) // outside the domain; infinity included
-        return std::numeric_limits<double>::quiet_NaN();
-    if (! wantCos && a < 0x1p-26) // sin x = x (1 - x^2/6 ...) rounds to x
-        return x;
-    if (wantCos && a < 0x1p-27) // cos x = 1 - x^2/2 ... rounds to 1
-        return 1.0;
+    const auto k = (std::uint64_t) std::floor (a * 0.6366197723675814 + 0.5);
+    const std::uint64_t quadrant = k & 3u;
+    // sin x: sin r, cos r, -sin r, -cos r by quadrant, and sin is odd;
+    // cos x: cos r, -sin r, -cos r, sin r.
+    const bool sinFromCos = (quadrant & 1u) != 0;
+    const bool sinNegated = (quadrant >= 2) != (x < 0.0);
+    const bool cosNegated = quadrant == 1 || quadrant == 2;
 
-    const auto k = (std::uint32_t) std::floor (a * 0.6366197723675814 + 0.5);
-    const std::uint32_t quadrant = k & 3u;
-    // sin x: sin r, cos r, -sin r, -cos r by quadrant; cos x: cos r, -sin r,
-    // -cos r, sin r; sin is odd.
-    const bool useSin = wantCos ? (quadrant & 1u) != 0 : (quadrant & 1u) == 0;
-    const bool negated = wantCos ? (quadrant == 1 || quadrant == 2) : ((quadrant >= 2) != (x < 0.0));
-
-    return zivRound (
-        [a, k, useSin, negated] (auto precision, double& out)
+    zivRound (
+        [&] (auto precision, double&)
         {
             constexpr int N = decltype (precision)::value;
             const WideFixed<N> r = sub (fromDouble<N> (a), mulSmall (fromConstant<N> (Constants::halfPi), k));
-            const WideFixed<N> v = useSin ? sinSeries (r) : cosSeries (r);
-            const std::uint64_t error = (std::uint64_t) k / 2 + 1 + seriesErrorUlps;
-            return roundIfDecided (magnitude (v), error, 0, negated != v.isNegative(), out);
+            WideFixed<N> sinR, cosR;
+            sinCosReduced (r, sinR, cosR);
+
+            const std::uint64_t error = k / 2 + 1 + seriesErrorUlps;
+            bool decided = true;
+            if (wanted.sin)
+            {
+                const WideFixed<N>& v = sinFromCos ? cosR : sinR;
+                decided = roundIfDecided (magnitude (v), error, 0, sinNegated != v.isNegative(), sinX) && decided;
+            }
+            if (wanted.cos)
+            {
+                const WideFixed<N>& v = sinFromCos ? sinR : cosR;
+                decided = roundIfDecided (magnitude (v), error, 0, cosNegated != v.isNegative(), cosX) && decided;
+            }
+            return decided;
         });
 }
 } // namespace
 
 double sin (double x) noexcept
 {
-    return sinOrCos (x, false);
+    double s = 0.0, c = 0.0;
+    sinCosReducedAndRounded (x, { true, false }, s, c);
+    return s;
 }
 
 double cos (double x) noexcept
 {
-    return sinOrCos (x, true);
+    double s = 0.0, c = 0.0;
+    sinCosReducedAndRounded (x, { false, true }, s, c);
+    return c;
+}
+
+void sinCos (double x, double& sinX, double& cosX) noexcept
+{
+    sinCosReducedAndRounded (x, { true, true }, sinX, cosX);
 }
 } // namespace CorrectlyRounded

@@ -12,8 +12,8 @@ double Filter::effectiveQ (double v)
 void Filter::calculateCoefficients()
 {
     const double w0 = 6.283185307179586 * frequency / sampleRate;
-    const double sinW = CorrectlyRounded::sin (w0);
-    const double cosW = CorrectlyRounded::cos (w0);
+    double sinW, cosW;
+    CorrectlyRounded::sinCos (w0, sinW, cosW);
 
     double nb0, nb1, nb2, na0, na1, na2;
 

@@ -3,8 +3,6 @@
 #include "CorrectlyRounded.h"
 #include "Flush.h"
 
-#include <cmath>
-
 // Bilinear one-pole low-pass or high-pass with separate left and right state.
 class FirstOrderFilter
 {
@@ -21,7 +19,9 @@ public:
             return;
 
         const double w0 = 6.283185307179586 * frequency / sampleRate;
-        const double r = CorrectlyRounded::cos (w0) / (1.0 + CorrectlyRounded::sin (w0));
+        double sinW, cosW;
+        CorrectlyRounded::sinCos (w0, sinW, cosW);
+        const double r = cosW / (1.0 + sinW);
 
         if (type == LowPass)
         {

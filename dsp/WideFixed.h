@@ -1,42 +1,57 @@
 #pragma once
 
+#include "CorrectlyRoundedConstants.h"
+
 #include <cstdint>
 #include <cstring>
 
-// Signed fixed-point numbers of N 32-bit words, the working precision of the
+// Signed fixed-point numbers of N 64-bit words, the working precision of the
 // correctly rounded functions (CorrectlyRounded.h). The value is the words
 // read as one two's-complement integer (least significant word first) times
-// 2^-fractionBits: one word of integer part (|value| < 2^31) and 32 (N - 1)
-// bits of fraction. Integer arithmetic only, so every compiler and processor
-// computes the same bits.
+// 2^-fractionBits: one word of integer part and 64 (N - 1) bits of fraction.
+// Integer arithmetic only, so every compiler and processor computes the same
+// bits (the 64 x 64-bit product takes the compiler's 128-bit integers where
+// it has them, four 32-bit products elsewhere: the same exact result).
 //
 // Errors are counted in ulps, units of the last place (2^-fractionBits).
-// add, sub, negate and mulSmall are exact (no overflow is ever asked of
-// them); multiply and divSmall truncate towards zero, an error below 1 ulp.
+// add, sub, negate, mulSmall and the conversions from integers and doubles
+// are exact (the callers keep every value below 2^31); multiply truncates
+// towards zero, an error below 1 ulp; fromConstant rounds, below 0.5 ulp.
+// The small operations are inlined into the series loops, where they run
+// one after another on a chain of dependent values.
+#define HALVERN_WIDE_INLINE inline __attribute__ ((always_inline))
+
 namespace CorrectlyRounded::detail
 {
+// hi * 2^64 + lo = a * b.
+HALVERN_WIDE_INLINE void multiplyWords (std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) noexcept
+{
+#if defined(__SIZEOF_INT128__)
+    const unsigned __int128 p = (unsigned __int128) a * b;
+    hi = (std::uint64_t) (p >> 64);
+    lo = (std::uint64_t) p;
+#else
+    const std::uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+    const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const std::uint64_t middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+    lo = (middle << 32) | (p00 & 0xffffffffu);
+    hi = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+#endif
+}
+
 template <int N>
 struct WideFixed
 {
-    static_assert (N >= 2);
-    static constexpr int words = N;
-    static constexpr int fractionBits = 32 * (N - 1);
+    static_assert (N >= 2 && N <= Constants::constantWords - 1);
+    static constexpr int fractionBits = 64 * (N - 1);
 
-    std::uint32_t w[N] = {};
+    std::uint64_t w[N] = {};
 
-    bool isNegative() const noexcept { return (w[N - 1] >> 31) != 0; }
-
-    bool isZero() const noexcept
-    {
-        for (const auto word : w)
-            if (word != 0)
-                return false;
-        return true;
-    }
+    bool isNegative() const noexcept { return (w[N - 1] >> 63) != 0; }
 
     bool bit (int index) const noexcept
     {
-        return index >= 0 && index < 32 * N && ((w[index / 32] >> (index % 32)) & 1u) != 0;
+        return index >= 0 && index < 64 * N && ((w[index / 64] >> (index % 64)) & 1u) != 0;
     }
 
     // Index of the highest set bit, -1 for zero (for values >= 0).
@@ -44,82 +59,88 @@ struct WideFixed
     {
         for (int i = N - 1; i >= 0; --i)
             if (w[i] != 0)
-                for (int b = 31; b >= 0; --b)
-                    if ((w[i] >> b) & 1u)
-                        return 32 * i + b;
+                return 64 * i + 63 - __builtin_clzll (w[i]);
         return -1;
     }
 
     // True when any bit below `index` is set.
     bool anyBelow (int index) const noexcept
     {
-        for (int i = 0; i < N && 32 * i < index; ++i)
+        for (int i = 0; i < N && 64 * i < index; ++i)
         {
-            const int count = index - 32 * i;
-            const std::uint32_t mask = count >= 32 ? 0xffffffffu : (1u << count) - 1u;
+            const int count = index - 64 * i;
+            const std::uint64_t mask = count >= 64 ? ~0ull : (1ull << count) - 1u;
             if ((w[i] & mask) != 0)
                 return true;
         }
         return false;
     }
 
-    // `count` (at most 64) bits from bit `index` up, as an integer.
+    // `count` (1 ... 64) bits from bit `index` (>= 0) up, as an integer.
     std::uint64_t bitsFrom (int index, int count) const noexcept
     {
-        std::uint64_t r = 0;
-        for (int b = count - 1; b >= 0; --b)
-            r = (r << 1) | (bit (index + b) ? 1u : 0u);
-        return r;
+        const int i = index / 64, s = index % 64;
+        std::uint64_t r = i < N ? w[i] >> s : 0;
+        if (s != 0 && i + 1 < N)
+            r |= w[i + 1] << (64 - s);
+        return count >= 64 ? r : r & ((1ull << count) - 1u);
     }
 };
 
 template <int N>
-WideFixed<N> add (const WideFixed<N>& a, const WideFixed<N>& b) noexcept
+HALVERN_WIDE_INLINE WideFixed<N> add (const WideFixed<N>& a, const WideFixed<N>& b) noexcept
 {
     WideFixed<N> r;
     std::uint64_t carry = 0;
     for (int i = 0; i < N; ++i)
     {
-        const std::uint64_t s = (std::uint64_t) a.w[i] + b.w[i] + carry;
-        r.w[i] = (std::uint32_t) s;
-        carry = s >> 32;
+        const std::uint64_t s = a.w[i] + carry;
+        const std::uint64_t carryIn = s < carry ? 1u : 0u;
+        r.w[i] = s + b.w[i];
+        carry = carryIn + (r.w[i] < s ? 1u : 0u);
     }
     return r;
 }
 
 template <int N>
-WideFixed<N> negate (const WideFixed<N>& a) noexcept
+HALVERN_WIDE_INLINE WideFixed<N> negate (const WideFixed<N>& a) noexcept
 {
     WideFixed<N> r;
     std::uint64_t carry = 1;
     for (int i = 0; i < N; ++i)
     {
-        const std::uint64_t s = (std::uint64_t) (std::uint32_t) ~a.w[i] + carry;
-        r.w[i] = (std::uint32_t) s;
-        carry = s >> 32;
+        r.w[i] = ~a.w[i] + carry;
+        carry = (carry != 0 && r.w[i] == 0) ? 1u : 0u;
     }
     return r;
 }
 
 template <int N>
-WideFixed<N> sub (const WideFixed<N>& a, const WideFixed<N>& b) noexcept
+HALVERN_WIDE_INLINE WideFixed<N> sub (const WideFixed<N>& a, const WideFixed<N>& b) noexcept
 {
     return add (a, negate (b));
 }
 
 template <int N>
-WideFixed<N> magnitude (const WideFixed<N>& a) noexcept
+HALVERN_WIDE_INLINE WideFixed<N> magnitude (const WideFixed<N>& a) noexcept
 {
     return a.isNegative() ? negate (a) : a;
 }
 
-// An integer (|k| < 2^31).
+// j * 2^-shift for a small integer j (|j| < 2^31, shift < 64), exactly.
 template <int N>
-WideFixed<N> fromInt (std::int32_t k) noexcept
+WideFixed<N> fromScaledInt (std::int64_t j, int shift) noexcept
 {
     WideFixed<N> r;
-    r.w[N - 1] = (std::uint32_t) k;
+    r.w[N - 1] = (std::uint64_t) (j >> shift);
+    r.w[N - 2] = shift == 0 ? 0 : (std::uint64_t) j << (64 - shift);
     return r;
+}
+
+template <int N>
+WideFixed<N> fromInt (std::int64_t k) noexcept
+{
+    return fromScaledInt<N> (k, 0);
 }
 
 // A multiple of an ulp (a small error bound).
@@ -127,9 +148,7 @@ template <int N>
 WideFixed<N> fromUlps (std::uint64_t ulps) noexcept
 {
     WideFixed<N> r;
-    r.w[0] = (std::uint32_t) ulps;
-    if (N > 2)
-        r.w[1] = (std::uint32_t) (ulps >> 32);
+    r.w[0] = ulps;
     return r;
 }
 
@@ -149,84 +168,79 @@ WideFixed<N> fromDouble (double x) noexcept
     const int offset = e + WideFixed<N>::fractionBits;
 
     WideFixed<N> r;
-    for (int b = 0; b < 53; ++b)
-        if ((m >> b) & 1u)
-        {
-            const int index = offset + b;
-            if (index >= 0 && index < 32 * N)
-                r.w[index / 32] |= 1u << (index % 32);
-        }
+    if (offset >= 0)
+    {
+        const int i = offset / 64, s = offset % 64;
+        r.w[i] = m << s;
+        if (s != 0 && i + 1 < N)
+            r.w[i + 1] = m >> (64 - s);
+    }
     return (bits >> 63) != 0 ? negate (r) : r;
 }
 
-// A constant given as an integer word and fraction words, most significant
-// first (at least N + 1 words in all), rounded to the nearest: below 0.5 ulp.
+// A constant of Constants (integer word first), rounded to the nearest.
 template <int N>
-WideFixed<N> fromConstant (const std::uint32_t* words) noexcept
+HALVERN_WIDE_INLINE WideFixed<N> fromConstant (const Constants::Words& c) noexcept
 {
     WideFixed<N> r;
     for (int i = 0; i < N; ++i)
-        r.w[N - 1 - i] = words[i];
-    if ((words[N] >> 31) != 0)
+        r.w[N - 1 - i] = c.w[i];
+    if ((c.w[N] >> 63) != 0)
         r = add (r, fromUlps<N> (1));
     return r;
 }
 
 // a * m for a >= 0, exactly.
 template <int N>
-WideFixed<N> mulSmall (const WideFixed<N>& a, std::uint32_t m) noexcept
+HALVERN_WIDE_INLINE WideFixed<N> mulSmall (const WideFixed<N>& a, std::uint64_t m) noexcept
 {
     WideFixed<N> r;
     std::uint64_t carry = 0;
     for (int i = 0; i < N; ++i)
     {
-        const std::uint64_t p = (std::uint64_t) a.w[i] * m + carry;
-        r.w[i] = (std::uint32_t) p;
-        carry = p >> 32;
+        std::uint64_t hi, lo;
+        multiplyWords (a.w[i], m, hi, lo);
+        r.w[i] = lo + carry;
+        carry = hi + (r.w[i] < lo ? 1u : 0u);
     }
     return r;
 }
 
-// a / d, truncated towards zero.
+// a * b for a, b >= 0, truncated: the product's columns summed in a
+// three-word accumulator, from the lowest up (the low columns only for
+// their carries).
 template <int N>
-WideFixed<N> divSmall (const WideFixed<N>& a, std::uint32_t d) noexcept
+HALVERN_WIDE_INLINE WideFixed<N> multiplyMagnitudes (const WideFixed<N>& x, const WideFixed<N>& y) noexcept
 {
-    const bool negative = a.isNegative();
-    const WideFixed<N> m = negative ? negate (a) : a;
     WideFixed<N> r;
-    std::uint64_t rest = 0;
-    for (int i = N - 1; i >= 0; --i)
+    std::uint64_t acc0 = 0, acc1 = 0, acc2 = 0;
+    for (int k = 0; k < 2 * N - 1; ++k)
     {
-        const std::uint64_t cur = (rest << 32) | m.w[i];
-        r.w[i] = (std::uint32_t) (cur / d);
-        rest = cur % d;
+        const int first = k < N ? 0 : k - N + 1, last = k < N ? k : N - 1;
+        for (int i = first; i <= last; ++i)
+        {
+            std::uint64_t hi, lo;
+            multiplyWords (x.w[i], y.w[k - i], hi, lo);
+            acc0 += lo;
+            hi += acc0 < lo ? 1u : 0u; // hi <= 2^64 - 2, so no overflow
+            acc1 += hi;
+            acc2 += acc1 < hi ? 1u : 0u;
+        }
+        if (k >= N - 1)
+            r.w[k - N + 1] = acc0;
+        acc0 = acc1;
+        acc1 = acc2;
+        acc2 = 0;
     }
-    return negative ? negate (r) : r;
+    return r;
 }
 
 // a * b, truncated towards zero.
 template <int N>
-WideFixed<N> multiply (const WideFixed<N>& a, const WideFixed<N>& b) noexcept
+HALVERN_WIDE_INLINE WideFixed<N> multiply (const WideFixed<N>& a, const WideFixed<N>& b) noexcept
 {
     const bool negative = a.isNegative() != b.isNegative();
-    const WideFixed<N> x = magnitude (a), y = magnitude (b);
-
-    std::uint32_t p[2 * N] = {};
-    for (int i = 0; i < N; ++i)
-    {
-        std::uint64_t carry = 0;
-        for (int j = 0; j < N; ++j)
-        {
-            const std::uint64_t t = (std::uint64_t) x.w[i] * y.w[j] + p[i + j] + carry;
-            p[i + j] = (std::uint32_t) t;
-            carry = t >> 32;
-        }
-        p[i + N] = (std::uint32_t) carry;
-    }
-
-    WideFixed<N> r;
-    for (int i = 0; i < N; ++i)
-        r.w[i] = p[i + N - 1];
+    const WideFixed<N> r = multiplyMagnitudes (magnitude (a), magnitude (b));
     return negative ? negate (r) : r;
 }
 
@@ -235,13 +249,21 @@ template <int N>
 WideFixed<N> shiftRight (const WideFixed<N>& a, int bits) noexcept
 {
     WideFixed<N> r;
-    const int wordShift = bits / 32, bitShift = bits % 32;
+    const int wordShift = bits / 64, bitShift = bits % 64;
     for (int i = 0; i + wordShift < N; ++i)
     {
-        const std::uint64_t lowWord = a.w[i + wordShift];
-        const std::uint64_t highWord = i + wordShift + 1 < N ? a.w[i + wordShift + 1] : 0;
-        r.w[i] = (std::uint32_t) (((highWord << 32) | lowWord) >> bitShift);
+        r.w[i] = a.w[i + wordShift] >> bitShift;
+        if (bitShift != 0 && i + wordShift + 1 < N)
+            r.w[i] |= a.w[i + wordShift + 1] << (64 - bitShift);
     }
     return r;
+}
+
+// floor (a * 2^bits) for a small value (the result below 2^31, bits < 64).
+template <int N>
+std::int64_t floorScaled (const WideFixed<N>& a, int bits) noexcept
+{
+    const auto integer = (std::int64_t) a.w[N - 1];
+    return integer * (std::int64_t{ 1 } << bits) + (std::int64_t) (a.w[N - 2] >> (64 - bits));
 }
 } // namespace CorrectlyRounded::detail

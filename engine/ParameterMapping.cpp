@@ -3,7 +3,6 @@
 #include "ParameterIds.h"
 #include "dsp/CorrectlyRounded.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace ParameterMapping

@@ -26,7 +26,7 @@ namespace CoefficientArguments
 // prepare.
 inline const std::vector<double>& sampleRates()
 {
-    static const std::vector<double> rates{ 8000.0,  11025.0, 16000.0,  22050.0,  32000.0,  37800.0,  44100.0, 47250.0,
+    static const std::vector<double> rates{ 8000.0,  11025.0, 16000.0, 22050.0,  32000.0,  37800.0,  44100.0, 47250.0,
                                             48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0 };
     return rates;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 TEST (CorrectlyRoundedDigest, EveryCoefficientArgumentGivesTheCommittedResult)
 {
@@ -36,4 +37,21 @@ TEST (CorrectlyRoundedDigest, EveryCoefficientArgumentGivesTheCommittedResult)
         EXPECT_EQ (resultsHash, expected->resultsHash)
             << "this build rounds at least one " << f.name << " argument differently from MPFR's correct rounding";
     }
+}
+
+// The filters take sin and cos at once: the same bits as each alone.
+TEST (CorrectlyRoundedDigest, SinCosGivesSinAndCos)
+{
+    int differing = 0;
+    for (const double x : CoefficientArguments::sinCosArguments())
+    {
+        double s = 0.0, c = 0.0;
+        CorrectlyRounded::sinCos (x, s, c);
+        const double expectedSin = CorrectlyRounded::sin (x), expectedCos = CorrectlyRounded::cos (x);
+        if ((std::memcmp (&s, &expectedSin, sizeof s) != 0 || std::memcmp (&c, &expectedCos, sizeof c) != 0) &&
+            ++differing <= 5)
+            ADD_FAILURE() << "sinCos (" << x << ") = " << s << ", " << c << "; sin and cos give " << expectedSin
+                          << ", " << expectedCos;
+    }
+    EXPECT_EQ (differing, 0);
 }

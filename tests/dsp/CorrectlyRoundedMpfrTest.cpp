@@ -67,16 +67,34 @@ struct Reference
     double (*library) (double); // what the coefficients used before: glibc
 };
 
-double glibcSin (double x) { return std::sin (x); }
-double glibcCos (double x) { return std::cos (x); }
-double glibcSinh (double x) { return std::sinh (x); }
-double glibcExp (double x) { return std::exp (x); }
-double glibcExp2 (double x) { return std::pow (2.0, x); }
-double glibcExp10 (double x) { return std::pow (10.0, x); }
+double glibcSin (double x)
+{
+    return std::sin (x);
+}
+double glibcCos (double x)
+{
+    return std::cos (x);
+}
+double glibcSinh (double x)
+{
+    return std::sinh (x);
+}
+double glibcExp (double x)
+{
+    return std::exp (x);
+}
+double glibcExp2 (double x)
+{
+    return std::pow (2.0, x);
+}
+double glibcExp10 (double x)
+{
+    return std::pow (10.0, x);
+}
 
 const Reference references[] = {
-    { "sin", mpfr_sin, glibcSin },    { "cos", mpfr_cos, glibcCos },     { "sinh", mpfr_sinh, glibcSinh },
-    { "exp", mpfr_exp, glibcExp },    { "exp2", mpfr_exp2, glibcExp2 }, { "exp10", mpfr_exp10, glibcExp10 },
+    { "sin", mpfr_sin, glibcSin }, { "cos", mpfr_cos, glibcCos },    { "sinh", mpfr_sinh, glibcSinh },
+    { "exp", mpfr_exp, glibcExp }, { "exp2", mpfr_exp2, glibcExp2 }, { "exp10", mpfr_exp10, glibcExp10 },
 };
 
 const Reference& referenceFor (const std::string& name)
@@ -152,29 +170,47 @@ TEST (CorrectlyRoundedMpfr, ArgumentsOverTheWholeRangeAreCorrectlyRounded)
         double domain; // |x| below this
     };
     const Case cases[] = {
-        { "sin", CorrectlyRounded::sin, -1.0e6, 1.0e6,
+        { "sin",
+          CorrectlyRounded::sin,
+          -1.0e6,
+          1.0e6,
           { 0.0, -0.0, 0x1p-26, 0x1.fffffffffffffp-27, 1.5707963267948966, 3.141592653589793, 6.283185307179586,
             0x1p-1074, 355.0, 103993.0, 0x1.fffffffffffffp29 },
           0x1p30 },
-        { "cos", CorrectlyRounded::cos, -1.0e6, 1.0e6,
+        { "cos",
+          CorrectlyRounded::cos,
+          -1.0e6,
+          1.0e6,
           { 0.0, 0x1p-27, 0x1.fffffffffffffp-28, 1.5707963267948966, 3.141592653589793, 4.71238898038469, 355.0,
             0x1.fffffffffffffp29 },
           0x1p30 },
-        { "sinh", CorrectlyRounded::sinh, -712.0, 712.0,
+        { "sinh",
+          CorrectlyRounded::sinh,
+          -712.0,
+          712.0,
           { 0.0, -0.0, 0x1p-26, 0x1.fffffffffffffp-27, 1.0, 0x1.0000000000001p0, 710.4758600739439, 710.475860073944,
             711.0, 0.4901290717342735 },
           HUGE_VAL },
-        { "exp", CorrectlyRounded::exp, -746.0, 710.0,
+        { "exp",
+          CorrectlyRounded::exp,
+          -746.0,
+          710.0,
           { 0.0, 0x1p-54, -0x1p-54, 0x1.0000000000001p-54, 709.782712893384, 709.7827128933841, -708.3964185322641,
             -745.1332191019411, -745.1332191019412, -744.44007192138122, -746.0, 710.0 },
           HUGE_VAL },
-        { "exp2", CorrectlyRounded::exp2, -1076.0, 1024.0,
+        { "exp2",
+          CorrectlyRounded::exp2,
+          -1076.0,
+          1024.0,
           { 0.0, 0.5, -1.5, 1023.0, 1023.9999999999999, 1024.0, -1022.0, -1074.0, -1074.5, -1075.0, -1074.9999999999998,
             0x1p-55, 3.0, 1.04, 0x1.fffffffffffffp-2, -0x1.fffffffffffffp-2 },
           HUGE_VAL },
-        { "exp10", CorrectlyRounded::exp10, -325.0, 309.0,
-          { 0.0, 1.0, 2.0, 22.0, 23.0, 24.0, 308.0, 308.25, 308.2547155599167, 309.0, -1.0, -2.4, -307.0, -308.0,
-            -323.0, -323.3, -324.0, 0x1p-56, 0.05, 2.4000000953674316 },
+        { "exp10",
+          CorrectlyRounded::exp10,
+          -325.0,
+          309.0,
+          { 0.0,  1.0,    2.0,    22.0,   23.0,   24.0,   308.0,   308.25, 308.2547155599167, 309.0, -1.0,
+            -2.4, -307.0, -308.0, -323.0, -323.3, -324.0, 0x1p-56, 0.05,   2.4000000953674316 },
           HUGE_VAL },
     };
 
