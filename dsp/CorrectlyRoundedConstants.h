@@ -8,6 +8,7 @@
 // arithmetic by a script, not by this program).
 namespace CorrectlyRounded::detail::Constants
 {
+// clang-format off
 inline constexpr int constantWords = 11;
 
 struct Words
@@ -1267,4 +1268,5 @@ inline constexpr Words inverseFactorial[] = {
     } },
 };
 
+// clang-format on
 } // namespace CorrectlyRounded::detail::Constants

@@ -46,7 +46,7 @@ int nearestInteger (double v) noexcept
 }
 } // namespace
 
-double exp (double x) noexcept
+double detail::exp (double x, FirstLevel first) noexcept
 {
     if (x != x)
         return x + x;
@@ -64,10 +64,11 @@ double exp (double x) noexcept
             constexpr int N = decltype (precision)::value;
             const WideFixed<N> r = sub (fromDouble<N> (x), multipleOfLn2<N> (k));
             return roundExp (r, magnitudeOf (k) / 2 + 1, k, out);
-        });
+        },
+        first);
 }
 
-double exp2 (double x) noexcept
+double detail::exp2 (double x, FirstLevel first) noexcept
 {
     if (x != x)
         return x + x;
@@ -102,10 +103,11 @@ double exp2 (double x) noexcept
             constexpr int N = decltype (precision)::value;
             const WideFixed<N> r = multiply (fromDouble<N> (f), fromConstant<N> (Constants::ln2));
             return roundExp (r, 2, k, out);
-        });
+        },
+        first);
 }
 
-double exp10 (double x) noexcept
+double detail::exp10 (double x, FirstLevel first) noexcept
 {
     if (x != x)
         return x + x;
@@ -132,10 +134,11 @@ double exp10 (double x) noexcept
             const WideFixed<N> t = multiply (fromDouble<N> (x), fromConstant<N> (Constants::ln10));
             const WideFixed<N> r = sub (t, multipleOfLn2<N> (k));
             return roundExp (r, 2 * magnitudeOf (k) + 4, k, out);
-        });
+        },
+        first);
 }
 
-double sinh (double x) noexcept
+double detail::sinh (double x, FirstLevel first) noexcept
 {
     if (x != x)
         return x + x;
@@ -153,7 +156,8 @@ double sinh (double x) noexcept
             {
                 constexpr int N = decltype (precision)::value;
                 return roundIfDecided (sinhSeries (fromDouble<N> (a)), 2 * seriesErrorUlps, 0, negative, out);
-            });
+            },
+            first);
 
     // sinh a = 2^(k-1) (e^r - 2^-2k e^-r), k >= 1.
     const int k = nearestInteger (a * 1.4426950408889634);
@@ -166,6 +170,27 @@ double sinh (double x) noexcept
             const WideFixed<N> down = shiftRight (expReduced (negate (r)), 2 * k);
             const std::uint64_t error = 2 * (2 * (magnitudeOf (k) / 2 + 1) + seriesErrorUlps) + 1;
             return roundIfDecided (sub (up, down), error, k - 1, negative, out);
-        });
+        },
+        first);
+}
+
+double exp (double x) noexcept
+{
+    return detail::exp (x, detail::FirstLevel::fast);
+}
+
+double exp2 (double x) noexcept
+{
+    return detail::exp2 (x, detail::FirstLevel::fast);
+}
+
+double exp10 (double x) noexcept
+{
+    return detail::exp10 (x, detail::FirstLevel::fast);
+}
+
+double sinh (double x) noexcept
+{
+    return detail::sinh (x, detail::FirstLevel::fast);
 }
 } // namespace CorrectlyRounded

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorrectlyRoundedConstants.h"
+#include "CorrectlyRoundedLevels.h"
 #include "NearestDouble.h"
 #include "WideFixed.h"
 
@@ -96,14 +97,16 @@ using Precision = std::integral_constant<int, Bits / 64 + 1>;
 // about one argument in 2^60; the second all but about one in 2^190; the
 // third is taken as it is (a double argument whose value lies within 2^-400
 // relative of a rounding boundary is not known for these functions: the
-// hardest cases of double precision need about 2^-120).
+// hardest cases of double precision need about 2^-120). `firstLevel` (the
+// functions' own calls give FirstLevel::fast) lets the tests run the slower
+// precisions, which the coefficients' arguments never need, on any argument.
 template <typename Attempt>
-double zivRound (Attempt&& attempt) noexcept
+double zivRound (Attempt&& attempt, FirstLevel firstLevel) noexcept
 {
     double out = 0.0;
-    if (attempt (Precision<128>{}, out))
+    if (firstLevel == FirstLevel::fast && attempt (Precision<128>{}, out))
         return out;
-    if (attempt (Precision<256>{}, out))
+    if (firstLevel != FirstLevel::slowest && attempt (Precision<256>{}, out))
         return out;
     attempt (Precision<512>{}, out);
     return out;

@@ -44,7 +44,7 @@ bool sinCosSpecial (double x, Wanted wanted, double& sinX, double& cosX) noexcep
     return true;
 }
 
-void sinCosReducedAndRounded (double x, Wanted wanted, double& sinX, double& cosX) noexcept
+void sinCosReducedAndRounded (double x, Wanted wanted, double& sinX, double& cosX, FirstLevel first) noexcept
 {
     if (sinCosSpecial (x, wanted, sinX, cosX))
         return;
@@ -79,26 +79,42 @@ void sinCosReducedAndRounded (double x, Wanted wanted, double& sinX, double& cos
                 decided = roundIfDecided (magnitude (v), error, 0, cosNegated != v.isNegative(), cosX) && decided;
             }
             return decided;
-        });
+        },
+        first);
 }
 } // namespace
 
-double sin (double x) noexcept
+double detail::sin (double x, FirstLevel first) noexcept
 {
     double s = 0.0, c = 0.0;
-    sinCosReducedAndRounded (x, { true, false }, s, c);
+    sinCosReducedAndRounded (x, { true, false }, s, c, first);
     return s;
+}
+
+double detail::cos (double x, FirstLevel first) noexcept
+{
+    double s = 0.0, c = 0.0;
+    sinCosReducedAndRounded (x, { false, true }, s, c, first);
+    return c;
+}
+
+void detail::sinCos (double x, double& sinX, double& cosX, FirstLevel first) noexcept
+{
+    sinCosReducedAndRounded (x, { true, true }, sinX, cosX, first);
+}
+
+double sin (double x) noexcept
+{
+    return detail::sin (x, detail::FirstLevel::fast);
 }
 
 double cos (double x) noexcept
 {
-    double s = 0.0, c = 0.0;
-    sinCosReducedAndRounded (x, { false, true }, s, c);
-    return c;
+    return detail::cos (x, detail::FirstLevel::fast);
 }
 
 void sinCos (double x, double& sinX, double& cosX) noexcept
 {
-    sinCosReducedAndRounded (x, { true, true }, sinX, cosX);
+    detail::sinCos (x, sinX, cosX, detail::FirstLevel::fast);
 }
 } // namespace CorrectlyRounded

@@ -33,6 +33,7 @@ print("""#pragma once
 // arithmetic by a script, not by this program).
 namespace CorrectlyRounded::detail::Constants
 {
+// clang-format off
 inline constexpr int constantWords = 11;
 
 struct Words
@@ -50,4 +51,5 @@ print(table("sinTable", [sin(mpf(j)/32) for j in range(0,27)], "sin (j/32) for j
 print(table("cosTable", [cos(mpf(j)/32) for j in range(0,27)], "cos (j/32) for j = 0 ... 26"))
 print("inline constexpr int factorialTableSize = 100;\n")
 print(table("inverseFactorial", [1/factorial(n) for n in range(0,100)], "1/n! for n = 0 ... 99"))
+print("// clang-format on")
 print("} // namespace CorrectlyRounded::detail::Constants")

@@ -50,8 +50,8 @@ TEST (CorrectlyRoundedDigest, SinCosGivesSinAndCos)
         const double expectedSin = CorrectlyRounded::sin (x), expectedCos = CorrectlyRounded::cos (x);
         if ((std::memcmp (&s, &expectedSin, sizeof s) != 0 || std::memcmp (&c, &expectedCos, sizeof c) != 0) &&
             ++differing <= 5)
-            ADD_FAILURE() << "sinCos (" << x << ") = " << s << ", " << c << "; sin and cos give " << expectedSin
-                          << ", " << expectedCos;
+            ADD_FAILURE() << "sinCos (" << x << ") = " << s << ", " << c << "; sin and cos give " << expectedSin << ", "
+                          << expectedCos;
     }
     EXPECT_EQ (differing, 0);
 }

@@ -8,6 +8,7 @@
 
 #include "CoefficientArguments.h"
 #include "CorrectlyRoundedDigests.h"
+#include "dsp/CorrectlyRoundedLevels.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -158,55 +159,58 @@ TEST (CorrectlyRoundedMpfr, EveryCoefficientArgumentIsCorrectlyRounded)
 
 // Beyond the coefficients' arguments: random arguments over each function's
 // whole useful range, at every scale down to the tiny ones, integers, and
-// the edges of overflow, underflow and the subnormal results.
+// the edges of overflow, underflow and the subnormal results; at each of
+// the precisions the evaluation can start at, so that the slower ones,
+// which only hard cases reach, are checked too.
 TEST (CorrectlyRoundedMpfr, ArgumentsOverTheWholeRangeAreCorrectlyRounded)
 {
+    using CorrectlyRounded::detail::FirstLevel;
     struct Case
     {
         const char* name;
-        double (*compute) (double);
+        double (*compute) (double, FirstLevel);
         double low, high;
         std::vector<double> edges;
         double domain; // |x| below this
     };
     const Case cases[] = {
         { "sin",
-          CorrectlyRounded::sin,
+          CorrectlyRounded::detail::sin,
           -1.0e6,
           1.0e6,
           { 0.0, -0.0, 0x1p-26, 0x1.fffffffffffffp-27, 1.5707963267948966, 3.141592653589793, 6.283185307179586,
             0x1p-1074, 355.0, 103993.0, 0x1.fffffffffffffp29 },
           0x1p30 },
         { "cos",
-          CorrectlyRounded::cos,
+          CorrectlyRounded::detail::cos,
           -1.0e6,
           1.0e6,
           { 0.0, 0x1p-27, 0x1.fffffffffffffp-28, 1.5707963267948966, 3.141592653589793, 4.71238898038469, 355.0,
             0x1.fffffffffffffp29 },
           0x1p30 },
         { "sinh",
-          CorrectlyRounded::sinh,
+          CorrectlyRounded::detail::sinh,
           -712.0,
           712.0,
           { 0.0, -0.0, 0x1p-26, 0x1.fffffffffffffp-27, 1.0, 0x1.0000000000001p0, 710.4758600739439, 710.475860073944,
             711.0, 0.4901290717342735 },
           HUGE_VAL },
         { "exp",
-          CorrectlyRounded::exp,
+          CorrectlyRounded::detail::exp,
           -746.0,
           710.0,
           { 0.0, 0x1p-54, -0x1p-54, 0x1.0000000000001p-54, 709.782712893384, 709.7827128933841, -708.3964185322641,
             -745.1332191019411, -745.1332191019412, -744.44007192138122, -746.0, 710.0 },
           HUGE_VAL },
         { "exp2",
-          CorrectlyRounded::exp2,
+          CorrectlyRounded::detail::exp2,
           -1076.0,
           1024.0,
           { 0.0, 0.5, -1.5, 1023.0, 1023.9999999999999, 1024.0, -1022.0, -1074.0, -1074.5, -1075.0, -1074.9999999999998,
             0x1p-55, 3.0, 1.04, 0x1.fffffffffffffp-2, -0x1.fffffffffffffp-2 },
           HUGE_VAL },
         { "exp10",
-          CorrectlyRounded::exp10,
+          CorrectlyRounded::detail::exp10,
           -325.0,
           309.0,
           { 0.0,  1.0,    2.0,    22.0,   23.0,   24.0,   308.0,   308.25, 308.2547155599167, 309.0, -1.0,
@@ -226,7 +230,7 @@ TEST (CorrectlyRoundedMpfr, ArgumentsOverTheWholeRangeAreCorrectlyRounded)
                 args.push_back (d);
         std::uniform_real_distribution<double> uniform (c.low, c.high);
         std::uniform_int_distribution<int> scale (0, 60);
-        for (int i = 0; i < 20000; ++i)
+        for (int i = 0; i < 8000; ++i)
         {
             const double x = uniform (random);
             args.push_back (x);
@@ -239,10 +243,14 @@ TEST (CorrectlyRoundedMpfr, ArgumentsOverTheWholeRangeAreCorrectlyRounded)
         {
             if (! (std::fabs (x) < c.domain))
                 continue;
-            const double got = c.compute (x), expected = mpfr (ref.mpfr, x);
-            if (! sameBits (got, expected) && ++wrong <= 5)
-                ADD_FAILURE() << c.name << "(" << hex (x) << ") = " << hex (got) << ", correctly rounded "
-                              << hex (expected);
+            const double expected = mpfr (ref.mpfr, x);
+            for (const auto first : { FirstLevel::fast, FirstLevel::slow, FirstLevel::slowest })
+            {
+                const double got = c.compute (x, first);
+                if (! sameBits (got, expected) && ++wrong <= 5)
+                    ADD_FAILURE() << c.name << "(" << hex (x) << ") = " << hex (got) << " from level " << (int) first
+                                  << ", correctly rounded " << hex (expected);
+            }
         }
         EXPECT_EQ (wrong, 0) << c.name << ": " << wrong << " of " << args.size() << " arguments not correctly rounded";
     }
