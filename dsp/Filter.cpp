@@ -1,17 +1,19 @@
 #include "Filter.h"
 
+#include "CorrectlyRounded.h"
+
 #include <cmath>
 
 double Filter::effectiveQ (double v)
 {
-    return 1.0 / (2.0 * std::sinh (bandwidthConstant * (1.0 / v)));
+    return 1.0 / (2.0 * CorrectlyRounded::sinh (bandwidthConstant * (1.0 / v)));
 }
 
 void Filter::calculateCoefficients()
 {
     const double w0 = 6.283185307179586 * frequency / sampleRate;
-    const double sinW = std::sin (w0);
-    const double cosW = std::cos (w0);
+    double sinW, cosW;
+    CorrectlyRounded::sinCos (w0, sinW, cosW);
 
     double nb0, nb1, nb2, na0, na1, na2;
 
@@ -19,7 +21,7 @@ void Filter::calculateCoefficients()
     {
         case Peak:
         {
-            const double A = std::pow (10.0, gainDb / 40.0);
+            const double A = CorrectlyRounded::exp10 (gainDb / 40.0);
             const double alpha = sinW / (2.0 * effectiveQ (q));
             nb0 = 1.0 + alpha * A;
             nb1 = -2.0 * cosW;
@@ -55,7 +57,7 @@ void Filter::calculateCoefficients()
         case LowShelf:
         case HighShelf:
         {
-            const double A = std::pow (10.0, gainDb / 40.0);
+            const double A = CorrectlyRounded::exp10 (gainDb / 40.0);
             const double qs = ((q - 0.2) / 11.8) * 1.2 + 0.3;
             const double qe = effectiveQ (qs);
             const double S = 1.0 / ((1.0 / (qe * qe) - 2.0) / (A + 1.0 / A) + 1.0);

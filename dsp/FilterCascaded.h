@@ -118,6 +118,11 @@ public:
 private:
     static constexpr int piece = 256;
 
+    // Every section's coefficients for its settings. The sections normally
+    // share type, frequency, quality, gain and rate: then the first one's
+    // computation serves all four (the same arithmetic gives the same bits).
+    void calculateSectionCoefficients();
+
     static bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof a) == 0; }
 
     // One channel of restsOn(): the first-order section's state (x1, y1) and

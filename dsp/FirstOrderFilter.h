@@ -1,8 +1,7 @@
 #pragma once
 
+#include "CorrectlyRounded.h"
 #include "Flush.h"
-
-#include <cmath>
 
 // Bilinear one-pole low-pass or high-pass with separate left and right state.
 class FirstOrderFilter
@@ -20,7 +19,9 @@ public:
             return;
 
         const double w0 = 6.283185307179586 * frequency / sampleRate;
-        const double r = std::cos (w0) / (1.0 + std::sin (w0));
+        double sinW, cosW;
+        CorrectlyRounded::sinCos (w0, sinW, cosW);
+        const double r = cosW / (1.0 + sinW);
 
         if (type == LowPass)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorrectlyRounded.h"
 #include "Flush.h"
 
 #include <cmath>
@@ -12,7 +13,7 @@ inline double glideCoefficient (double timeMs, double sampleRate, double logCons
     if (timeMs == 0.0)
         return 1.0;
 
-    return 1.0 - std::exp (logConstant / ((timeMs * 0.001) * sampleRate));
+    return 1.0 - CorrectlyRounded::exp (logConstant / ((timeMs * 0.001) * sampleRate));
 }
 
 // Glides a value towards a target with one time constant.

@@ -1,8 +1,8 @@
 #include "ParameterMapping.h"
 
 #include "ParameterIds.h"
+#include "dsp/CorrectlyRounded.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace ParameterMapping
@@ -19,7 +19,7 @@ struct Mapping
 
 double decibelsToGain (double dB)
 {
-    return std::pow (10.0, dB / 20.0);
+    return CorrectlyRounded::exp10 (dB / 20.0);
 }
 
 // Compared in registration order, the order of the first delivery.
@@ -40,7 +40,7 @@ const Mapping mappings[] = {
       [] (double v, const Targets& t)
       {
           const double b = v / 100.0;
-          t.bassEnhancer.boostGain = std::pow (10.0, (36.0 * b) / 20.0) * b;
+          t.bassEnhancer.boostGain = CorrectlyRounded::exp10 ((36.0 * b) / 20.0) * b;
           return Result::applied;
       } },
     { ParameterIds::frequency,
@@ -50,7 +50,7 @@ const Mapping mappings[] = {
           be.bandLowPass.setFrequency (v);
           be.bandHighPass.setFrequency (v);
           be.frequency = v;
-          be.toneLowPass.setFrequency (std::pow (2.0, 2.0 * be.tone + 1.0) * v);
+          be.toneLowPass.setFrequency (CorrectlyRounded::exp2 (2.0 * be.tone + 1.0) * v);
           return Result::applied;
       } },
     { ParameterIds::drive,
@@ -68,7 +68,7 @@ const Mapping mappings[] = {
       {
           auto& be = t.bassEnhancer;
           be.tone = v / 100.0;
-          be.toneLowPass.setFrequency (std::pow (2.0, 2.0 * be.tone + 1.0) * be.frequency);
+          be.toneLowPass.setFrequency (CorrectlyRounded::exp2 (2.0 * be.tone + 1.0) * be.frequency);
           return Result::applied;
       } },
     { ParameterIds::position,

@@ -10,6 +10,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     xvfb xauth libx11-dev libxtst-dev
     python3 liblilv-dev lv2-dev sordi lilv-utils strace
+    libmpfr-dev
     "$@"
 )
 

@@ -3,7 +3,12 @@
 // A plain, per-sample transcription of the whole effect, written for reading
 // rather than speed and sharing no code with the plug-in: every filter,
 // smoother, delay and the parameter mapping are written out again here. The
-// plug-in's optimised block path must give exactly these samples.
+// plug-in's optimised block path must give exactly these samples. The one
+// thing shared is the elementary functions (dsp/CorrectlyRounded.h): the
+// plug-in computes its coefficients with them, so the transcription must
+// too. The meter's log10 stays the C library's, as in the plug-in.
+
+#include "dsp/CorrectlyRounded.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +28,7 @@ inline double glide (double timeMs, double sampleRate, double logConstant)
 {
     if (timeMs == 0.0)
         return 1.0;
-    return 1.0 - std::exp (logConstant / ((timeMs * 0.001) * sampleRate));
+    return 1.0 - CorrectlyRounded::exp (logConstant / ((timeMs * 0.001) * sampleRate));
 }
 
 struct Smoother
@@ -88,9 +93,9 @@ struct Biquad
     void design()
     {
         const double w0 = 6.283185307179586 * frequency / sampleRate;
-        const double qe = 1.0 / (2.0 * std::sinh (0.3465735912322998 * (1.0 / q)));
-        const double alpha = std::sin (w0) / (2.0 * qe);
-        const double c = std::cos (w0);
+        const double qe = 1.0 / (2.0 * CorrectlyRounded::sinh (0.3465735912322998 * (1.0 / q)));
+        const double alpha = CorrectlyRounded::sin (w0) / (2.0 * qe);
+        const double c = CorrectlyRounded::cos (w0);
         const double a0 = 1.0 + alpha;
         if (lowPass)
         {
@@ -130,7 +135,7 @@ struct OnePole
     void design()
     {
         const double w0 = 6.283185307179586 * frequency / sampleRate;
-        const double r = std::cos (w0) / (1.0 + std::sin (w0));
+        const double r = CorrectlyRounded::cos (w0) / (1.0 + CorrectlyRounded::sin (w0));
         if (lowPass)
         {
             b0 = (1.0 - r) * 0.5;
@@ -346,17 +351,17 @@ struct Chain
     {
         const double v = value;
         if (id == "INPUT_ID")
-            inputGain = std::pow (10.0, v / 20.0);
+            inputGain = CorrectlyRounded::exp10 (v / 20.0);
         else if (id == "OUTPUT_ID")
-            outputGain = std::pow (10.0, v / 20.0);
+            outputGain = CorrectlyRounded::exp10 (v / 20.0);
         else if (id == "BOOST_ID")
-            boostGain = std::pow (10.0, (36.0 * (v / 100.0)) / 20.0) * (v / 100.0);
+            boostGain = CorrectlyRounded::exp10 ((36.0 * (v / 100.0)) / 20.0) * (v / 100.0);
         else if (id == "FREQUENCY_ID")
         {
             bandLow.setFrequency (v);
             bandHigh.setFrequency (v);
             frequency = v;
-            toneLow.setFrequency (std::pow (2.0, 2.0 * tone + 1.0) * v);
+            toneLow.setFrequency (CorrectlyRounded::exp2 (2.0 * tone + 1.0) * v);
         }
         else if (id == "DRIVE_ID")
         {
@@ -372,7 +377,7 @@ struct Chain
         else if (id == "TONE_ID")
         {
             tone = v / 100.0;
-            toneLow.setFrequency (std::pow (2.0, 2.0 * tone + 1.0) * frequency);
+            toneLow.setFrequency (CorrectlyRounded::exp2 (2.0 * tone + 1.0) * frequency);
         }
         else if (id == "POSITION_ID")
         {

@@ -1,0 +1,57 @@
+// The correctly rounded functions on every coefficient argument give the
+// committed results (CorrectlyRoundedDigests.h, checked against MPFR on
+// Linux), on every platform this program is built for.
+
+#include "CoefficientArguments.h"
+#include "CorrectlyRoundedDigests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+TEST (CorrectlyRoundedDigest, EveryCoefficientArgumentGivesTheCommittedResult)
+{
+    for (const auto& f : CoefficientArguments::all())
+    {
+        SCOPED_TRACE (f.name);
+        const auto* expected = CorrectlyRoundedDigests::find (f.name);
+        ASSERT_NE (expected, nullptr) << "no digest for " << f.name << " in tests/dsp/CorrectlyRoundedDigests.h";
+
+        std::vector<double> results;
+        results.reserve (f.arguments.size());
+        for (const double x : f.arguments)
+            results.push_back (f.compute (x));
+
+        const auto argumentsHash = CorrectlyRoundedDigests::hashOf (f.arguments);
+        const auto resultsHash = CorrectlyRoundedDigests::hashOf (results);
+        std::printf ("%-5s %7zu arguments, results hash %016llx\n", f.name, f.arguments.size(),
+                     (unsigned long long) resultsHash);
+
+        // The arguments first: when they differ, the enumeration (or the
+        // double arithmetic that forms them) differs, not the functions.
+        EXPECT_EQ (f.arguments.size(), expected->count) << "the coefficient arguments changed: run the MPFR test "
+                                                           "(CorrectlyRoundedMpfr) on Linux for the new digests";
+        EXPECT_EQ (argumentsHash, expected->argumentsHash)
+            << "the coefficient arguments changed: run the MPFR test on Linux for the new digests";
+        EXPECT_EQ (resultsHash, expected->resultsHash)
+            << "this build rounds at least one " << f.name << " argument differently from MPFR's correct rounding";
+    }
+}
+
+// The filters take sin and cos at once: the same bits as each alone.
+TEST (CorrectlyRoundedDigest, SinCosGivesSinAndCos)
+{
+    int differing = 0;
+    for (const double x : CoefficientArguments::sinCosArguments())
+    {
+        double s = 0.0, c = 0.0;
+        CorrectlyRounded::sinCos (x, s, c);
+        const double expectedSin = CorrectlyRounded::sin (x), expectedCos = CorrectlyRounded::cos (x);
+        if ((std::memcmp (&s, &expectedSin, sizeof s) != 0 || std::memcmp (&c, &expectedCos, sizeof c) != 0) &&
+            ++differing <= 5)
+            ADD_FAILURE() << "sinCos (" << x << ") = " << s << ", " << c << "; sin and cos give " << expectedSin << ", "
+                          << expectedCos;
+    }
+    EXPECT_EQ (differing, 0);
+}
