@@ -97,7 +97,7 @@ TEST_F (RenderBatch, OneThreadRendersEveryFileAsItsOwnRenderDoes)
         bool silentStart;
     };
     const Input table[] = {
-        { "a/loud.wav", 2, 1.0, 32, 44100.0, false },   { "a/quiet.wav", 2, 0.6, 32, 44100.0, true },
+        { "a/loud.wav", 2, 1.0, 32, 44100.0, false },    { "a/quiet.wav", 2, 0.6, 32, 44100.0, true },
         { "a/mono48.flac", 1, 0.8, 24, 48000.0, false }, { "a/stereo96.wav", 2, 0.5, 16, 96000.0, false },
         { "a/low.aif", 1, 0.9, 16, 22050.0, true },      { "a/again.wav", 2, 0.7, 32, 44100.0, true },
         { "a/last.flac", 2, 0.4, 16, 44100.0, false },

@@ -24,8 +24,8 @@ std::optional<int> reportedLatency (juce::AudioPluginInstance& instance)
         return std::nullopt;
 
     Steinberg::Vst::IAudioProcessor* processor = nullptr;
-    if (visitor.component->queryInterface (Steinberg::Vst::IAudioProcessor_iid, reinterpret_cast<void**> (&processor)) !=
-            Steinberg::kResultOk ||
+    if (visitor.component->queryInterface (Steinberg::Vst::IAudioProcessor_iid,
+                                           reinterpret_cast<void**> (&processor)) != Steinberg::kResultOk ||
         processor == nullptr)
         return std::nullopt;
 

@@ -24,8 +24,9 @@ double secondsOf (const RenderJob& job)
 }
 
 // How often the host handles what was posted to it (the plug-ins' restart
-// messages, its timers) while the message thread is busy.
-constexpr double handleMessagesEvery = 0.020;
+// messages, its timers) while the message thread is busy: nothing waits for
+// them, and each time costs a slice of at least a millisecond.
+constexpr double handleMessagesEvery = 0.100;
 
 juce::String describeAudio (const AudioInput& in, const SampleFormat& samples)
 {

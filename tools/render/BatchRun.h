@@ -51,8 +51,8 @@ private:
     PluginLoader loader;
     ResolvedSettings settings;
     juce::MemoryBlock savedState;
-    std::unique_ptr<PendingFile> presetFile; // --save-preset, written before anything renders
-    juce::String presetError;                // why it could not be written
+    std::unique_ptr<PendingFile> presetFile;                         // --save-preset, written before anything renders
+    juce::String presetError;                                        // why it could not be written
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> retired; // finished, to delete
 
     double lastHandledMessages = 0.0; // when the host last handled its messages
