@@ -1,4 +1,4 @@
-// halvern-render --out-dir: many inputs at once, each through its own
+// halvern-render --out-dir: many inputs at once, each through a fresh
 // instance, with the same file-safety rules as one render.
 
 #include "RenderToolFixture.h"
@@ -79,6 +79,77 @@ TEST_F (RenderBatch, FilesEqualOneRenderEachWhateverTheNumberOfJobs)
         }
         EXPECT_EQ (namesIn ("out").size(), 6);
     }
+}
+
+TEST_F (RenderBatch, OneThreadRendersEveryFileAsItsOwnRenderDoes)
+{
+    // One thread renders these in turn: each file after one that differs in
+    // rate (and so latency), channels or format, or that ended loud (the
+    // drive follower's state) where this one starts silent (the sign of its
+    // zeros, kept in float output). Nothing of one file may reach the next.
+    struct Input
+    {
+        const char* name;
+        int channels;
+        double seconds;
+        int bits;
+        double rate;
+        bool silentStart;
+    };
+    const Input table[] = {
+        { "a/loud.wav", 2, 1.0, 32, 44100.0, false },    { "a/quiet.wav", 2, 0.6, 32, 44100.0, true },
+        { "a/mono48.flac", 1, 0.8, 24, 48000.0, false }, { "a/stereo96.wav", 2, 0.5, 16, 96000.0, false },
+        { "a/low.aif", 1, 0.9, 16, 22050.0, true },      { "a/again.wav", 2, 0.7, 32, 44100.0, true },
+        { "a/last.flac", 2, 0.4, 16, 44100.0, false },
+    };
+    juce::StringArray inputs;
+    for (const auto& in : table)
+    {
+        auto b = testSignal (in.channels, in.seconds, in.rate);
+        if (in.silentStart)
+            b.clear (0, b.getNumSamples() / 2);
+        inputs.add (writeBuffer (in.name, b, in.bits, in.rate).getFullPathName());
+    }
+
+    const juce::StringArray presetAndSettings[] = {
+        { "--set", "Drive=100", "--set", "Mix=60", "--set", "Position active=on", "--set", "Position=-30" },
+        { "--preset", "Phone Speaker", "--set", "Tone=80", "--block", "100" },
+    };
+    for (const auto& options : presetAndSettings)
+        for (const juce::String format : { "", "wav" })
+        {
+            SCOPED_TRACE (options.joinIntoString (" ") + (format.isEmpty() ? "" : ", --format wav --bits 32f"));
+            for (const char* sub : { "out", "single" })
+            {
+                file (sub).deleteRecursively();
+                file (sub).createDirectory();
+            }
+            auto args = juce::StringArray{ "--out-dir", file ("out").getFullPathName(), "--jobs", "1" };
+            if (format.isNotEmpty())
+                args.addArray ({ "--format", format, "--bits", "32f" });
+            args.addArray (inputs);
+            args.addArray (options);
+            const auto r = run (args);
+            ASSERT_EQ (r.exitCode, 0) << r.output;
+
+            for (const auto& in : inputs)
+            {
+                const juce::File input (in);
+                const auto name =
+                    format.isEmpty() ? input.getFileName() : input.getFileNameWithoutExtension() + "." + format;
+                SCOPED_TRACE (name);
+                auto single = juce::StringArray{ in, file ("single").getChildFile (name).getFullPathName(), "--quiet" };
+                if (format.isNotEmpty())
+                    single.addArray ({ "--bits", "32f" });
+                single.addArray (options);
+                const auto one = run (single);
+                ASSERT_EQ (one.exitCode, 0) << one.output;
+                const auto batched = bytesOf (file ("out").getChildFile (name));
+                EXPECT_GT (batched.getSize(), 1000u);
+                EXPECT_TRUE (batched == bytesOf (file ("single").getChildFile (name)))
+                    << "the batch's file differs from the file rendered alone";
+            }
+        }
 }
 
 TEST_F (RenderBatch, ABadInputIsRefusedWithItsReasonWhileTheOthersRender)

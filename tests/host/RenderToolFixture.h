@@ -102,8 +102,13 @@ protected:
     juce::File writeInput (const juce::String& name, int channels, double seconds, int bits = 32,
                            double rate = sampleRate)
     {
+        return writeBuffer (name, testSignal (channels, seconds, rate), bits, rate);
+    }
+
+    juce::File writeBuffer (const juce::String& name, const juce::AudioBuffer<float>& b, int bits, double rate)
+    {
         const auto f = file (name);
-        const auto b = testSignal (channels, seconds, rate);
+        const auto channels = b.getNumChannels();
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
         auto* format = formats.findFormatForFileExtension (f.getFileExtension());

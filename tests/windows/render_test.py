@@ -2,8 +2,9 @@
 """halvern-render.exe, installed and run under Wine on the installed bundle,
 writes the same bytes as the Linux build's halvern-render over a table of
 settings, mono and stereo, in every output format; renders a file whose path
-has non-ASCII characters; --force replaces an existing file; and an output named
-after a Windows device (NUL, COM1.wav, ...) is refused as such."""
+has non-ASCII characters; --force replaces an existing file; and an output or a
+--save-preset file named after a Windows device (NUL, COM1.wav, ...) is
+refused as such."""
 
 import math
 import shutil
@@ -155,6 +156,27 @@ class RenderTest(unittest.TestCase):
                          "--plugin", w.WIN_VST3_BUNDLE, "--quiet", *force])
                     self.assertEqual(code, 2, out + err)
                     self.assertIn("is a device name reserved on Windows", err)
+        self.assertEqual(list(folder.iterdir()), [], "nothing written")
+
+    def test_save_preset_named_after_a_device_is_refused(self):
+        folder = self.folder / "preset-devices"
+        folder.mkdir()
+        output = w.windows_path(folder) + "\\out.wav"
+        # One render and one batch, each with and without --force, over the names.
+        batch = ["--out-dir", w.windows_path(folder)]
+        variants = (([output], []), ([output], ["--force"]), ([], batch), ([], batch + ["--force"]))
+        names = ("NUL", "con.vstpreset", "COM1.halvern", "lpt9", "Aux.txt", "prn .vstpreset", "nul.tar.halvern",
+                 "CONOUT$")
+        for index, name in enumerate(names):
+            target, extra = variants[index % len(variants)]
+            with self.subTest(name=name, extra=extra):
+                code, out, err = w.run_windows(
+                    str(w.PROGRAM_DIR / "halvern-render.exe"),
+                    [w.windows_path(self.inputs["mono"]), *target, "--save-preset",
+                     w.windows_path(folder) + "\\" + name, "--plugin", w.WIN_VST3_BUNDLE, "--quiet", *extra])
+                self.assertEqual(code, 2, out + err)
+                self.assertIn("--save-preset", err)
+                self.assertIn("is a device name reserved on Windows", err)
         self.assertEqual(list(folder.iterdir()), [], "nothing written")
 
 

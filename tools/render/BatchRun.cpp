@@ -23,9 +23,10 @@ double secondsOf (const RenderJob& job)
     return (double) job.input.length / job.input.sampleRate;
 }
 
-// How long the host handles messages after an instance's prepareToPlay before
-// the instance renders: what the plug-in posts then (its latency) arrives.
-constexpr double settleSeconds = 0.020;
+// How often the host handles what was posted to it (the plug-ins' restart
+// messages, its timers) while the message thread is busy: nothing waits for
+// them, and each time costs a slice of at least a millisecond.
+constexpr double handleMessagesEvery = 0.100;
 
 juce::String describeAudio (const AudioInput& in, const SampleFormat& samples)
 {
@@ -62,39 +63,22 @@ int BatchRun::run()
     const auto started = now();
     const bool batch = options.isBatch();
     const auto atOnce = std::min (plan.jobs.size(), (size_t) (batch ? std::max (1, options.jobs) : 1));
-    const auto aheadAtMost = 2 * atOnce + 8;
+    // Deleting instances waits for a moment when nothing else does, up to a
+    // few.
+    const auto retiredAtMost = 2 * atOnce + 8;
     std::deque<std::unique_ptr<Running>> ready; // prepared, waiting for a thread
     std::vector<std::unique_ptr<Running>> running;
+    WorkerPool workers ((int) atOnce); // declared after what its tasks use, so that it ends first
     size_t next = 0;
 
     for (;;)
     {
         const bool stopping = Interruption::requested() || presetError.isNotEmpty();
 
-        // Prepared ahead: twice as many as run at once and a few more, so
-        // that instances settle while others render, short files too (the
-        // first one checks the settings for the whole run, before anything
-        // renders).
-        while (! stopping && next < plan.jobs.size() && ready.size() < aheadAtMost)
-            ready.push_back (prepare (next++));
+        if (now() - lastHandledMessages >= handleMessagesEvery)
+            handleHostMessages();
 
-        while (! stopping && presetError.isEmpty() && running.size() < atOnce && ! ready.empty() &&
-               settled (*ready.front()))
-        {
-            start (*ready.front());
-            running.push_back (std::move (ready.front()));
-            ready.pop_front();
-        }
-
-        // Deleted on the message thread, where they were made, once the
-        // free threads have their next files.
-        retired.clear();
-
-        if (running.empty() && (stopping || ready.empty()))
-            break;
-
-        pumpMessages();
-
+        // Finished files first: their threads are free.
         double inFlight = 0.0;
         for (auto it = running.begin(); it != running.end();)
         {
@@ -108,7 +92,30 @@ int BatchRun::run()
             collect (r);
             it = running.erase (it);
         }
+
+        // A free thread takes the next prepared instance at once (the first
+        // one checked the settings for the whole run before anything
+        // renders).
+        while (! stopping && presetError.isEmpty() && running.size() < atOnce && ! ready.empty())
+        {
+            start (*ready.front(), workers);
+            running.push_back (std::move (ready.front()));
+            ready.pop_front();
+        }
         progress.update (secondsRendered + inFlight, (int) rendered);
+
+        if (running.empty() && (stopping || (ready.empty() && next == plan.jobs.size())))
+            break;
+        const bool more = ! stopping && next < plan.jobs.size();
+
+        // Then one instance at a time, ready for the next free thread, so
+        // that a file finished meanwhile is collected soon.
+        if (retired.size() < retiredAtMost && more && ready.size() < atOnce)
+            ready.push_back (prepare (next++));
+        else if (! retired.empty())
+            retired.pop_back(); // deleted on the message thread, where it was made
+        else
+            workers.waitForFinished (1);
     }
 
     ready.clear(); // instances prepared for jobs an interruption cancelled
@@ -154,7 +161,8 @@ std::unique_ptr<BatchRun::Running> BatchRun::prepare (size_t index)
 
     try
     {
-        r->plugin = PreparedPlugin::prepare (loader, options, preset, job.input.channels, job.input.sampleRate);
+        r->plugin =
+            PreparedPlugin::prepare (loader, options, preset, settings, job.input.channels, job.input.sampleRate);
     }
     catch (const BadInput& bad)
     {
@@ -163,25 +171,18 @@ std::unique_ptr<BatchRun::Running> BatchRun::prepare (size_t index)
         r->result.message = job.input.file.getFullPathName() + ": " + bad.message;
         r->result.status = RenderResult::Status::failed;
     }
-    r->pumpedWhenPrepared = pumped;
     return r;
 }
 
-bool BatchRun::settled (const Running& r) const
+void BatchRun::handleHostMessages()
 {
-    return r.plugin.instance == nullptr || pumped - r.pumpedWhenPrepared >= settleSeconds;
-}
-
-void BatchRun::pumpMessages()
-{
-    const auto before = now();
-    // Short slices, so that a finished file is collected and the next one
+    // A short slice, so that a finished file is collected and the next one
     // started soon, however short the files are.
     PluginHost::handleHostMessages (1);
-    pumped += now() - before;
+    lastHandledMessages = now();
 }
 
-void BatchRun::start (Running& r)
+void BatchRun::start (Running& r, WorkerPool& workers)
 {
     if (r.plugin.instance == nullptr) // its preparation failed
     {
@@ -189,7 +190,6 @@ void BatchRun::start (Running& r)
         return;
     }
 
-    r.plugin.takeLatency (options.compensateLatency);
     if (r.job == 0 && options.savePreset != juce::File())
     {
         // Written before anything renders, so that a preset that cannot be
@@ -207,7 +207,7 @@ void BatchRun::start (Running& r)
     }
 
     r.startedAt = now();
-    r.thread = std::thread (
+    workers.run (
         [this, &r]
         {
             r.result =
@@ -219,9 +219,6 @@ void BatchRun::start (Running& r)
 
 void BatchRun::collect (Running& r)
 {
-    if (r.thread.joinable())
-        r.thread.join();
-
     retired.push_back (std::move (r.plugin.instance));
 
     publish (r);

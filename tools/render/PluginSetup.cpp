@@ -3,6 +3,7 @@
 #include "BadInput.h"
 #include "BundleLocation.h"
 #include "PluginHost.h"
+#include "ReportedLatency.h"
 
 #include <cstdlib>
 
@@ -26,9 +27,10 @@ std::optional<double> parseNumber (juce::String text, const juce::String& unit)
     return v;
 }
 
-// Sets one parameter from NAME=VALUE through the host, with the plug-in's own
-// text conversion.
-void applySetting (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& value)
+// The normalised value of one parameter from NAME=VALUE, with the plug-in's
+// own text conversion.
+ResolvedSettings::Value resolveSetting (juce::AudioPluginInstance& plugin, const juce::String& name,
+                                        const juce::String& value)
 {
     auto* p = PluginHost::findParameter (plugin, name);
     if (p == nullptr)
@@ -43,8 +45,7 @@ void applySetting (juce::AudioPluginInstance& plugin, const juce::String& name, 
         if (index < 0)
             throw BadInput{ "\"" + value + "\" is not a value of " + displayName + " (one of " +
                             words.joinIntoString (", ") + ")" };
-        p->setValueNotifyingHost (p->getValueForText (words[index]));
-        return;
+        return { p->getParameterIndex(), p->getValueForText (words[index]) };
     }
 
     const auto unit = p->getLabel();
@@ -57,7 +58,32 @@ void applySetting (juce::AudioPluginInstance& plugin, const juce::String& name, 
         throw BadInput{ displayName + " " + value + " is outside its range " + juce::String (low) + " .. " +
                         juce::String (high) + unit };
 
-    p->setValueNotifyingHost (p->getValueForText (juce::String (*number, 6)));
+    return { p->getParameterIndex(), p->getValueForText (juce::String (*number, 6)) };
+}
+
+// Sets the parameters from the settings through the host, in the order given,
+// resolving them on the first instance.
+void applySettings (juce::AudioPluginInstance& plugin, const RenderOptions& o, ResolvedSettings& settings)
+{
+    if (! settings.resolved)
+    {
+        for (const auto& [name, value] : o.settings)
+        {
+            const auto resolved = resolveSetting (plugin, name, value);
+            plugin.getParameters()[resolved.parameterIndex]->setValueNotifyingHost (resolved.normalised);
+            settings.values.push_back (resolved);
+        }
+        settings.resolved = true;
+        return;
+    }
+
+    const auto& parameters = plugin.getParameters();
+    for (const auto& v : settings.values)
+    {
+        if (! juce::isPositiveAndBelow (v.parameterIndex, parameters.size()))
+            throw BadInput{ "the plug-in changed its parameters during the run" };
+        parameters[v.parameterIndex]->setValueNotifyingHost (v.normalised);
+    }
 }
 } // namespace
 
@@ -76,7 +102,8 @@ std::unique_ptr<juce::AudioPluginInstance> PluginLoader::create (double sampleRa
 }
 
 PreparedPlugin PreparedPlugin::prepare (PluginLoader& loader, const RenderOptions& o,
-                                        const juce::MemoryBlock* presetState, int channels, double sampleRate)
+                                        const juce::MemoryBlock* presetState, ResolvedSettings& settings, int channels,
+                                        double sampleRate)
 {
     auto instance = loader.create (sampleRate, o.blockSize);
     auto& plugin = *instance;
@@ -90,12 +117,13 @@ PreparedPlugin PreparedPlugin::prepare (PluginLoader& loader, const RenderOption
     if (presetState != nullptr)
         plugin.setStateInformation (presetState->getData(), (int) presetState->getSize());
 
-    for (const auto& [name, value] : o.settings)
-        applySetting (plugin, name, value);
+    applySettings (plugin, o, settings);
 
     plugin.prepareToPlay (sampleRate, o.blockSize);
 
     PreparedPlugin prepared;
+    if (o.compensateLatency)
+        prepared.latency = PluginHost::reportedLatency (plugin).value_or (plugin.getLatencySamples());
     prepared.instance = std::move (instance);
     return prepared;
 }

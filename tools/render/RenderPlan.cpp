@@ -45,16 +45,23 @@ void checkFolder (const juce::File& folder, const juce::String& what)
 
 // The checks of an output file that do not need its input opened. Nothing
 // the run reads is ever overwritten, however the paths are spelt.
+// Windows would open the device, which "exists" and takes any bytes.
+void checkNotADevice (const juce::File& file, const juce::String& what)
+{
+#if JUCE_WINDOWS
+    if (const auto device = ReservedNames::windowsDevice (file.getFileName()); device.isNotEmpty())
+        throw BadInput{ what + " " + file.getFullPathName() + ": " + device +
+                        " is a device name reserved on Windows (with any extension); "
+                        "choose another name" };
+#else
+    juce::ignoreUnused (file, what);
+#endif
+}
+
 void checkOutput (const juce::File& output, const juce::File& ownInput, const RenderOptions& o, const InputKeys& inputs)
 {
     const auto name = output.getFullPathName();
-#if JUCE_WINDOWS
-    // Windows would open the device, which "exists" and takes any bytes.
-    if (const auto device = ReservedNames::windowsDevice (output.getFileName()); device.isNotEmpty())
-        throw BadInput{ "output " + name + ": " + device +
-                        " is a device name reserved on Windows (with any extension); "
-                        "choose another name" };
-#endif
+    checkNotADevice (output, "output");
     if (FileKind::of (output) == FileKind::Kind::folder)
         throw BadInput{ "output " + name + " is a folder" };
     if (FileIdentity::same (output, ownInput))
@@ -75,6 +82,7 @@ void checkSavePreset (const RenderOptions& o, const InputKeys& inputs)
 {
     const auto& file = o.savePreset;
     const auto name = file.getFullPathName();
+    checkNotADevice (file, "--save-preset");
     if (FileKind::of (file) == FileKind::Kind::folder)
         throw BadInput{ "preset " + name + " is a folder" };
     if (inputs.count (FileKey::of (file)) > 0)
