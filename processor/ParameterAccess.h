@@ -40,7 +40,8 @@ inline constexpr Row rows[] = {
     { Id::solo, 1.0f, 1.0f, 1.0f, "mutes the dry signal, to hear the harmonics alone" },
 };
 
-static_assert (std::size (rows) == std::size (ParameterTable::parameters), "every parameter needs an access row");
+static_assert (std::size (rows) == std::size (ParameterTable::parameters),
+               "every row of engine/ParameterTable.h needs a row here: its keyboard steps and its one-line help");
 
 // The row of an ID, or nullptr when no parameter has it.
 inline const Row* find (const char* id)

@@ -102,7 +102,12 @@ TEST_F (AccessibilityEvents, AValueSetByTheHostNotifiesItsControlOnce)
     for (const bool fromAnotherThread : { false, true })
         for (const auto& row : ParameterTable::parameters)
         {
-            auto* control = controls.at (row.id);
+            const auto found = controls.find (row.id);
+            ASSERT_NE (found, controls.end())
+                << row.id << " has no control on the panel: a parameter was added: give it a control with its "
+                   "attachment in editor/HalvernEditorComponent.{h,cpp}, its bounds in resized() and its place in "
+                   "the focus order";
+            auto* control = found->second;
             ASSERT_NE (control->getAccessibilityHandler(), nullptr)
                 << row.id << ": without a handler the framework sends no notification";
             auto* parameter = processor.parameterManager.treeState.getParameter (row.id);

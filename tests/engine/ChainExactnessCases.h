@@ -122,6 +122,8 @@ protected:
                   const std::function<float (int channel, long long i)>& signal,
                   const std::function<void (int blockIndex, long long position)>& beforeBlock)
     {
+        SCOPED_TRACE ("the chain and tests/reference/ReferenceChain.h differ: a change to the chain's arithmetic "
+                      "(dsp/, engine/) or a new parameter's goes into the reference too, written out plainly");
         long long position = 0;
         int blockIndex = 0;
 
