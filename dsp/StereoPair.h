@@ -45,6 +45,45 @@ inline double right (Pair v) noexcept
     return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v));
 }
 
+inline Pair abs (Pair v) noexcept
+{
+    return _mm_andnot_pd (_mm_set1_pd (-0.0), v);
+}
+
+// Lane-wise select: mask ? a : b.
+inline Pair select (Pair mask, Pair a, Pair b) noexcept
+{
+    return _mm_or_pd (_mm_and_pd (mask, a), _mm_andnot_pd (mask, b));
+}
+
+#if HALVERN_FLUSH_IN_SOFTWARE
+// A result as flush-to-zero gives it (see Flush.h): below the smallest
+// normal number, a zero of its sign.
+inline Pair result (Pair v) noexcept
+{
+    const Pair tiny = _mm_cmplt_pd (abs (v), _mm_set1_pd (Flush::smallestNormal));
+    return select (tiny, _mm_and_pd (v, _mm_set1_pd (-0.0)), v);
+}
+
+inline Pair mul (Pair a, Pair b) noexcept
+{
+    return result (_mm_mul_pd (a, b));
+}
+inline Pair add (Pair a, Pair b) noexcept
+{
+    return result (_mm_add_pd (a, b));
+}
+inline Pair sub (Pair a, Pair b) noexcept
+{
+    return result (_mm_sub_pd (a, b));
+}
+
+// The flush rule on results that are flushed already: nothing left to do.
+inline Pair flush (Pair v) noexcept
+{
+    return v;
+}
+#else
 inline Pair mul (Pair a, Pair b) noexcept
 {
     return _mm_mul_pd (a, b);
@@ -58,17 +97,6 @@ inline Pair sub (Pair a, Pair b) noexcept
     return _mm_sub_pd (a, b);
 }
 
-inline Pair abs (Pair v) noexcept
-{
-    return _mm_andnot_pd (_mm_set1_pd (-0.0), v);
-}
-
-// Lane-wise select: mask ? a : b.
-inline Pair select (Pair mask, Pair a, Pair b) noexcept
-{
-    return _mm_or_pd (_mm_and_pd (mask, a), _mm_andnot_pd (mask, b));
-}
-
 // The flush rule, lane by lane: 0 < |v| < threshold becomes 0.
 inline Pair flush (Pair v) noexcept
 {
@@ -77,4 +105,5 @@ inline Pair flush (Pair v) noexcept
                                   _mm_cmpgt_pd (magnitude, _mm_setzero_pd()));
     return _mm_andnot_pd (tiny, v);
 }
+#endif
 } // namespace StereoPair
