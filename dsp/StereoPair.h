@@ -3,6 +3,9 @@
 #include "Flush.h"
 
 #include <emmintrin.h>
+#if HALVERN_FLUSH_IN_SOFTWARE
+    #include <wasm_simd128.h>
+#endif
 
 // A left and right double in one SSE2 register, for the block paths where
 // both channels go through the same operations. Every operation is the
@@ -58,11 +61,12 @@ inline Pair select (Pair mask, Pair a, Pair b) noexcept
 
 #if HALVERN_FLUSH_IN_SOFTWARE
 // A result as flush-to-zero gives it (see Flush.h): below the smallest
-// normal number, a zero of its sign.
+// normal number, a zero of its sign (the magnitude bits cleared). Four
+// WebAssembly operations, each one SSE instruction where the browser runs.
 inline Pair result (Pair v) noexcept
 {
-    const Pair tiny = _mm_cmplt_pd (abs (v), _mm_set1_pd (Flush::smallestNormal));
-    return select (tiny, _mm_and_pd (v, _mm_set1_pd (-0.0)), v);
+    const v128_t tiny = wasm_f64x2_lt (wasm_f64x2_abs ((v128_t) v), wasm_f64x2_splat (Flush::smallestNormal));
+    return (Pair) wasm_v128_andnot ((v128_t) v, wasm_v128_and (tiny, wasm_i64x2_splat (0x7fffffffffffffffLL)));
 }
 
 inline Pair mul (Pair a, Pair b) noexcept
