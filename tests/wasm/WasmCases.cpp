@@ -156,6 +156,16 @@ std::vector<Case> cases()
              { 0.3, "OUTPUT_ID", 6.5f }, { 0.35, "TONE_ID", 85.0f }, { 0.5, "DRIVE_ID", 10.0f },
              { 0.6, "BOOST_ID", 0.0f }, { 0.7, "BOOST_ID", 40.0f } },
            {} });
+    // Glides that start in the silent tails, where the filters' states pass
+    // the smallest normal numbers: the link's fold, the slope blend, the dry
+    // gain, the wet gain and the delay's time.
+    add ({ "SwitchedInTails", 44100.0, true, Signal::tails,
+           { { "BOOST_ID", 70.0f }, { "DRIVE_ID", 40.0f }, { "POSITION_ACTIVE_ID", 1.0f }, { "POSITION_ID", 21.0f } },
+           { { 0.8, "LINK_ID", 1.0f }, { 0.9, "STYLE_ID", 3.0f }, { 1.0, "SOLO_ID", 1.0f }, { 1.1, "BOOST_ID", 20.0f },
+             { 1.2, "LINK_ID", 0.0f }, { 1.3, "STYLE_ID", 0.0f }, { 1.4, "SOLO_ID", 0.0f }, { 1.45, "POSITION_ID", -9.0f },
+             { 1.5, "FREQUENCY_ID", 33.0f }, { 1.6, "DRIVE_ID", 100.0f }, { 2.3, "LINK_ID", 1.0f },
+             { 2.4, "TONE_ID", 0.0f } },
+           {} });
     const std::vector<std::pair<const char*, float>> mixed = {
         { "BOOST_ID", 60.0f }, { "DRIVE_ID", 70.0f }, { "TONE_ID", 30.0f },         { "FREQUENCY_ID", 90.0f },
         { "STYLE_ID", 2.0f },  { "LINK_ID", 1.0f },   { "POSITION_ACTIVE_ID", 1.0f }, { "POSITION_ID", 10.0f },
