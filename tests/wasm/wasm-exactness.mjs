@@ -117,6 +117,35 @@ const meterTolerance = 2 ** -40;
 const engine = await loadEngine(readFileSync(wasmPath));
 const unflushed = unflushedPath ? await loadEngine(readFileSync(unflushedPath)) : null;
 
+// The C interface on bad input: clear refusals that change nothing.
+{
+    const problems = [];
+    const check = (what, ok) => { if (!ok) problems.push(what); };
+    const e = engine.create();
+    const ids = engine.parameterIds;
+    check('11 parameters in the table\'s order', ids.length === 11 && ids[0] === 'INPUT_ID' && ids[10] === 'SOLO_ID');
+    check('an unknown index returns NaN', Number.isNaN(e.setParameter(11, 1)) && Number.isNaN(e.setParameter(-1, 1)));
+    check('an unknown ID returns NaN', Number.isNaN(e.setParameterById('NO_SUCH_ID', 1)));
+    check('a value is made legal', e.setParameterById('BOOST_ID', 250.4) === 100 && Math.abs(e.setParameter(0, 3.14159) - 3.1) < 1e-5);
+    check('by ID and by index reach the same parameter', e.getParameter(2) === 100);
+    engine.exports.halvern_process(0, 64, 1); // a null engine
+    check('no buffers before prepare', engine.exports.halvern_left(0) === 0);
+    let refused = 0;
+    for (const [rate, block] of [[0, 512], [NaN, 512], [1e9, 512], [48000, 0], [48000, 1 << 20]])
+        try { e.prepare(rate, block); } catch { ++refused; }
+    check('bad rates and block sizes are refused', refused === 5 && engine.exports.halvern_left(0) === 0);
+    e.prepare(48000, 128);
+    e.left.fill(0.25);
+    e.process(129, true); // longer than prepared: nothing happens
+    e.process(-1, true);
+    check('a block longer than prepared changes nothing', e.left.every((v) => v === 0.25));
+    e.destroy();
+    if (problems.length) {
+        console.log(`The C interface (web/engine/HalvernWasm.cpp) fails: ${problems.join('; ')}`);
+        process.exit(1);
+    }
+}
+
 const rows = [];
 let failed = 0;
 for (const c of manifest.cases) {

@@ -35,8 +35,10 @@ float halvern_set_parameter_by_id (HalvernEngine* engine, const char* id, float 
 float halvern_get_parameter (const HalvernEngine* engine, int index);
 
 // Prepares for a sample rate and blocks of up to maxBlock samples, and
-// sizes the two channel buffers to maxBlock. Returns 0, or -1 for a rate or
-// block size out of range (then nothing changes) or when out of memory.
+// sizes the two channel buffers to maxBlock. Returns 0, or -1 for a rate
+// (8 kHz to 768 kHz) or block size (1 to 65536) out of range, when nothing
+// changes; natively also when out of memory (in WebAssembly, without
+// exceptions, an allocation that fails traps).
 int halvern_prepare (HalvernEngine* engine, double sampleRate, int maxBlock);
 
 // The channel buffers of maxBlock floats each (NULL before prepare).
