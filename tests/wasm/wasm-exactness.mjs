@@ -7,7 +7,7 @@
 // Usage: node wasm-exactness.mjs <prefix> <halvern-engine.wasm> [<unflushed.wasm>]
 // Exit status: 0 when the first module matches in every case, 1 otherwise.
 
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { loadEngine } from '../../web/engine/halvern-engine.mjs';
 
 const [prefix, wasmPath, unflushedPath] = process.argv.slice(2);
@@ -15,6 +15,12 @@ if (!prefix || !wasmPath) {
     console.error('usage: node wasm-exactness.mjs <prefix> <halvern-engine.wasm> [<unflushed.wasm>]');
     process.exit(2);
 }
+
+for (const path of [wasmPath, unflushedPath].filter(Boolean))
+    if (!existsSync(path)) {
+        console.error(`${path} is missing: build the target halvern_wasm (part of the default build)`);
+        process.exit(1);
+    }
 
 const manifest = JSON.parse(readFileSync(`${prefix}.json`, 'utf8'));
 const bin = readFileSync(`${prefix}.bin`);
