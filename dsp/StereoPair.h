@@ -69,9 +69,18 @@ inline Pair result (Pair v) noexcept
     return (Pair) wasm_v128_andnot ((v128_t) v, wasm_v128_and (tiny, wasm_i64x2_splat (0x7fffffffffffffffLL)));
 }
 
+// FTZ decides on the product rounded to 53 bits with an unbounded exponent,
+// the subnormal result on one rounded to fewer bits: a product just below
+// the smallest normal number (within 2^-1076) rounds up to it here but is
+// flushed there. The product of a scaled by 2^64 has the unbounded rounding
+// where that matters (a cannot overflow then), and decides instead. A sum
+// or difference is exact when it is subnormal, so result() decides alike.
 inline Pair mul (Pair a, Pair b) noexcept
 {
-    return result (_mm_mul_pd (a, b));
+    const v128_t scaled = wasm_f64x2_mul (wasm_f64x2_mul ((v128_t) a, wasm_f64x2_splat (0x1p64)), (v128_t) b);
+    const v128_t tiny = wasm_f64x2_lt (wasm_f64x2_abs (scaled), wasm_f64x2_splat (0x1p-958));
+    return (Pair) wasm_v128_andnot (wasm_f64x2_mul ((v128_t) a, (v128_t) b),
+                                    wasm_v128_and (tiny, wasm_i64x2_splat (0x7fffffffffffffffLL)));
 }
 inline Pair add (Pair a, Pair b) noexcept
 {

@@ -7,8 +7,11 @@
 //
 // Usage: halvern_wasm_cases <out-prefix>
 
+#include "FlushOperands.h"
+#include "FlushOps.h"
 #include "WasmCaseTable.h"
 
+#include "engine/FlushToZero.h"
 #include "engine/ParameterTable.h"
 #include "web/engine/HalvernWasm.h"
 
@@ -150,7 +153,42 @@ int main (int argc, char** argv)
         std::fprintf (json, "],\n     \"output\": %lld, \"meters\": %lld}%s\n", outputOffset, meterOffset,
                       k + 1 < all.size() ? "," : "");
     }
-    std::fprintf (json, "  ]\n}\n");
+    std::fprintf (json, "  ],\n");
+
+    // The operations of the block path on the operand table, with the
+    // processor's FTZ and DAZ on.
+    {
+        const auto t = FlushOperands::make();
+        const int numPairs = (int) t.a.size() / 2, numValues = (int) t.floats.size();
+        std::vector<double> products (t.a.size()), sums (t.a.size()), differences (t.a.size()),
+            widened ((size_t) numValues);
+        std::vector<float> narrowed ((size_t) numValues);
+        {
+            const ScopedFlushToZero flushToZero;
+            halvern_flush_ops (t.a.data(), t.b.data(), numPairs, products.data(), sums.data(), differences.data(),
+                               t.floats.data(), widened.data(), t.doubles.data(), narrowed.data(), numValues);
+        }
+        writeAll (bin, std::vector<char> ((size_t) ((8 - offset % 8) % 8)), offset);
+        std::fprintf (json, "  \"flushOps\": {\"numPairs\": %d, \"numValues\": %d, \"a\": %lld", numPairs, numValues,
+                      offset);
+        writeAll (bin, t.a, offset);
+        std::fprintf (json, ", \"b\": %lld", offset);
+        writeAll (bin, t.b, offset);
+        std::fprintf (json, ", \"products\": %lld", offset);
+        writeAll (bin, products, offset);
+        std::fprintf (json, ", \"sums\": %lld", offset);
+        writeAll (bin, sums, offset);
+        std::fprintf (json, ", \"differences\": %lld", offset);
+        writeAll (bin, differences, offset);
+        std::fprintf (json, ", \"doubles\": %lld", offset);
+        writeAll (bin, t.doubles, offset);
+        std::fprintf (json, ", \"widened\": %lld", offset);
+        writeAll (bin, widened, offset);
+        std::fprintf (json, ", \"floats\": %lld", offset);
+        writeAll (bin, t.floats, offset);
+        std::fprintf (json, ", \"narrowed\": %lld}\n}\n", offset);
+        writeAll (bin, narrowed, offset);
+    }
 
     const bool written = std::fclose (bin) == 0 && std::fclose (json) == 0;
     if (! written || std::rename ((binPath + ".part").c_str(), binPath.c_str()) != 0 ||

@@ -4,19 +4,24 @@
 // block bit for bit. With a second module (the build without the software
 // flush-to-zero) it also counts what that one gets wrong, for the report.
 //
-// Usage: node wasm-exactness.mjs <prefix> <halvern-engine.wasm> [<unflushed.wasm>]
+// With the flush-ops test module, first the emulation's operations on their
+// own: the block path's products, sums and differences and the float
+// conversions on a table of operands around the smallest normal numbers,
+// against the processor's FTZ and DAZ.
+//
+// Usage: node wasm-exactness.mjs <prefix> <halvern-engine.wasm> [<unflushed.wasm> [<halvern-flush-ops.wasm>]]
 // Exit status: 0 when the first module matches in every case, 1 otherwise.
 
 import { existsSync, readFileSync } from 'node:fs';
 import { loadEngine } from '../../web/engine/halvern-engine.mjs';
 
-const [prefix, wasmPath, unflushedPath] = process.argv.slice(2);
+const [prefix, wasmPath, unflushedPath, flushOpsPath] = process.argv.slice(2);
 if (!prefix || !wasmPath) {
-    console.error('usage: node wasm-exactness.mjs <prefix> <halvern-engine.wasm> [<unflushed.wasm>]');
+    console.error('usage: node wasm-exactness.mjs <prefix> <halvern-engine.wasm> [<unflushed.wasm> [<halvern-flush-ops.wasm>]]');
     process.exit(2);
 }
 
-for (const path of [wasmPath, unflushedPath].filter(Boolean))
+for (const path of [wasmPath, unflushedPath, flushOpsPath].filter(Boolean))
     if (!existsSync(path)) {
         console.error(`${path} is missing: build the target halvern_wasm (part of the default build)`);
         process.exit(1);
@@ -122,6 +127,51 @@ const meterTolerance = 2 ** -40;
 
 const engine = await loadEngine(readFileSync(wasmPath));
 const unflushed = unflushedPath ? await loadEngine(readFileSync(unflushedPath)) : null;
+
+if (flushOpsPath) {
+    const f = manifest.flushOps;
+    const { instance } = await WebAssembly.instantiate(readFileSync(flushOpsPath), {
+        wasi_snapshot_preview1: { proc_exit(code) { throw new Error(`exit ${code}`); } },
+    });
+    const x = instance.exports;
+    x._initialize();
+    const n = 2 * f.numPairs, m = f.numValues;
+    const room = (bytes) => x.malloc(bytes);
+    const [a, b, products, sums, differences, doubles, widened] = [n, n, n, n, n, m, m].map((k) => room(8 * k));
+    const [floats, narrowed] = [room(4 * m), room(4 * m)];
+    const heap = () => x.memory.buffer;
+    new Uint8Array(heap(), a, 8 * n).set(new Uint8Array(data, f.a, 8 * n));
+    new Uint8Array(heap(), b, 8 * n).set(new Uint8Array(data, f.b, 8 * n));
+    new Uint8Array(heap(), floats, 4 * m).set(new Uint8Array(data, f.floats, 4 * m));
+    new Uint8Array(heap(), doubles, 8 * m).set(new Uint8Array(data, f.doubles, 8 * m));
+    x.halvern_flush_ops(a, b, f.numPairs, products, sums, differences, floats, widened, doubles, narrowed, m);
+    const A = new Float64Array(data, f.a, n), B = new Float64Array(data, f.b, n);
+    const D = new Float64Array(data, f.doubles, m), F = new Float32Array(data, f.floats, m);
+    const wrong = [];
+    const compareBits = (name, got, want, count, operands) => {
+        let differ = 0;
+        for (let i = 0; i < count; ++i)
+            if (got[i] !== want[i]) {
+                if (++differ === 1) wrong.push(`${name} of ${operands(i)}: the desktop's bits 0x${want[i].toString(16)}, ` +
+                    `here 0x${got[i].toString(16)}`);
+            }
+        if (differ) wrong.push(`${name}: ${differ} of ${count} differ`);
+    };
+    const u64 = (p, k) => new BigUint64Array(heap(), p, k), want64 = (o, k) => new BigUint64Array(data, o, k);
+    const pair = (i) => `${A[i]} and ${B[i]}`;
+    compareBits('products', u64(products, n), want64(f.products, n), n, pair);
+    compareBits('sums', u64(sums, n), want64(f.sums, n), n, pair);
+    compareBits('differences', u64(differences, n), want64(f.differences, n), n, pair);
+    compareBits('floats read', u64(widened, m), want64(f.widened, m), m, (i) => `${F[i]}`);
+    compareBits('doubles written as float', new Uint32Array(heap(), narrowed, m), new Uint32Array(data, f.narrowed, m), m,
+        (i) => `${D[i]}`);
+    console.log(`Flush emulation (dsp/Flush.h, dsp/StereoPair.h): ${n} products, sums and differences, ${m} float ` +
+        `reads and writes against the processor's FTZ and DAZ: ${wrong.length ? 'DIFFERENT' : 'all equal'}`);
+    if (wrong.length) {
+        for (const w of wrong) console.log(`    ${w}`);
+        process.exit(1);
+    }
+}
 
 // The C interface on bad input: clear refusals that change nothing.
 {
