@@ -17,6 +17,7 @@ inline constexpr double pi = 3.141592653589793;
 enum class Signal
 {
     bass,  // a bass line with a little noise, 1 s
+    longBass, // the same for 4 s
     tails, // bass, a fade through the float denormals, long silences, a run of denormal floats, an abrupt stop
     nonFinite
 };
@@ -63,7 +64,7 @@ inline std::vector<float> makeSignal (Signal kind, int channel, double rate, lon
 
     if (kind != Signal::tails)
     {
-        total = seconds (1.0);
+        total = seconds (kind == Signal::longBass ? 4.0 : 1.0);
         for (long long i = 0; i < total; ++i)
             x.push_back ((float) bass (channel, (double) i / rate, rng));
         if (kind == Signal::nonFinite)
@@ -155,6 +156,12 @@ inline std::vector<Case> cases()
              { 1.5, "FREQUENCY_ID", 33.0f }, { 1.6, "DRIVE_ID", 100.0f }, { 2.3, "LINK_ID", 1.0f },
              { 2.4, "TONE_ID", 0.0f } },
            {} });
+    // Glides to 0 long enough (three seconds and more) for their steps to
+    // fall below the smallest normal number: the wet gain, the dry gain
+    // and the link.
+    add ({ "GlidesToZeroForSeconds", 44100.0, true, Signal::longBass,
+           { { "BOOST_ID", 100.0f }, { "LINK_ID", 1.0f }, { "DRIVE_ID", 90.0f } },
+           { { 0.02, "BOOST_ID", 0.0f }, { 0.02, "SOLO_ID", 1.0f }, { 0.02, "LINK_ID", 0.0f } }, {} });
     const std::vector<std::pair<const char*, float>> mixed = {
         { "BOOST_ID", 60.0f }, { "DRIVE_ID", 70.0f }, { "TONE_ID", 30.0f },         { "FREQUENCY_ID", 90.0f },
         { "STYLE_ID", 2.0f },  { "LINK_ID", 1.0f },   { "POSITION_ACTIVE_ID", 1.0f }, { "POSITION_ID", 10.0f },
