@@ -100,6 +100,13 @@ void BM_ProcessBlockSse2 (benchmark::State& state)
     runProcessBlock (state, BlockPath::sse2);
 }
 
+// The same on the software-flush path, the one the WebAssembly build runs
+// (web/engine/bench-engine.mjs times that build on this workload).
+void BM_ProcessBlockSoftwareFlush (benchmark::State& state)
+{
+    runProcessBlock (state, BlockPath::softwareFlush);
+}
+
 // Digital silence after a second of bass, on the same settings with the tone
 // at the argument's percentage: the meter keeps releasing, and once the
 // filter tails have died away the enhancer rests and skips its work (the
@@ -176,5 +183,6 @@ void BM_StraightScalarChain (benchmark::State& state)
 
 BENCHMARK (BM_ProcessBlock)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ProcessBlockSse2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessBlockSoftwareFlush)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ProcessBlockSilence)->Arg (60)->Arg (30)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_StraightScalarChain)->Unit (benchmark::kMicrosecond);

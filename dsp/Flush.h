@@ -6,6 +6,21 @@
 
 #include <xmmintrin.h>
 
+// The chain's arithmetic is defined with the desktop audio thread's
+// flush-to-zero mode (FTZ and DAZ, engine/FlushToZero.h): a result below the
+// smallest normal number is a zero of its sign, and so is such an operand.
+// WebAssembly has no such mode and keeps subnormals: there the operations
+// that can produce them flush their results in software (Flush::result(),
+// the StereoPair operations, the float conversions below), so that the
+// browser gives the desktop's samples bit for bit. Elsewhere none of this is
+// compiled. (HALVERN_NO_FLUSH_EMULATION leaves it out of a WebAssembly build,
+// for the exactness test's report only.)
+#if defined(__EMSCRIPTEN__) && ! defined(HALVERN_NO_FLUSH_EMULATION)
+    #define HALVERN_FLUSH_IN_SOFTWARE 1
+#else
+    #define HALVERN_FLUSH_IN_SOFTWARE 0
+#endif
+
 namespace Flush
 {
 // A subnormal literal just below the smallest normal double. Every filter,
@@ -13,11 +28,58 @@ namespace Flush
 // decaying tails never run on subnormal arithmetic.
 inline constexpr double threshold = 2.22507e-308;
 
+#if HALVERN_FLUSH_IN_SOFTWARE
+// The smallest normal double and float.
+inline constexpr double smallestNormal = 0x1p-1022;
+inline constexpr float smallestNormalFloat = 0x1p-126f;
+// Below this a double converted to float is tiny after rounding: FTZ makes
+// it a zero.
+inline constexpr double tinyAsFloat = 0x1.ffffffp-127;
+
+// An operation's result as FTZ gives it: below the smallest normal number, a
+// zero of its sign.
+inline double result (double value) noexcept
+{
+    return std::abs (value) < smallestNormal ? std::copysign (0.0, value) : value;
+}
+
+// The flush rule, on a result not yet flushed: what FTZ gives.
+inline double tiny (double value) noexcept
+{
+    return result (value);
+}
+
+// A float input as DAZ reads it, and a double rounded to float as FTZ
+// writes it.
+inline double fromFloat (float value) noexcept
+{
+    return std::abs (value) < smallestNormalFloat ? std::copysign (0.0, (double) value) : (double) value;
+}
+inline float toFloat (double value) noexcept
+{
+    return std::abs (value) < tinyAsFloat ? std::copysign (0.0f, (float) value) : (float) value;
+}
+#else
+inline double result (double value) noexcept
+{
+    return value;
+}
+
 inline double tiny (double value) noexcept
 {
     const double magnitude = std::abs (value);
     return (magnitude > 0.0 && magnitude < threshold) ? 0.0 : value;
 }
+
+inline double fromFloat (float value) noexcept
+{
+    return static_cast<double> (value);
+}
+inline float toFloat (double value) noexcept
+{
+    return static_cast<float> (value);
+}
+#endif
 // True for +0 only: every bit clear (-0 and everything else are not).
 inline bool isPositiveZero (double value) noexcept
 {

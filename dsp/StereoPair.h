@@ -3,6 +3,9 @@
 #include "Flush.h"
 
 #include <emmintrin.h>
+#if HALVERN_FLUSH_IN_SOFTWARE
+    #include <wasm_simd128.h>
+#endif
 
 // A left and right double in one SSE2 register, for the block paths where
 // both channels go through the same operations. Every operation is the
@@ -45,6 +48,55 @@ inline double right (Pair v) noexcept
     return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v));
 }
 
+inline Pair abs (Pair v) noexcept
+{
+    return _mm_andnot_pd (_mm_set1_pd (-0.0), v);
+}
+
+// Lane-wise select: mask ? a : b.
+inline Pair select (Pair mask, Pair a, Pair b) noexcept
+{
+    return _mm_or_pd (_mm_and_pd (mask, a), _mm_andnot_pd (mask, b));
+}
+
+#if HALVERN_FLUSH_IN_SOFTWARE
+// A result as flush-to-zero gives it (see Flush.h): below the smallest
+// normal number, a zero of its sign (the magnitude bits cleared). Four
+// WebAssembly operations, each one SSE instruction where the browser runs.
+inline Pair result (Pair v) noexcept
+{
+    const v128_t tiny = wasm_f64x2_lt (wasm_f64x2_abs ((v128_t) v), wasm_f64x2_splat (Flush::smallestNormal));
+    return (Pair) wasm_v128_andnot ((v128_t) v, wasm_v128_and (tiny, wasm_i64x2_splat (0x7fffffffffffffffLL)));
+}
+
+// FTZ decides on the product rounded to 53 bits with an unbounded exponent,
+// the subnormal result on one rounded to fewer bits: a product just below
+// the smallest normal number (within 2^-1076) rounds up to it here but is
+// flushed there. The product of a scaled by 2^64 has the unbounded rounding
+// where that matters (a cannot overflow then), and decides instead. A sum
+// or difference is exact when it is subnormal, so result() decides alike.
+inline Pair mul (Pair a, Pair b) noexcept
+{
+    const v128_t scaled = wasm_f64x2_mul (wasm_f64x2_mul ((v128_t) a, wasm_f64x2_splat (0x1p64)), (v128_t) b);
+    const v128_t tiny = wasm_f64x2_lt (wasm_f64x2_abs (scaled), wasm_f64x2_splat (0x1p-958));
+    return (Pair) wasm_v128_andnot (wasm_f64x2_mul ((v128_t) a, (v128_t) b),
+                                    wasm_v128_and (tiny, wasm_i64x2_splat (0x7fffffffffffffffLL)));
+}
+inline Pair add (Pair a, Pair b) noexcept
+{
+    return result (_mm_add_pd (a, b));
+}
+inline Pair sub (Pair a, Pair b) noexcept
+{
+    return result (_mm_sub_pd (a, b));
+}
+
+// The flush rule on results that are flushed already: nothing left to do.
+inline Pair flush (Pair v) noexcept
+{
+    return v;
+}
+#else
 inline Pair mul (Pair a, Pair b) noexcept
 {
     return _mm_mul_pd (a, b);
@@ -58,17 +110,6 @@ inline Pair sub (Pair a, Pair b) noexcept
     return _mm_sub_pd (a, b);
 }
 
-inline Pair abs (Pair v) noexcept
-{
-    return _mm_andnot_pd (_mm_set1_pd (-0.0), v);
-}
-
-// Lane-wise select: mask ? a : b.
-inline Pair select (Pair mask, Pair a, Pair b) noexcept
-{
-    return _mm_or_pd (_mm_and_pd (mask, a), _mm_andnot_pd (mask, b));
-}
-
 // The flush rule, lane by lane: 0 < |v| < threshold becomes 0.
 inline Pair flush (Pair v) noexcept
 {
@@ -77,4 +118,5 @@ inline Pair flush (Pair v) noexcept
                                   _mm_cmpgt_pd (magnitude, _mm_setzero_pd()));
     return _mm_andnot_pd (tiny, v);
 }
+#endif
 } // namespace StereoPair

@@ -13,7 +13,9 @@ class ScopedFlushToZero
 {
 public:
 #if defined(__EMSCRIPTEN__)
-    ScopedFlushToZero() noexcept = default;
+    // Nothing to set: the block path's software flush gives the mode's
+    // results (dsp/Flush.h).
+    ScopedFlushToZero() noexcept {}
 #else
     ScopedFlushToZero() noexcept : previous (_mm_getcsr()) { _mm_setcsr (previous | flushBits); }
     ~ScopedFlushToZero() { _mm_setcsr (previous); }

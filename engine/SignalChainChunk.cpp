@@ -33,8 +33,8 @@ bool SignalChain::processChunk (float* left, float* right, bool stereo, int numS
         const double g = inputGainSmoother.current;
         const auto silentAt = [left, right, stereo, g] (int i)
         {
-            const double l = static_cast<double> (left[i]) * g;
-            const double r = stereo ? static_cast<double> (right[i]) * g : g * 0.0;
+            const double l = Flush::fromFloat (left[i]) * g;
+            const double r = stereo ? Flush::fromFloat (right[i]) * g : g * 0.0;
             if (! Flush::isPositiveZero (l) || ! Flush::isPositiveZero (r))
                 return false;
             left[i] = 0.0f;
@@ -57,14 +57,14 @@ bool SignalChain::processChunk (float* left, float* right, bool stereo, int numS
             Smoother::forEachValue (gain, numSamples,
                                     [pairs, left, right] (int i, double g)
                                     {
-                                        pairs[2 * i] = static_cast<double> (left[i]) * g;
-                                        pairs[2 * i + 1] = static_cast<double> (right[i]) * g;
+                                        pairs[2 * i] = Flush::fromFloat (left[i]) * g;
+                                        pairs[2 * i + 1] = Flush::fromFloat (right[i]) * g;
                                     });
         else
             Smoother::forEachValue (gain, numSamples,
                                     [pairs, left] (int i, double g)
                                     {
-                                        pairs[2 * i] = static_cast<double> (left[i]) * g;
+                                        pairs[2 * i] = Flush::fromFloat (left[i]) * g;
                                         pairs[2 * i + 1] = g * 0.0;
                                     });
 
@@ -89,12 +89,12 @@ bool SignalChain::processChunk (float* left, float* right, bool stereo, int numS
             Smoother::forEachValue (gain, numSamples,
                                     [pairs, left, right] (int i, double h)
                                     {
-                                        left[i] = static_cast<float> (pairs[2 * i] * h);
-                                        right[i] = static_cast<float> (h * pairs[2 * i + 1]);
+                                        left[i] = Flush::toFloat (pairs[2 * i] * h);
+                                        right[i] = Flush::toFloat (h * pairs[2 * i + 1]);
                                     });
         else
             Smoother::forEachValue (
-                gain, numSamples, [pairs, left] (int i, double h) { left[i] = static_cast<float> (h * pairs[2 * i]); });
+                gain, numSamples, [pairs, left] (int i, double h) { left[i] = Flush::toFloat (h * pairs[2 * i]); });
 
         outputGainSmoother.current = gain.current;
     }

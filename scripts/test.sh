@@ -20,6 +20,8 @@ source "$root/scripts/sanitizer-env.sh"
 
 "$root/scripts/install-deps.sh" "${halvern_sanitizer_packages[@]}" python3 python3-matplotlib python3-numpy ardour \
     dpkg-dev help2man lintian audacity
+# Emscripten and Node.js: the engine's WebAssembly module and its test.
+"$root/scripts/install-emscripten.sh"
 
 # Warnings in the project's own code are errors in every build here.
 echo "== Release build and tests"
