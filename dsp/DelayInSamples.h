@@ -224,8 +224,12 @@ private:
             const double olderL = bufL[p - 1];
             const double olderR = bufR[p - 1];
 
-            const double outL = olderL * fraction + newerL * (1.0 - fraction);
-            const double outR = fraction * olderR + (1.0 - fraction) * newerR;
+            // (Flush::result: what the desktop's flush-to-zero does to each
+            // operation, where the machine has no such mode.)
+            const double outL = Flush::result (Flush::result (olderL * fraction) +
+                                               Flush::result (newerL * (1.0 - fraction)));
+            const double outR = Flush::result (Flush::result (fraction * olderR) +
+                                               Flush::result ((1.0 - fraction) * newerR));
 
             bufL[writeIndex] = left;
             bufR[writeIndex] = right;

@@ -63,7 +63,9 @@ public:
         if (target == from)
             return from;
 
-        return Flush::tiny ((target - from) * stepFactor + from);
+        // (Flush::result: each operation as the desktop's flush-to-zero
+        // leaves it, where the machine has no such mode.)
+        return Flush::tiny (Flush::result (Flush::result (target - from) * stepFactor) + from);
     }
 
     // True when a step towards `target` leaves the value as it is, bit for

@@ -110,23 +110,7 @@ function compare(c, got) {
 // at most this many samples of the case, each only in the sign of a zero. A
 // case with such an allowance fails when it comes out equal too: the
 // allowance then goes.
-// The delay's per-sample interpolation while its time glides
-// (DelayInSamples::Cursor::step, dsp/DelayInSamples.h) multiplies scalars of
-// subnormal size in a tail; with Flush::result() around its two products and
-// their sum both cases equal the desktop's samples.
-const delayGlide = 'the delay glide\'s scalar interpolation (dsp/DelayInSamples.h), not flushed';
-// A glide to 0 (Smoother::step, dsp/Smoother.h) whose step, (target -
-// from) * factor, falls below the smallest normal number after some three
-// seconds: FTZ flushes it and the desktop's glide stops there (the dry gain
-// at about 1e-305, so that a silent wet path with a negative dry sample gives
-// -0), while here it goes on to 0; with Flush::result() around that product
-// the case equals the desktop's samples.
-const glideStep = 'the glide step\'s scalar product (dsp/Smoother.h), not flushed';
-const known = {
-    PositionMoved: { zeroSigns: 1, cause: delayGlide },
-    SwitchedInTails: { zeroSigns: 67, cause: delayGlide },
-    GlidesToZeroForSeconds: { zeroSigns: 19932, cause: glideStep },
-};
+const known = {};
 
 // The meter levels may differ in their last bits: std::log10 of the meter
 // values rounds differently in musl (WebAssembly) and glibc. A difference
