@@ -3,6 +3,7 @@
 
 #include "engine/ParameterTable.h"
 #include "processor/PluginProcessor.h"
+#include "tools/parameters/ParameterListJson.h"
 
 #include <gtest/gtest.h>
 
@@ -11,42 +12,10 @@
 
 namespace
 {
-const char* textKindName (ParameterTable::TextKind kind)
-{
-    switch (kind)
-    {
-        case ParameterTable::TextKind::onOff:
-            return "onOff";
-        case ParameterTable::TextKind::slope:
-            return "slope";
-        case ParameterTable::TextKind::number:
-            break;
-    }
-    return "number";
-}
-
 // tools/parameters.json as the table gives it.
 juce::String parameterListJson()
 {
-    const auto quoted = [] (const char* text) { return juce::JSON::toString (juce::var (juce::String (text))); };
-    const auto number = [] (float value) { return juce::String (value); };
-
-    juce::String json;
-    json << "{\n  \"comment\": \"Written from engine/ParameterTable.h (the build: halvern-parameter-list; tools/: "
-            "ParameterTable.JsonCopyIsCurrent with HALVERN_WRITE_PARAMETER_LIST=1); do not edit.\",\n"
-         << "  \"stateTreeType\": " << quoted (ParameterTable::stateTreeType) << ",\n  \"parameters\": [\n";
-
-    for (int i = 0; i < ParameterTable::count; ++i)
-    {
-        const auto& p = ParameterTable::parameters[(size_t) i];
-        json << "    { \"id\": " << quoted (p.id) << ", \"name\": " << quoted (p.name)
-             << ", \"label\": " << quoted (p.label) << ", \"start\": " << number (p.start)
-             << ", \"end\": " << number (p.end) << ", \"step\": " << number (p.step)
-             << ", \"default\": " << number (p.defaultValue) << ", \"text\": \"" << textKindName (p.text) << "\" }"
-             << (i + 1 < ParameterTable::count ? ",\n" : "\n");
-    }
-
-    return json << "  ]\n}\n";
+    return juce::String (ParameterListJson::text());
 }
 
 TEST (ParameterTable, JsonCopyIsCurrent)
@@ -75,7 +44,7 @@ TEST (ParameterTable, BuildsOwnCopyIsTheSame)
     const juce::File file (HALVERN_BUILD_PARAMETER_LIST);
     ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName() << " is missing: the build writes it";
     EXPECT_EQ (file.loadFileAsString(), parameterListJson())
-        << file.getFullPathName() << " differs from the table: mend tools/parameters/WriteParameterList.cpp";
+        << file.getFullPathName() << " differs from the table: the build did not rewrite it (halvern-parameter-list)";
 }
 #endif
 
