@@ -407,8 +407,9 @@ TEST_P (ChainExactness, EveryParameterMovedAtRestWakesTheChain)
         }();
         const float moved = usual != parameter.end ? parameter.end : parameter.start;
 
-        for (const auto& [from, to] : { std::pair (usual, moved), std::pair (moved, usual) })
+        for (const auto& move : { std::pair (usual, moved), std::pair (moved, usual) })
         {
+            const float from = move.first, to = move.second;
             chain.emplace();
             reference = Reference::Chain();
             auto start = settings;
