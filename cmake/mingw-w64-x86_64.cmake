@@ -35,9 +35,11 @@ list(APPEND CMAKE_PREFIX_PATH /usr/lib/x86_64-linux-gnu/cmake)
 # Carried into try_compile projects, which see only the toolchain file.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES HALVERN_WINDOWS_DEPS)
 
+# Tests run under Wine through a wrapper that retries a start in which Wine
+# ran nothing (tests/windows/wine-run.sh).
 find_program(HALVERN_WINE NAMES wine wine64)
 if(HALVERN_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR "${HALVERN_WINE}")
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine-run.sh")
 endif()
 
 # No MinGW runtime DLLs beside the programs and the bundle.
