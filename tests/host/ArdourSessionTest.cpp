@@ -251,12 +251,30 @@ protected:
         // exports on a busy machine and dies by SIGABRT or SIGSEGV, in its
         // export channels (memcheck finds no error in it or the plug-ins
         // when it runs the same session): such a run is tried again, twice at
-        // most, from the same start. A session that hangs is killed (exit code 124)
-        // and fails the test.
+        // most, from the same start: the session folder and Ardour's
+        // configuration as they were before the phase (a crashed run leaves
+        // its pending and recovery files there, and its retries crashed more
+        // often). A session that hangs is killed (exit code 124) and fails
+        // the test.
+        const auto config = root.getChildFile ("config");
+        const auto configBefore = root.getChildFile ("config-before-" + phase);
+        const auto sessionBefore = root.getChildFile ("session-before-" + phase);
+        configBefore.deleteRecursively();
+        sessionBefore.deleteRecursively();
+        const bool kept = config.copyDirectoryTo (configBefore)
+                          && (! sessionFolder().isDirectory() || sessionFolder().copyDirectoryTo (sessionBefore));
         for (int attempt = 1;; ++attempt)
         {
             exports (phase).deleteRecursively();
             exports (phase).createDirectory();
+            if (attempt > 1 && kept)
+            {
+                config.deleteRecursively();
+                configBefore.copyDirectoryTo (config);
+                sessionFolder().deleteRecursively();
+                if (sessionBefore.isDirectory())
+                    sessionBefore.copyDirectoryTo (sessionFolder());
+            }
             if (phase == "create")
                 sessionFolder().deleteRecursively();
 
@@ -272,7 +290,7 @@ protected:
             if (! crashed || attempt == 3)
                 return result;
             std::cout << "luasession died in phase " << phase << " (exit status " << result.exitCode
-                      << "); running the phase again\n";
+                      << "); running the phase again from the session and configuration before it\n";
         }
     }
 
