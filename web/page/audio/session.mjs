@@ -115,15 +115,24 @@ export class HalvernSession extends EventTarget {
         const row = this.rowOf(id);
         const wanted = Number(plain);
         if (Number.isNaN(wanted)) return this.values.get(id);
-        const value = this.legal.setParameter(row.index, wanted);
+        const value = this.legalValue(id, wanted);
         this.values.set(id, value);
         this.player?.setParameter(id, value);
         this.dispatchEvent(new CustomEvent('change', { detail: { id, value } }));
         return value;
     }
 
+    // The legal value nearest to plain (in the range, on the step grid), as
+    // the engine and the plug-in's parameters make it.
+    legalValue(id, plain) {
+        return this.legal.setParameter(this.rowOf(id).index, Number(plain));
+    }
+
+    // The plug-in's text of a value: like the plug-in, of the legal value
+    // nearest to it.
     valueText(id, plain = this.get(id)) {
-        return valueText(this.rowOf(id), plain);
+        const row = this.rowOf(id);
+        return valueText(row, Number.isNaN(Number(plain)) ? plain : this.legalValue(id, plain));
     }
 
     textToValue(id, text) {
