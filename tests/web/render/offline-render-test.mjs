@@ -125,16 +125,28 @@ main(async ({ open, mount }) => {
                 for (const input of rowInputs) {
                     const expected = input.replace(/\.[^.]+$/, '.wav');
                     assert(written.has(expected), `halvern-render wrote no ${expected} in ${outDir}`);
-                    cases.push({ label, bits, input, preset, expected: `expected/${outDir.split('/').pop()}/${expected}`,
+                    cases.push({ index: cases.length, label, bits, input, preset, expected: `expected/${outDir.split('/').pop()}/${expected}`,
                         settings: settings.map(([id, , plain]) => [id, plain]) });
                 }
             }
         }
 
         const page = await open('/tests/render/render-test.html');
-        const failures = await page.run(async (cases) => {
+        const { failures, inWorker } = await page.run(async (cases) => {
             const session = await window.sessionReady;
             const failed = [];
+            const hex = (b, at) => Array.from(b.subarray(at, at + 12), (x) => x.toString(16).padStart(2, '0')).join(' ');
+            const compare = (c, bytes, expected, where) => {
+                let at = -1;
+                const n = Math.min(bytes.length, expected.length);
+                for (let i = 0; i < n && at < 0; ++i) if (bytes[i] !== expected[i]) at = i;
+                if (at < 0 && bytes.length !== expected.length) at = n;
+                if (at < 0) return;
+                const frame = Math.floor((at - 104) / ((c.bits === '24' ? 3 : 4) * session.file.channels));
+                failed.push(`${c.input}, ${c.label}, --bits ${c.bits}${where}: ${bytes.length} bytes, halvern-render ` +
+                    `${expected.length}; first difference at byte ${at}${at >= 104 ? ` (frame ${frame})` : ' (header)'}` +
+                    `: page ${hex(bytes, at)}, halvern-render ${hex(expected, at)}`);
+            };
             for (const c of cases) {
                 const input = await (await fetch(`/data/${c.input}`)).arrayBuffer();
                 const expected = new Uint8Array(await (await fetch(`/data/${c.expected}`)).arrayBuffer());
@@ -142,24 +154,17 @@ main(async ({ open, mount }) => {
                 for (const p of session.parameters) session.set(p.id, p.defaultValue);
                 if (c.preset) session.applyPreset(c.preset);
                 for (const [id, plain] of c.settings) session.set(id, plain);
-                const { bytes } = await session.render({ bits: c.bits === '24' ? 24 : '32f' });
-                let at = -1;
-                const n = Math.min(bytes.length, expected.length);
-                for (let i = 0; i < n && at < 0; ++i) if (bytes[i] !== expected[i]) at = i;
-                if (at < 0 && bytes.length !== expected.length) at = n;
-                if (at >= 0) {
-                    const hex = (b) => Array.from(b.subarray(at, at + 12), (x) => x.toString(16).padStart(2, '0')).join(' ');
-                    failed.push(`${c.input}, ${c.label}, --bits ${c.bits}: ${bytes.length} bytes, halvern-render ` +
-                        `${expected.length}; first difference at byte ${at}` +
-                        (at >= 104 ? ` (frame ${Math.floor((at - 104) / ((c.bits === '24' ? 3 : 4) * session.file.channels))})` : ' (header)') +
-                        `: page ${hex(bytes)}, halvern-render ${hex(expected)}`);
-                }
+                // In the session's worker; every fourth case also on the page's own thread.
+                const bits = c.bits === '24' ? 24 : '32f';
+                compare(c, (await session.render({ bits })).bytes, expected, '');
+                if (c.index % 4 === 0) compare(c, (await session.render({ bits, worker: false })).bytes, expected, ' (on the page\'s thread)');
             }
-            return failed;
+            return { failures: failed, inWorker: Boolean(session.worker) && !session.workerUnavailable };
         }, cases);
         await page.close();
         console.log(`${cases.length - failures.length} of ${cases.length} renders equal halvern-render's bytes`);
         assert(failures.length === 0, () => `${failures.length} renders differ from halvern-render:\n  ${failures.join('\n  ')}`);
+        assert(inWorker, 'the session rendered on the page\'s thread: its render worker did not run');
     } finally {
         rmSync(dir, { recursive: true, force: true });
     }

@@ -205,18 +205,62 @@ export class HalvernSession extends EventTarget {
 
     // The open file through the engine, as halvern-render IN OUT --bits B
     // renders it with these values: { bytes, fileName, latency, clipped,
-    // nonFinite }.
-    async render({ bits = 24 } = {}) {
+    // nonFinite }. Runs in a worker where the browser has module workers
+    // (worker: false renders on this thread), with the values and the file
+    // as they are when it is called.
+    async render({ bits = 24, worker = true } = {}) {
         wavBitsOf(bits);
         if (!this.audio) throw new Error('no file is open: open one before rendering');
-        const values = this.parameters.map((p) => this.values.get(p.id));
-        const rendered = renderOffline(this.engineLibrary, {
+        const job = {
             channels: this.audio.channels,
             sampleRate: this.audio.sampleRate,
-            values,
+            values: this.parameters.map((p) => this.values.get(p.id)),
+            bits,
+        };
+        const fileName = outputName(this.file.name);
+        const inWorker = worker ? await this.renderInWorker(job) : null;
+        if (inWorker) return { ...inWorker, fileName };
+        const rendered = renderOffline(this.engineLibrary, job);
+        const { bytes, clipped } = writeWav(rendered.channels, job.sampleRate, bits);
+        return { bytes, fileName, latency: rendered.latency, clipped, nonFinite: rendered.nonFinite };
+    }
+
+    // The render in the worker; null where no module worker can run (then
+    // the caller renders on this thread). A failure of the render itself
+    // throws.
+    async renderInWorker(job) {
+        if (typeof Worker !== 'function' || this.workerUnavailable) return null;
+        if (!this.worker) {
+            try {
+                this.worker = new Worker(new URL('./render-worker.mjs', import.meta.url), { type: 'module' });
+            } catch {
+                this.workerUnavailable = true;
+                return null;
+            }
+            this.workerJobs = new Map();
+            this.worker.onmessage = ({ data }) => {
+                const pending = this.workerJobs.get(data.id);
+                this.workerJobs.delete(data.id);
+                if (data.error) pending?.reject(new Error(`the render failed: ${data.error}`));
+                else pending?.resolve({ bytes: data.bytes, latency: data.latency, clipped: data.clipped, nonFinite: data.nonFinite });
+            };
+            // A worker that cannot start (no module workers): every job
+            // waiting on it renders on this thread instead.
+            this.worker.onerror = (event) => {
+                event.preventDefault?.();
+                this.workerUnavailable = true;
+                this.worker.terminate();
+                this.worker = null;
+                for (const pending of this.workerJobs.values()) pending.resolve(null);
+                this.workerJobs.clear();
+            };
+            this.nextJob = 0;
+        }
+        const id = ++this.nextJob;
+        return new Promise((resolve, reject) => {
+            this.workerJobs.set(id, { resolve, reject });
+            this.worker.postMessage({ id, wasmModule: this.wasmModule, ...job });
         });
-        const { bytes, clipped } = writeWav(rendered.channels, this.audio.sampleRate, bits);
-        return { bytes, fileName: outputName(this.file.name), latency: rendered.latency, clipped, nonFinite: rendered.nonFinite };
     }
 
     snapshot() {
