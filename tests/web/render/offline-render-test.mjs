@@ -62,6 +62,9 @@ function makeInputs(dir) {
     converted('a16-44k-stereo.aiff', 44100, 2, 16, false, ['-b', '16']);
     converted('a24-96k-mono.aif', 96000, 1, 24, false, ['-b', '24']);
     converted('af32-48k-stereo.aiff', 48000, 2, 32, true, ['-e', 'floating-point', '-b', '32']);
+    converted('a8-44k-mono.aiff', 44100, 1, 8, false, ['-b', '8']);
+    converted('a32-48k-stereo.aiff', 48000, 2, 32, false, ['-b', '32']);
+    converted('fl8-48k-mono.flac', 48000, 1, 8, false, ['-b', '8']);
     converted('fl16-44k-stereo.flac', 44100, 2, 16, false, ['-b', '16']);
     converted('fl16-48k-mono.flac', 48000, 1, 16, false, ['-b', '16']);
     converted('fl24-96k-stereo.flac', 96000, 2, 24, false, ['-b', '24']);
