@@ -167,7 +167,7 @@ main(async ({ open, mount }) => {
         await page.close();
         console.log(`${cases.length - failures.length} of ${cases.length} renders equal halvern-render's bytes`);
         assert(failures.length === 0, () => `${failures.length} renders differ from halvern-render:\n  ${failures.join('\n  ')}`);
-        assert(inWorker, 'the session rendered on the page\'s thread: its render worker did not run');
+        assert(inWorker, 'the session worked on the page\'s thread: its audio worker did not run');
     } finally {
         rmSync(dir, { recursive: true, force: true });
     }

@@ -153,7 +153,8 @@ export class HalvernSession extends EventTarget {
     // that cannot be read) and changes nothing.
     async openFile(fileOrBytes, name = fileOrBytes?.name ?? 'audio file') {
         const bytes = await bytesOf(fileOrBytes);
-        const decoded = decodeAudio(bytes, String(name));
+        const inWorker = await this.inWorker({ job: 'decode', bytes, name: String(name) });
+        const decoded = inWorker ? inWorker.decoded : decodeAudio(bytes, String(name));
         const file = {
             name: String(name),
             sampleRate: decoded.sampleRate,
@@ -205,7 +206,7 @@ export class HalvernSession extends EventTarget {
 
     // The open file through the engine, as halvern-render IN OUT --bits B
     // renders it with these values: { bytes, fileName, latency, clipped,
-    // nonFinite }. Runs in a worker where the browser has module workers
+    // nonFinite }. Runs in the worker where the browser has module workers
     // (worker: false renders on this thread), with the values and the file
     // as they are when it is called.
     async render({ bits = 24, worker = true } = {}) {
@@ -218,34 +219,36 @@ export class HalvernSession extends EventTarget {
             bits,
         };
         const fileName = outputName(this.file.name);
-        const inWorker = worker ? await this.renderInWorker(job) : null;
-        if (inWorker) return { ...inWorker, fileName };
+        const inWorker = worker ? await this.inWorker({ job: 'render', wasmModule: this.wasmModule, ...job }) : null;
+        if (inWorker) return { ...inWorker.result, fileName };
         const rendered = renderOffline(this.engineLibrary, job);
         const { bytes, clipped } = writeWav(rendered.channels, job.sampleRate, bits);
         return { bytes, fileName, latency: rendered.latency, clipped, nonFinite: rendered.nonFinite };
     }
 
-    // The render in the worker; null where no module worker can run (then
-    // the caller renders on this thread). A failure of the render itself
-    // throws.
-    async renderInWorker(job) {
+    // A job for audio-worker.mjs: its reply, or null where no module worker
+    // can run (the caller then does the job on this thread). A failed job
+    // throws (an AudioFileError for a file that cannot be read).
+    async inWorker(message, transfer = []) {
         if (typeof Worker !== 'function' || this.workerUnavailable) return null;
         if (!this.worker) {
             try {
-                this.worker = new Worker(new URL('./render-worker.mjs', import.meta.url), { type: 'module' });
+                this.worker = new Worker(new URL('./audio-worker.mjs', import.meta.url), { type: 'module' });
             } catch {
                 this.workerUnavailable = true;
                 return null;
             }
             this.workerJobs = new Map();
+            this.nextJob = 0;
             this.worker.onmessage = ({ data }) => {
                 const pending = this.workerJobs.get(data.id);
                 this.workerJobs.delete(data.id);
-                if (data.error) pending?.reject(new Error(`the render failed: ${data.error}`));
-                else pending?.resolve({ bytes: data.bytes, latency: data.latency, clipped: data.clipped, nonFinite: data.nonFinite });
+                if (!pending) return;
+                if (data.error === undefined) pending.resolve(data);
+                else pending.reject(data.fileError ? new AudioFileError(data.error) : new Error(`the ${pending.job} failed: ${data.error}`));
             };
             // A worker that cannot start (no module workers): every job
-            // waiting on it renders on this thread instead.
+            // waiting on it is done on this thread instead.
             this.worker.onerror = (event) => {
                 event.preventDefault?.();
                 this.workerUnavailable = true;
@@ -254,12 +257,11 @@ export class HalvernSession extends EventTarget {
                 for (const pending of this.workerJobs.values()) pending.resolve(null);
                 this.workerJobs.clear();
             };
-            this.nextJob = 0;
         }
         const id = ++this.nextJob;
         return new Promise((resolve, reject) => {
-            this.workerJobs.set(id, { resolve, reject });
-            this.worker.postMessage({ id, wasmModule: this.wasmModule, ...job });
+            this.workerJobs.set(id, { resolve, reject, job: message.job });
+            this.worker.postMessage({ id, ...message }, transfer);
         });
     }
 
