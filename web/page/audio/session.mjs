@@ -164,17 +164,12 @@ export class HalvernSession extends EventTarget {
             bitsPerSample: decoded.bitsPerSample,
             isFloat: decoded.isFloat,
         };
-        if (this.player && this.player.sampleRate !== undefined && this.player.sampleRate !== file.sampleRate) {
-            // The player's context runs at its file's rate: a new one for a new rate.
-            const old = this.player;
-            this.player = null;
-            this.playerPromise = null;
-            await old.close();
-        }
         this.audio = decoded;
         this.file = file;
-        this.player?.load(decoded.channels, decoded.sampleRate);
         this.dispatchEvent(new CustomEvent('file', { detail: file }));
+        // The player takes the new file (at a new rate, in a new context of
+        // its own); should it fail, the file stays open here for the render.
+        await this.player?.load(decoded.channels, decoded.sampleRate);
         return file;
     }
 
@@ -192,7 +187,9 @@ export class HalvernSession extends EventTarget {
                     sampleRate: this.file?.sampleRate ?? 48000,
                     parameters: Object.fromEntries(this.values),
                 });
-                if (this.audio) player.load(this.audio.channels, this.audio.sampleRate);
+                // Values set while the player was being made reach it now.
+                for (const [id, value] of this.values) player.setParameter(id, value);
+                if (this.audio) await player.load(this.audio.channels, this.audio.sampleRate);
                 this.player = player;
                 this.dispatchEvent(new CustomEvent('player', { detail: player }));
                 return player;
