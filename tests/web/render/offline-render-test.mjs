@@ -162,7 +162,7 @@ main(async ({ open, mount }) => {
                 compare(c, (await session.render({ bits })).bytes, expected, '');
                 if (c.index % 4 === 0) compare(c, (await session.render({ bits, worker: false })).bytes, expected, ' (on the page\'s thread)');
             }
-            return { failures: failed, inWorker: Boolean(session.worker) && !session.workerUnavailable };
+            return { failures: failed, inWorker: session.worker.running };
         }, cases);
         await page.close();
         console.log(`${cases.length - failures.length} of ${cases.length} renders equal halvern-render's bytes`);

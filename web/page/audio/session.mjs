@@ -17,6 +17,7 @@ import { decodeAudio, AudioFileError } from './decode-audio.mjs';
 import { renderOffline } from './offline-render.mjs';
 import { writeWav, wavBitsOf } from './wav-writer.mjs';
 import { valueText, textToValue } from './value-texts.mjs';
+import { AudioWorkerClient } from './audio-worker-client.mjs';
 
 export { AudioFileError };
 
@@ -96,6 +97,7 @@ export class HalvernSession extends EventTarget {
         this.audio = null;
         this.player = null;
         this.playerPromise = null;
+        this.worker = new AudioWorkerClient(new URL('./audio-worker.mjs', import.meta.url));
     }
 
     rowOf(id) {
@@ -153,7 +155,7 @@ export class HalvernSession extends EventTarget {
     // that cannot be read) and changes nothing.
     async openFile(fileOrBytes, name = fileOrBytes?.name ?? 'audio file') {
         const bytes = await bytesOf(fileOrBytes);
-        const inWorker = await this.inWorker({ job: 'decode', bytes, name: String(name) });
+        const inWorker = await this.worker.run({ job: 'decode', bytes, name: String(name) });
         const decoded = inWorker ? inWorker.decoded : decodeAudio(bytes, String(name));
         const file = {
             name: String(name),
@@ -216,50 +218,11 @@ export class HalvernSession extends EventTarget {
             bits,
         };
         const fileName = outputName(this.file.name);
-        const inWorker = worker ? await this.inWorker({ job: 'render', wasmModule: this.wasmModule, ...job }) : null;
+        const inWorker = worker ? await this.worker.run({ job: 'render', wasmModule: this.wasmModule, ...job }) : null;
         if (inWorker) return { ...inWorker.result, fileName };
         const rendered = renderOffline(this.engineLibrary, job);
         const { bytes, clipped } = writeWav(rendered.channels, job.sampleRate, bits);
         return { bytes, fileName, latency: rendered.latency, clipped, nonFinite: rendered.nonFinite };
-    }
-
-    // A job for audio-worker.mjs: its reply, or null where no module worker
-    // can run (the caller then does the job on this thread). A failed job
-    // throws (an AudioFileError for a file that cannot be read).
-    async inWorker(message, transfer = []) {
-        if (typeof Worker !== 'function' || this.workerUnavailable) return null;
-        if (!this.worker) {
-            try {
-                this.worker = new Worker(new URL('./audio-worker.mjs', import.meta.url), { type: 'module' });
-            } catch {
-                this.workerUnavailable = true;
-                return null;
-            }
-            this.workerJobs = new Map();
-            this.nextJob = 0;
-            this.worker.onmessage = ({ data }) => {
-                const pending = this.workerJobs.get(data.id);
-                this.workerJobs.delete(data.id);
-                if (!pending) return;
-                if (data.error === undefined) pending.resolve(data);
-                else pending.reject(data.fileError ? new AudioFileError(data.error) : new Error(`the ${pending.job} failed: ${data.error}`));
-            };
-            // A worker that cannot start (no module workers): every job
-            // waiting on it is done on this thread instead.
-            this.worker.onerror = (event) => {
-                event.preventDefault?.();
-                this.workerUnavailable = true;
-                this.worker.terminate();
-                this.worker = null;
-                for (const pending of this.workerJobs.values()) pending.resolve(null);
-                this.workerJobs.clear();
-            };
-        }
-        const id = ++this.nextJob;
-        return new Promise((resolve, reject) => {
-            this.workerJobs.set(id, { resolve, reject, job: message.job });
-            this.worker.postMessage({ id, ...message }, transfer);
-        });
     }
 
     snapshot() {
