@@ -25,7 +25,7 @@ function makeInputs(dir) {
     const seconds = 0.35;
     const made = [];
     const wav = (name, rate, channels, bits, isFloat = false, shape = {}) => {
-        const frames = Math.round(rate * seconds) + 1;
+        const frames = Math.round(rate * (shape.seconds ?? seconds)) + 1;
         writeTestWav(join(dir, name), bassSignal(frames, rate, channels, shape), rate, { bits, isFloat });
         made.push(name);
         return name;
@@ -48,9 +48,10 @@ function makeInputs(dir) {
     wav('w8-44k-mono.wav', 44100, 1, 8);
     wav('w32-48k-stereo.wav', 48000, 2, 32);
     // A burst, then silence in which the filters decay through subnormal
-    // numbers; and a file with a NaN.
-    wav('tails-48k-stereo.wav', 48000, 2, 32, true, { silentAfter: 2000 });
-    wav('tails-44k-mono.wav', 44100, 1, 24, false, { silentAfter: 1500 });
+    // numbers (with the busy settings the output falls below 2^-126 and is
+    // flushed to zero about 0.37 s in); and a file with a NaN.
+    wav('tails-48k-stereo.wav', 48000, 2, 32, true, { silentAfter: 2000, seconds: 0.5 });
+    wav('tails-44k-mono.wav', 44100, 1, 24, false, { silentAfter: 1500, seconds: 0.5 });
     wav('nan-48k-stereo.wav', 48000, 2, 32, true, { nanAt: 3001 });
     // Sizes left open by a streaming recorder; RF64.
     const plain = writeTestWav(join(tmp, 'plain.wav'), bassSignal(Math.round(44100 * seconds), 44100, 2), 44100, { bits: 16 });
