@@ -60,6 +60,7 @@ function makeInputs(dir) {
     made.push('streamed-44k-stereo.wav', 'rf64-44k-stereo.wav');
     // sox writes 24-bit WAV as WAVE_FORMAT_EXTENSIBLE.
     converted('ext24-44k-stereo.wav', 44100, 2, 24, false, ['-b', '24']);
+    converted('extf32-48k-mono.wav', 48000, 1, 32, true, ['-e', 'floating-point', '-b', '32']);
     converted('a16-44k-stereo.aiff', 44100, 2, 16, false, ['-b', '16']);
     converted('a24-96k-mono.aif', 96000, 1, 24, false, ['-b', '24']);
     converted('af32-48k-stereo.aiff', 48000, 2, 32, true, ['-e', 'floating-point', '-b', '32']);
