@@ -1,0 +1,240 @@
+// The live path's AudioWorkletProcessor "halvern-live": plays the file from
+// its own memory, runs the engine's WebAssembly module on every render
+// quantum, switches A/B and the speaker model with short crossfades, and
+// reports position, latency and meter levels to its LivePlayer.
+//
+// Outputs (two channels each): 0 what is heard; 1 the engine's input
+// delayed by the latency (the "before" spectrum, in time with 2); 2 the
+// output after the A/B switch and before the speaker model ("after").
+//
+// processorOptions: { wasmModule (a compiled WebAssembly.Module), parameters
+// ({id: plain}), and optionally source (Float32Array[]), playing, loop,
+// bypassed, speaker, position (frame) to start in that state }.
+//
+// Port messages in: {type: 'param', id, value} | 'load' {channels} | 'play' |
+// 'stop' | 'seek' {frame} | 'loop' {on} | 'bypass' {on} | 'speaker' {model}
+// | 'close'. Out: 'state' {frame, position, playing, latency, meterLeft,
+// meterRight} about every 10 ms, 'ended' when the end stops playback,
+// 'error' {message} when the engine cannot start.
+//
+// Nothing is allocated per quantum but the reports. Parameter values go to
+// the engine's queue when their message arrives, between quanta; the engine
+// applies them at its next block and glides as the plug-in does.
+
+import { BypassDelay } from './live-bypass-delay.mjs';
+import { LinearRamp } from './live-ramp.mjs';
+import { SpeakerFilter, speakerCorners, speakerModelNames } from './speaker-model.mjs';
+import { Transport } from './live-transport.mjs';
+
+const quantum = 128;
+const crossfadeSeconds = 0.02; // A/B, speaker model, latency change
+const transportFadeSeconds = 0.005; // start, stop and seek away from the file's start
+const reportSeconds = 0.01;
+
+class HalvernLiveProcessor extends AudioWorkletProcessor {
+    constructor(options) {
+        super();
+        const o = options.processorOptions || {};
+        this.closed = false;
+        try {
+            this.startEngine(o.wasmModule, o.parameters || {});
+        } catch (error) {
+            this.closed = true;
+            this.port.postMessage({ type: 'error', message: `Halvern's engine cannot start: ${error.message}` });
+            return;
+        }
+
+        const fade = (seconds) => Math.round(seconds * sampleRate);
+        this.transport = new Transport(fade(transportFadeSeconds));
+        this.bypass = new BypassDelay(2, Math.ceil(0.05 * sampleRate), quantum, fade(crossfadeSeconds));
+        this.ab = new LinearRamp(fade(crossfadeSeconds), 0); // 0 processed, 1 bypassed
+        this.speakerFilters = [null, ...['phone', 'laptop'].map((m) => new SpeakerFilter(sampleRate, speakerCorners[m]))];
+        this.speaker = 0; // index in speakerModelNames
+        this.speakerPrevious = 0;
+        this.speakerFade = new LinearRamp(fade(crossfadeSeconds), 1); // from previous (0) to current (1)
+
+        const f64 = () => [new Float64Array(quantum), new Float64Array(quantum)];
+        this.dry = [new Float32Array(quantum), new Float32Array(quantum)];
+        this.mix = f64();
+        this.filtered = [null, f64(), f64()];
+        this.stereo = true;
+        this.meter = new Float64Array(2);
+        this.latency = 0;
+        this.reportEvery = Math.max(1, Math.round((reportSeconds * sampleRate) / quantum));
+        this.quanta = 0;
+
+        if (o.source) this.load(o.source);
+        if (o.loop) this.transport.loop = true;
+        if (o.position) this.transport.seek(o.position);
+        if (o.bypassed) this.ab.jumpTo(1);
+        if (o.speaker) this.setSpeaker(o.speaker, true);
+        if (o.playing) this.transport.play();
+        this.port.onmessage = (event) => this.receive(event.data);
+    }
+
+    startEngine(module, parameters) {
+        const imports = {
+            wasi_snapshot_preview1: {
+                proc_exit(code) {
+                    throw new Error(`halvern-engine.wasm exited with status ${code}`);
+                },
+            },
+        };
+        const x = new WebAssembly.Instance(module, imports).exports;
+        x._initialize();
+        const h = x.halvern_create();
+        if (h === 0) throw new Error('out of memory');
+        const memory = x.memory;
+        this.indexOf = new Map();
+        for (let i = 0; i < x.halvern_parameter_count(); ++i) {
+            const p = x.halvern_parameter_id(i);
+            const bytes = new Uint8Array(memory.buffer, p);
+            let end = 0;
+            while (bytes[end] !== 0) ++end;
+            this.indexOf.set(String.fromCharCode(...bytes.subarray(0, end)), i);
+        }
+        this.x = x;
+        this.h = h;
+        for (const [id, value] of Object.entries(parameters)) this.setParameter(id, value);
+        if (x.halvern_prepare(h, sampleRate, quantum) !== 0) throw new Error(`cannot prepare for ${sampleRate} Hz`);
+        // The memory never grows (the module is built without growth), so
+        // the views stay valid.
+        this.engine = [new Float32Array(memory.buffer, x.halvern_left(h), quantum),
+            new Float32Array(memory.buffer, x.halvern_right(h), quantum)];
+    }
+
+    setParameter(id, value) {
+        const index = this.indexOf.get(id);
+        if (index !== undefined) this.x.halvern_set_parameter(this.h, index, value);
+    }
+
+    load(channels) {
+        this.transport.setSource(channels);
+        this.stereo = channels.length !== 1;
+    }
+
+    setSpeaker(model, immediately = false) {
+        const index = speakerModelNames.indexOf(model);
+        if (index < 0 || index === this.speaker) return;
+        this.speakerPrevious = this.speakerFade.value >= 0.5 ? this.speaker : this.speakerPrevious;
+        this.speaker = index;
+        this.speakerFade.jumpTo(immediately ? 1 : 0);
+        this.speakerFade.setTarget(1);
+    }
+
+    receive(m) {
+        switch (m.type) {
+            case 'param': this.setParameter(m.id, m.value); break;
+            case 'load': this.load(m.channels); break;
+            case 'play': this.transport.play(); break;
+            case 'stop': this.transport.stop(); break;
+            case 'seek': this.transport.seek(m.frame); break;
+            case 'loop': this.transport.loop = !!m.on; break;
+            case 'bypass': this.ab.setTarget(m.on ? 1 : 0); break;
+            case 'speaker': this.setSpeaker(m.model); break;
+            case 'close': this.close(); break;
+            default: break;
+        }
+    }
+
+    close() {
+        if (this.closed) return;
+        this.closed = true;
+        this.x.halvern_destroy(this.h);
+    }
+
+    process(inputs, outputs) {
+        if (this.closed) return false;
+        const n = Math.min(quantum, outputs[0][0].length);
+        const channels = this.stereo ? 2 : 1;
+        const x = this.x, h = this.h, engine = this.engine;
+
+        this.transport.read(engine, n);
+        for (let c = 0; c < channels; ++c) this.bypass.push(c, engine[c], n);
+        x.halvern_process(h, n, this.stereo ? 1 : 0);
+        this.latency = x.halvern_latency(h);
+        this.bypass.readAndAdvance(this.latency, this.dry, channels, n);
+
+        this.switchAB(engine, channels, n);
+        this.playSpeaker(outputs[0], channels, n);
+        copyOut(outputs[1], this.dry, channels, n);
+        copyOut(outputs[2], this.mix, channels, n);
+
+        this.meter[0] = x.halvern_meter_level(h, 0);
+        this.meter[1] = x.halvern_meter_level(h, 1);
+        this.report();
+        return true;
+    }
+
+    // mix = processed or bypassed, crossfaded with gains that sum to 1 (the
+    // two are in time, so the sum keeps the level).
+    switchAB(wet, channels, n) {
+        const ab = this.ab;
+        if (!ab.moving) {
+            const from = ab.value === 0 ? wet : this.dry;
+            for (let c = 0; c < channels; ++c) {
+                const src = from[c], out = this.mix[c];
+                for (let i = 0; i < n; ++i) out[i] = src[i];
+            }
+            return;
+        }
+        const start = ab.value, target = ab.target;
+        for (let c = 0; c < channels; ++c) {
+            const w = wet[c], d = this.dry[c], out = this.mix[c];
+            ab.jumpTo(start);
+            ab.setTarget(target);
+            for (let i = 0; i < n; ++i) {
+                const g = ab.next();
+                out[i] = (1 - g) * w[i] + g * d[i];
+            }
+        }
+    }
+
+    playSpeaker(out, channels, n) {
+        for (let m = 1; m < this.speakerFilters.length; ++m)
+            for (let c = 0; c < channels; ++c) this.speakerFilters[m].process(c, this.mix[c], this.filtered[m][c], n);
+        const fade = this.speakerFade;
+        if (!fade.moving) {
+            copyOut(out, this.speakerOutput(this.speaker), channels, n);
+            return;
+        }
+        const start = fade.value, to = this.speakerOutput(this.speaker), from = this.speakerOutput(this.speakerPrevious);
+        for (let c = 0; c < channels; ++c) {
+            fade.jumpTo(start);
+            fade.setTarget(1);
+            const o = out[c] || out[0], t = to[c], f = from[c];
+            for (let i = 0; i < n; ++i) {
+                const g = fade.next();
+                o[i] = g * t[i] + (1 - g) * f[i];
+            }
+        }
+        if (channels === 1 && out.length > 1) for (let i = 0; i < n; ++i) out[1][i] = out[0][i];
+    }
+
+    speakerOutput(index) {
+        return index === 0 ? this.mix : this.filtered[index];
+    }
+
+    report() {
+        const t = this.transport;
+        if (t.ended) {
+            t.ended = false;
+            this.port.postMessage({ type: 'ended', frame: currentFrame });
+        }
+        if (++this.quanta < this.reportEvery) return;
+        this.quanta = 0;
+        this.port.postMessage({ type: 'state', frame: currentFrame, position: t.frame, playing: t.playing && !t.stopping,
+            latency: this.latency, meterLeft: this.meter[0], meterRight: this.meter[1] });
+    }
+}
+
+// Copies the first `channels` source channels to an output; a mono source
+// plays on both sides.
+function copyOut(out, from, channels, n) {
+    for (let c = 0; c < out.length; ++c) {
+        const src = from[Math.min(c, channels - 1)], dst = out[c];
+        for (let i = 0; i < n; ++i) dst[i] = src[i];
+    }
+}
+
+registerProcessor('halvern-live', HalvernLiveProcessor);
