@@ -22,6 +22,8 @@ source "$root/scripts/sanitizer-env.sh"
     dpkg-dev help2man lintian audacity
 # Emscripten and Node.js: the engine's WebAssembly module and its test.
 "$root/scripts/install-emscripten.sh"
+# Chromium, npm and sox: the browser edition's tests (tests/web/).
+"$root/scripts/install-web-test-deps.sh"
 
 # Warnings in the project's own code are errors in every build here.
 echo "== Release build and tests"

@@ -7,6 +7,7 @@
 //   e.setParameter(index, value); e.prepare(48000, 128);
 //   e.left.set(samples); e.process(128, true); ... e.left
 
+// bytes: the module's bytes, or a compiled WebAssembly.Module.
 export async function loadEngine(bytes) {
     const imports = {
         wasi_snapshot_preview1: {
@@ -15,7 +16,8 @@ export async function loadEngine(bytes) {
             },
         },
     };
-    const { instance } = await WebAssembly.instantiate(bytes, imports);
+    const made = await WebAssembly.instantiate(bytes, imports);
+    const instance = made instanceof WebAssembly.Instance ? made : made.instance;
     const x = instance.exports;
     x._initialize();
     const memory = x.memory;
