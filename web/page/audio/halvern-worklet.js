@@ -14,7 +14,8 @@
 // Port messages in: {type: 'param', id, value} | 'load' {channels} | 'play' |
 // 'stop' | 'seek' {frame} | 'loop' {on} | 'bypass' {on} | 'speaker' {model}
 // | 'close'. Out: 'state' {frame, position, playing, latency, meterLeft,
-// meterRight} about every 10 ms, 'ended' when the end stops playback,
+// meterRight} about every 10 ms, 'started' {frame, position} at the quantum
+// (context frame) where playback starts, 'ended' when the end stops playback,
 // 'error' {message} when the engine cannot start.
 //
 // Nothing is allocated per quantum but the reports. Parameter values go to
@@ -62,6 +63,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         this.latency = 0;
         this.reportEvery = Math.max(1, Math.round((reportSeconds * sampleRate) / quantum));
         this.quanta = 0;
+        this.wasPlaying = false;
 
         if (o.source) this.load(o.source);
         if (o.loop) this.transport.loop = true;
@@ -149,7 +151,10 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         const channels = this.stereo ? 2 : 1;
         const x = this.x, h = this.h, engine = this.engine;
 
-        this.transport.read(engine, n);
+        const t = this.transport;
+        if (t.playing && !this.wasPlaying) this.port.postMessage({ type: 'started', frame: currentFrame, position: t.frame });
+        t.read(engine, n);
+        this.wasPlaying = t.playing;
         for (let c = 0; c < channels; ++c) this.bypass.push(c, engine[c], n);
         x.halvern_process(h, n, this.stereo ? 1 : 0);
         this.latency = x.halvern_latency(h);

@@ -2,7 +2,8 @@
 // AudioWorklet "halvern-live" (halvern-worklet.js) that plays the file
 // through the engine. Play / stop / seek / loop with 'position' events (and
 // 'ended' when the end stops playback), A/B in time with the latency, the
-// speaker models, the meter and the before/after spectrum.
+// speaker models, the meter and the before/after spectrum. 'started'
+// {detail: {frame, position}} gives the context frame where playback began.
 //
 // Switches are crossfades inside the worklet (20 ms, gains summing to 1,
 // both sides running), so none of them clicks: A/B between the processed
@@ -80,6 +81,8 @@ export class LivePlayer extends EventTarget {
             const wasPlaying = this.state.playing;
             this.state = m;
             if (m.playing || wasPlaying) this.dispatchEvent(new Event('position'));
+        } else if (m.type === 'started') {
+            this.dispatchEvent(new CustomEvent('started', { detail: { frame: m.frame, position: m.position } }));
         } else if (m.type === 'ended') {
             this.state = { ...this.state, playing: false, position: this.frames };
             this.dispatchEvent(new Event('position'));
