@@ -118,7 +118,10 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
     setSpeaker(model, immediately = false) {
         const index = speakerModelNames.indexOf(model);
         if (index < 0 || index === this.speaker) return;
-        this.speakerPrevious = this.speakerFade.value >= 0.5 ? this.speaker : this.speakerPrevious;
+        const previous = this.speakerFade.value >= 0.5 ? this.speaker : this.speakerPrevious;
+        // A model that was not playing starts from rest.
+        if (index !== previous && index !== 0) this.speakerFilters[index].reset();
+        this.speakerPrevious = previous;
         this.speaker = index;
         this.speakerFade.jumpTo(immediately ? 1 : 0);
         this.speakerFade.setTarget(1);
@@ -195,9 +198,10 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         }
     }
 
+    // Only the models heard (the current one, and the one it fades from) run.
     playSpeaker(out, channels, n) {
-        for (let m = 1; m < this.speakerFilters.length; ++m)
-            for (let c = 0; c < channels; ++c) this.speakerFilters[m].process(c, this.mix[c], this.filtered[m][c], n);
+        this.runSpeaker(this.speaker, channels, n);
+        if (this.speakerFade.moving && this.speakerPrevious !== this.speaker) this.runSpeaker(this.speakerPrevious, channels, n);
         const fade = this.speakerFade;
         if (!fade.moving) {
             copyOut(out, this.speakerOutput(this.speaker), channels, n);
@@ -214,6 +218,11 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
             }
         }
         if (channels === 1 && out.length > 1) for (let i = 0; i < n; ++i) out[1][i] = out[0][i];
+    }
+
+    runSpeaker(index, channels, n) {
+        if (index === 0) return;
+        for (let c = 0; c < channels; ++c) this.speakerFilters[index].process(c, this.mix[c], this.filtered[index][c], n);
     }
 
     speakerOutput(index) {
