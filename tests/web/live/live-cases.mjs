@@ -23,12 +23,16 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // Output 0 of the worklet over `frames` frames, starting in `state` (source,
 // playing, loop, bypassed, speaker); events [{seconds, message}] are posted
 // to the worklet while the context is suspended at those times.
-export async function renderOffline({ module, sampleRate, frames, parameters, state, events = [] }) {
+// `reports`, when given, collects the worklet's messages.
+export async function renderOffline({ module, sampleRate, frames, parameters, state, events = [], reports = [] }) {
     const context = new OfflineAudioContext({ numberOfChannels: 2, length: frames, sampleRate });
     await context.audioWorklet.addModule('/audio/halvern-worklet.js');
     const node = createHalvernNode(context, { wasmModule: module, parameters, ...state });
     const errors = [];
-    node.port.onmessage = (event) => event.data.type === 'error' && errors.push(event.data.message);
+    node.port.onmessage = (event) => {
+        reports.push(event.data);
+        if (event.data.type === 'error') errors.push(event.data.message);
+    };
     node.connect(context.destination, 0);
     for (const { seconds, message } of events) {
         context.suspend(seconds).then(async () => {
@@ -39,6 +43,8 @@ export async function renderOffline({ module, sampleRate, frames, parameters, st
         });
     }
     const rendered = await context.startRendering();
+    // The last reports are still on their way.
+    await pause(50);
     if (errors.length) throw new Error(errors.join('; '));
     return [rendered.getChannelData(0), rendered.getChannelData(1)];
 }
@@ -151,4 +157,41 @@ export function rms(x, from, to) {
     let sum = 0;
     for (let i = from; i < to; ++i) sum += x[i] * x[i];
     return Math.sqrt(sum / (to - from));
+}
+
+// The engine alone, driven here in quanta of 128 from its defaults with
+// `parameters`: the meter levels after each quantum, in single precision.
+export async function meterReplay(module, sampleRate, parameters, channels) {
+    const { loadEngine } = await import('/engine/halvern-engine.mjs');
+    const engine = (await loadEngine(module)).create();
+    for (const [id, value] of Object.entries(parameters)) engine.setParameterById(id, value);
+    engine.prepare(sampleRate, 128);
+    const levels = [];
+    for (let at = 0; at + 128 <= channels[0].length; at += 128) {
+        engine.left.set(channels[0].subarray(at, at + 128));
+        engine.right.set(channels[1].subarray(at, at + 128));
+        engine.process(128, true);
+        levels.push([Math.fround(engine.meterLevel(0)), Math.fround(engine.meterLevel(1))]);
+    }
+    engine.destroy();
+    return levels;
+}
+
+// LivePlayer on a real-time context plays `channels` with `parameters`;
+// after `seconds` its spectrum() is read, bypassed and not.
+export async function spectrumLive({ module, sampleRate, channels, parameters, seconds }) {
+    const player = await LivePlayer.create({ wasmModule: module, sampleRate, parameters });
+    await player.load(channels, sampleRate);
+    player.setLoop(true);
+    await player.context.resume();
+    player.play();
+    await pause(seconds * 1000);
+    const processed = player.spectrum();
+    const meter = player.meterLevels();
+    player.setBypassed(true);
+    await pause(seconds * 1000);
+    const bypassed = player.spectrum();
+    await player.close();
+    const plain = (s) => ({ frequencies: Array.from(s.frequencies), before: Array.from(s.before), after: Array.from(s.after) });
+    return { processed: plain(processed), bypassed: plain(bypassed), meter };
 }

@@ -14,7 +14,8 @@ import { main, assert, parseCommandLine } from '../harness/web-test.mjs';
 import { readFloatWav, writeFloatWav, writePlanar } from './wav-files.mjs';
 
 const page = '/tests/live/live-test.html';
-const cases = { equals: equalsOfflinePath, ab: abWithoutAClick, speaker: speakerModel, glide: glideAndLoop };
+const cases = { equals: equalsOfflinePath, ab: abWithoutAClick, speaker: speakerModel, glide: glideAndLoop,
+    transport: stopAndSeek, meter: meterAndSpectrum };
 
 const [caseName, renderer] = parseCommandLine().positionals;
 assert(cases[caseName], `unknown case "${caseName}": use one of ${Object.keys(cases).join(', ')}`);
@@ -212,6 +213,90 @@ async function glideAndLoop({ run }) {
         `a parameter change gave a step of ${result.change.step} at frame ${result.change.frame}, larger than the signal's own ${result.own}: it did not glide`);
     assert(result.loop.count === 0, () => describeMismatch('looping a 0.25 s file four times, against the render of it four times in a row', result.loop));
     console.log(`gain change ${(20 * Math.log10(result.gain)).toFixed(5)} dB; largest step while changing ${result.change.step.toFixed(5)}, own ${result.own.toFixed(5)}`);
+}
+
+// Seeking while playing, stopping and starting again mid-file fade the
+// input: no step above the signal's own; after a stop the output dies away.
+async function stopAndSeek({ run }) {
+    const sampleRate = 48000;
+    const c = withReference('transport', signal(2, sampleRate, 1.5, [[85, 0.5], [170, 0.2]], 0), sampleRate, { BOOST_ID: 40 });
+    const result = await run(page, async (c) => {
+        const t = await import('/tests/live/live-cases.mjs');
+        const module = await t.engineModule();
+        const input = await t.fetchChannels(c.input, 2);
+        const processed = await t.fetchChannels(c.reference, 2);
+        const s = (seconds) => Math.round(seconds * c.sampleRate);
+        const reports = [];
+        const out = await t.renderOffline({ module, sampleRate: c.sampleRate, frames: c.frames, parameters: c.settings,
+            state: { source: input, playing: true }, reports, events: [
+                { seconds: 0.3, message: { type: 'seek', frame: s(0.9) } },
+                { seconds: 0.6, message: { type: 'stop' } },
+                { seconds: 0.9, message: { type: 'play' } }] });
+        const state = reports.filter((r) => r.type === 'state');
+        const stopped = state.find((r) => r.frame > s(0.7));
+        return {
+            // The tone's steepest steps fall between samples differently at
+            // another file position: the steady stretch after the seek counts too.
+            own: Math.max(t.maxStep(processed).step, t.maxStep(out, s(0.45), s(0.6)).step),
+            steps: [0.3, 0.6, 0.9].map((a) => ({ at: a, ...t.maxStep(out, s(a), s(a + 0.1)) })),
+            tail: t.rms(out[0], s(0.75), s(0.9)) / t.rms(processed[0], s(0.75), s(0.9)),
+            stoppedAt: stopped && { playing: stopped.playing, position: stopped.position / c.sampleRate },
+            restarted: out[0].slice(s(0.95), s(0.95) + 8).some((x) => x !== 0),
+        };
+    }, c);
+    // The engine's filters answer a faded cut with a little more slope than
+    // the steady tone has (a millionth here); a cut unfaded gives many times it.
+    for (const { at, step, frame } of result.steps)
+        assert(step <= 1.01 * result.own, `a step of ${step} at frame ${frame} (transport change at ${at} s), larger than the signal's own ${result.own}: a click`);
+    assert(result.tail < 1e-3, `stopped, the output is still at ${result.tail} of the playing level`);
+    assert(result.stoppedAt && !result.stoppedAt.playing && Math.abs(result.stoppedAt.position - 1.2) < 0.01,
+        `after seeking to 0.9 s and playing 0.3 s more then stopping, the worklet reports ${JSON.stringify(result.stoppedAt)}, expected stopped near 1.2 s`);
+    assert(result.restarted, 'play after stop: silence');
+    console.log(`largest steps at seek, stop, play: ${result.steps.map((x) => x.step.toFixed(5)).join(', ')}; the signal's own ${result.own.toFixed(5)}`);
+}
+
+// The meter levels the worklet reports are the engine's, as the plug-in's
+// meter reads them (single precision), quantum for quantum; the spectrum
+// shows the tone before and its harmonics after, and after = before when
+// bypassed.
+async function meterAndSpectrum({ run }) {
+    const sampleRate = 48000;
+    const settings = { BOOST_ID: 80, DRIVE_ID: 80, FREQUENCY_ID: 150, LINK_ID: 0 };
+    const tone = Float32Array.from({ length: sampleRate }, (_, i) => 0.4 * Math.sin((2 * Math.PI * 100 * i) / sampleRate));
+    const c = withReference('meter', [tone, tone], sampleRate, settings);
+    const result = await run(page, async (c) => {
+        const t = await import('/tests/live/live-cases.mjs');
+        const module = await t.engineModule();
+        const input = await t.fetchChannels(c.input, 2);
+        const reports = [];
+        await t.renderOffline({ module, sampleRate: c.sampleRate, frames: c.frames, parameters: c.settings,
+            state: { source: input, playing: true }, reports });
+        const replay = await t.meterReplay(module, c.sampleRate, c.settings, input);
+        const states = reports.filter((r) => r.type === 'state');
+        const wrong = states.filter((r) => {
+            const want = replay[r.frame / 128];
+            return Math.fround(r.meterLeft) !== want[0] || Math.fround(r.meterRight) !== want[1];
+        }).map((r) => ({ frame: r.frame, got: [r.meterLeft, r.meterRight], want: replay[r.frame / 128] }));
+        const spectra = await t.spectrumLive({ module, sampleRate: c.sampleRate, channels: input, parameters: c.settings, seconds: 1 });
+        return { count: states.length, wrong: wrong.slice(0, 3), wrongCount: wrong.length,
+            top: Math.max(...replay.map((x) => x[0])), ...spectra };
+    }, c);
+    assert(result.count > 50 && result.top > 0.5, `only ${result.count} meter reports, largest level ${result.top}`);
+    assert(result.wrongCount === 0, `${result.wrongCount} of ${result.count} meter reports differ from the engine's meter: ${JSON.stringify(result.wrong)}`);
+    const { frequencies, before, after } = result.processed;
+    const near = (hz) => frequencies.reduce((best, f, k) => (Math.abs(Math.log(f / hz)) < Math.abs(Math.log(frequencies[best] / hz)) ? k : best), 0);
+    assert(frequencies.length > 50 && Math.abs(frequencies[0] - 20) < 1e-3 && Math.abs(frequencies.at(-1) - 500) < 1e-2 &&
+        frequencies.every((f, k) => k === 0 || Math.abs(f / frequencies[k - 1] - frequencies[1] / frequencies[0]) < 1e-5),
+        `the spectrum's frequencies are not log-spaced from 20 to 500 Hz: ${frequencies.slice(0, 3)} ... ${frequencies.at(-1)}`);
+    const peak = before.indexOf(Math.max(...before));
+    assert(Math.abs(frequencies[peak] / 100 - 1) < 0.03, `the input's spectrum peaks at ${frequencies[peak]} Hz, not at its 100 Hz tone`);
+    for (const hz of [200, 300])
+        assert(after[near(hz)] > before[near(hz)] + 20, `no harmonic at ${hz} Hz after Halvern: ${after[near(hz)]} dB, before ${before[near(hz)]} dB`);
+    const b = result.bypassed;
+    assert(Math.abs(b.after[near(100)] - b.before[near(100)]) < 0.1 && Math.abs(b.after[near(300)] - b.before[near(300)]) < 1,
+        `bypassed, the after spectrum is not the before one: at 100 Hz ${b.after[near(100)]} / ${b.before[near(100)]} dB`);
+    assert(result.meter[0] > 0 && result.meter[0] <= 1, `LivePlayer.meterLevels() while playing: ${result.meter}`);
+    console.log(`${result.count} meter reports equal the engine's; at 300 Hz ${after[near(300)].toFixed(1)} dB after, ${before[near(300)].toFixed(1)} dB before`);
 }
 
 main((harness) => cases[caseName](harness), { mounts: { '/data/': data } });

@@ -23,7 +23,7 @@
 // applies them at its next block and glides as the plug-in does.
 
 import { BypassDelay } from './live-bypass-delay.mjs';
-import { LinearRamp } from './live-ramp.mjs';
+import { FadeRamp } from './live-ramp.mjs';
 import { SpeakerFilter, speakerCorners, speakerModelNames } from './speaker-model.mjs';
 import { Transport } from './live-transport.mjs';
 
@@ -48,11 +48,11 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         const fade = (seconds) => Math.round(seconds * sampleRate);
         this.transport = new Transport(fade(transportFadeSeconds));
         this.bypass = new BypassDelay(2, Math.ceil(0.05 * sampleRate), quantum, fade(crossfadeSeconds));
-        this.ab = new LinearRamp(fade(crossfadeSeconds), 0); // 0 processed, 1 bypassed
+        this.ab = new FadeRamp(fade(crossfadeSeconds), 0); // 0 processed, 1 bypassed
         this.speakerFilters = [null, ...['phone', 'laptop'].map((m) => new SpeakerFilter(sampleRate, speakerCorners[m]))];
         this.speaker = 0; // index in speakerModelNames
         this.speakerPrevious = 0;
-        this.speakerFade = new LinearRamp(fade(crossfadeSeconds), 1); // from previous (0) to current (1)
+        this.speakerFade = new FadeRamp(fade(crossfadeSeconds), 1); // from previous (0) to current (1)
 
         const f64 = () => [new Float64Array(quantum), new Float64Array(quantum)];
         this.dry = [new Float32Array(quantum), new Float32Array(quantum)];
