@@ -263,7 +263,8 @@ async function meterAndSpectrum({ run }) {
     const sampleRate = 48000;
     const settings = { BOOST_ID: 80, DRIVE_ID: 80, FREQUENCY_ID: 150, LINK_ID: 0 };
     const tone = Float32Array.from({ length: sampleRate }, (_, i) => 0.4 * Math.sin((2 * Math.PI * 100 * i) / sampleRate));
-    const c = withReference('meter', [tone, tone], sampleRate, settings);
+    // Right at half the level, so that the meter's channels differ.
+    const c = withReference('meter', [tone, tone.map((x) => x / 2)], sampleRate, settings);
     const result = await run(page, async (c) => {
         const t = await import('/tests/live/live-cases.mjs');
         const module = await t.engineModule();
@@ -293,8 +294,9 @@ async function meterAndSpectrum({ run }) {
     for (const hz of [200, 300])
         assert(after[near(hz)] > before[near(hz)] + 20, `no harmonic at ${hz} Hz after Halvern: ${after[near(hz)]} dB, before ${before[near(hz)]} dB`);
     const b = result.bypassed;
-    assert(Math.abs(b.after[near(100)] - b.before[near(100)]) < 0.1 && Math.abs(b.after[near(300)] - b.before[near(300)]) < 1,
-        `bypassed, the after spectrum is not the before one: at 100 Hz ${b.after[near(100)]} / ${b.before[near(100)]} dB`);
+    assert(Math.abs(b.after[near(100)] - b.before[near(100)]) < 0.1 && b.after[near(300)] < -100,
+        `bypassed, the after spectrum is not the before one: at 100 Hz ${b.after[near(100)]} / ${b.before[near(100)]} dB, ` +
+        `at 300 Hz ${b.after[near(300)]} dB after`);
     assert(result.meter[0] > 0 && result.meter[0] <= 1, `LivePlayer.meterLevels() while playing: ${result.meter}`);
     console.log(`${result.count} meter reports equal the engine's; at 300 Hz ${after[near(300)].toFixed(1)} dB after, ${before[near(300)].toFixed(1)} dB before`);
 }
