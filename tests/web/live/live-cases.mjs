@@ -195,3 +195,48 @@ export async function spectrumLive({ module, sampleRate, channels, parameters, s
     const plain = (s) => ({ frequencies: Array.from(s.frequencies), before: Array.from(s.before), after: Array.from(s.after) });
     return { processed: plain(processed), bypassed: plain(bypassed), meter };
 }
+
+// LivePlayer's transport as the panel uses it, on a real-time context made
+// at 48 kHz for a file at `sampleRate`: what it reports along the way.
+export async function playerTransport({ module, sampleRate, channels }) {
+    const player = await LivePlayer.create({ wasmModule: module, sampleRate: 48000, parameters: {} });
+    const seen = { rateBefore: player.sampleRate };
+    await player.load(channels, sampleRate);
+    Object.assign(seen, { rateAfter: player.sampleRate, duration: player.duration });
+    const positions = [];
+    let flicker = 0;
+    player.addEventListener('position', () => {
+        positions.push(player.position);
+        if (seen.expectPlaying && !player.playing) ++flicker;
+    });
+    const ended = new Promise((resolve) => player.addEventListener('ended', resolve, { once: true }));
+    for (let k = 0; k < 5; ++k) {
+        // Each play starts from a pause, so that stale reports could say "stopped".
+        seen.expectPlaying = true;
+        player.play();
+        await pause(60);
+        seen.expectPlaying = false;
+        player.stop();
+        await pause(30);
+    }
+    seen.flicker = flicker;
+    seen.afterStops = { playing: player.playing, position: player.position };
+    player.seek(0.5);
+    seen.seekedAt = player.position;
+    player.play();
+    await pause(100);
+    seen.playingAfterSeek = { playing: player.playing, position: player.position };
+    try {
+        player.setSpeakerModel('radio');
+    } catch (error) {
+        seen.badModel = `${error.name}: ${error.message}`;
+    }
+    player.setLoop(true);
+    seen.loop = player.loop;
+    player.setLoop(false);
+    await ended;
+    seen.atEnd = { playing: player.playing, position: player.position };
+    seen.positionsRise = positions.length > 10;
+    await player.close();
+    return seen;
+}

@@ -15,7 +15,7 @@ import { readFloatWav, writeFloatWav, writePlanar } from './wav-files.mjs';
 
 const page = '/tests/live/live-test.html';
 const cases = { equals: equalsOfflinePath, ab: abWithoutAClick, speaker: speakerModel, glide: glideAndLoop,
-    transport: stopAndSeek, meter: meterAndSpectrum };
+    transport: stopAndSeek, meter: meterAndSpectrum, player: playerTransport };
 
 const [caseName, renderer] = parseCommandLine().positionals;
 assert(cases[caseName], `unknown case "${caseName}": use one of ${Object.keys(cases).join(', ')}`);
@@ -299,6 +299,30 @@ async function meterAndSpectrum({ run }) {
         `at 300 Hz ${b.after[near(300)]} dB after`);
     assert(result.meter[0] > 0 && result.meter[0] <= 1, `LivePlayer.meterLevels() while playing: ${result.meter}`);
     console.log(`${result.count} meter reports equal the engine's; at 300 Hz ${after[near(300)].toFixed(1)} dB after, ${before[near(300)].toFixed(1)} dB before`);
+}
+
+// LivePlayer's own state: a file at another rate makes the context again at
+// that rate; play / stop / seek / loop / the end as the panel sees them,
+// with no stale report saying "stopped" right after play().
+async function playerTransport({ run }) {
+    const sampleRate = 44100;
+    writePlanar(join(data, 'short.f32'), signal(2, sampleRate, 1.0, [[60, 0.3]]));
+    const seen = await run(page, async (sampleRate) => {
+        const t = await import('/tests/live/live-cases.mjs');
+        const module = await t.engineModule();
+        return t.playerTransport({ module, sampleRate, channels: await t.fetchChannels('/data/short.f32', 2) });
+    }, sampleRate);
+    const show = JSON.stringify(seen);
+    assert(seen.rateBefore === 48000 && seen.rateAfter === 44100 && Math.abs(seen.duration - 1) < 1e-9,
+        `loading a 44.1 kHz file into a 48 kHz player: ${show}`);
+    assert(seen.flicker === 0, `${seen.flicker} position events said "stopped" while playing: ${show}`);
+    assert(!seen.afterStops.playing && seen.afterStops.position > 0.2 && seen.afterStops.position < 0.6,
+        `after five plays of 60 ms each: ${JSON.stringify(seen.afterStops)}`);
+    assert(seen.seekedAt === 0.5 && seen.playingAfterSeek.playing && seen.playingAfterSeek.position > 0.5 && seen.playingAfterSeek.position < 0.75,
+        `seek(0.5) then play 100 ms: ${seen.seekedAt}, then ${JSON.stringify(seen.playingAfterSeek)}`);
+    assert(/TypeError: .*radio.*off, phone, laptop/.test(seen.badModel ?? ''), `setSpeakerModel('radio'): ${seen.badModel}`);
+    assert(seen.loop === true, 'setLoop(true): loop is not true');
+    assert(!seen.atEnd.playing && seen.atEnd.position === 1 && seen.positionsRise, `at the end: ${JSON.stringify(seen.atEnd)}`);
 }
 
 main((harness) => cases[caseName](harness), { mounts: { '/data/': data } });

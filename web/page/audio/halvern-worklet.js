@@ -9,11 +9,12 @@
 //
 // processorOptions: { wasmModule (a compiled WebAssembly.Module), parameters
 // ({id: plain}), and optionally source (Float32Array[]), playing, loop,
-// bypassed, speaker, position (frame) to start in that state }.
+// bypassed, speaker, position (frame) to start in that state, seq }.
 //
 // Port messages in: {type: 'param', id, value} | 'load' {channels} | 'play' |
 // 'stop' | 'seek' {frame} | 'loop' {on} | 'bypass' {on} | 'speaker' {model}
-// | 'close'. Out: 'state' {frame, position, playing, latency, meterLeft,
+// | 'close', each with a sequence number seq. Out: 'state' {seq (of the
+// last message received), frame, position, playing, latency, meterLeft,
 // meterRight} about every 10 ms, 'started' {frame, position} at the quantum
 // (context frame) where playback starts, 'ended' when the end stops playback,
 // 'error' {message} when the engine cannot start.
@@ -64,6 +65,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         this.reportEvery = Math.max(1, Math.round((reportSeconds * sampleRate) / quantum));
         this.quanta = 0;
         this.wasPlaying = false;
+        this.seq = o.seq || 0; // of the last message received, echoed in the reports
 
         if (o.source) this.load(o.source);
         if (o.loop) this.transport.loop = true;
@@ -128,6 +130,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
     }
 
     receive(m) {
+        if (m.seq !== undefined) this.seq = m.seq;
         switch (m.type) {
             case 'param': this.setParameter(m.id, m.value); break;
             case 'load': this.load(m.channels); break;
@@ -237,7 +240,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         }
         if (++this.quanta < this.reportEvery) return;
         this.quanta = 0;
-        this.port.postMessage({ type: 'state', frame: currentFrame, position: t.frame, playing: t.playing && !t.stopping,
+        this.port.postMessage({ type: 'state', seq: this.seq, frame: currentFrame, position: t.frame, playing: t.playing && !t.stopping,
             latency: this.latency, meterLeft: this.meter[0], meterRight: this.meter[1] });
     }
 }

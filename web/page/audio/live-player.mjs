@@ -63,13 +63,14 @@ export class LivePlayer extends EventTarget {
         this.bypassOn = false;
         this.speaker = 'off';
         this.closed = false;
+        this.seq = 0;
     }
 
     async start(context, channels) {
         this.context = context;
         await context.audioWorklet.addModule(this.workletUrl);
         this.node = createHalvernNode(context, { wasmModule: this.module, parameters: this.values,
-            source: channels || undefined, loop: this.loopOn, bypassed: this.bypassOn, speaker: this.speaker });
+            source: channels || undefined, loop: this.loopOn, bypassed: this.bypassOn, speaker: this.speaker, seq: this.seq });
         this.node.port.onmessage = (event) => this.receive(event.data);
         this.node.onprocessorerror = () => this.dispatchEvent(new CustomEvent('error', { detail: { message: 'the audio engine stopped' } }));
         this.node.connect(context.destination, 0);
@@ -79,7 +80,9 @@ export class LivePlayer extends EventTarget {
     receive(m) {
         if (m.type === 'state') {
             const wasPlaying = this.state.playing;
-            this.state = m;
+            // A report from before the latest message keeps what that
+            // message set (play, stop, seek, load) until the worklet has it.
+            this.state = m.seq >= this.seq ? m : { ...m, position: this.state.position, playing: this.state.playing };
             if (m.playing || wasPlaying) this.dispatchEvent(new Event('position'));
         } else if (m.type === 'started') {
             this.dispatchEvent(new CustomEvent('started', { detail: { frame: m.frame, position: m.position } }));
@@ -93,7 +96,7 @@ export class LivePlayer extends EventTarget {
     }
 
     post(message) {
-        if (!this.closed) this.node.port.postMessage(message);
+        if (!this.closed) this.node.port.postMessage({ ...message, seq: ++this.seq });
     }
 
     // The file's channels (one or two Float32Arrays). At another sample rate
