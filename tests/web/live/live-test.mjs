@@ -15,7 +15,7 @@ import { readFloatWav, writeFloatWav, writePlanar } from './wav-files.mjs';
 
 const page = '/tests/live/live-test.html';
 const cases = { equals: equalsOfflinePath, ab: abWithoutAClick, speaker: speakerModel, glide: glideAndLoop,
-    transport: stopAndSeek, meter: meterAndSpectrum, player: playerTransport };
+    transport: stopAndSeek, meter: meterAndSpectrum, player: playerTransport, session: sessionRender };
 
 const [caseName, renderer] = parseCommandLine().positionals;
 assert(cases[caseName], `unknown case "${caseName}": use one of ${Object.keys(cases).join(', ')}`);
@@ -323,6 +323,48 @@ async function playerTransport({ run }) {
     assert(/TypeError: .*radio.*off, phone, laptop/.test(seen.badModel ?? ''), `setSpeakerModel('radio'): ${seen.badModel}`);
     assert(seen.loop === true, 'setLoop(true): loop is not true');
     assert(!seen.atEnd.playing && seen.atEnd.position === 1 && seen.positionsRise, `at the end: ${JSON.stringify(seen.atEnd)}`);
+}
+
+// Through the page's session: the speaker model and A/B are playback only,
+// the render's bytes stay halvern-render's; a value set on the session while
+// playing reaches the live engine.
+async function sessionRender({ run }) {
+    const sampleRate = 48000;
+    const settings = { BOOST_ID: 70, FREQUENCY_ID: 110, POSITION_ACTIVE_ID: 1 };
+    const input = join(data, 'session.wav'), rendered = join(data, 'session-render.wav');
+    writeFloatWav(input, signal(2, sampleRate, 0.8, [[70, 0.5]]), sampleRate);
+    const set = Object.entries(settings).flatMap(([id, value]) => ['--set', `${id}=${renderText(id, value)}`]);
+    execFileSync(renderer, [input, rendered, '--bits', '32f', ...set], { stdio: ['ignore', 'ignore', 'inherit'] });
+    const result = await run(page, async (settings) => {
+        const { HalvernSession } = await import('/audio/session.mjs');
+        const session = await HalvernSession.create({ baseUrl: new URL('/', location.href) });
+        await session.openFile(await (await fetch('/data/session.wav')).arrayBuffer(), 'session.wav');
+        for (const [id, value] of Object.entries(settings)) session.set(id, value);
+        const want = new Uint8Array(await (await fetch('/data/session-render.wav')).arrayBuffer());
+        const same = (r) => r.bytes.length === want.length && r.bytes.every((b, i) => b === want[i]);
+        const plain = same(await session.render({ bits: '32f' }));
+        const player = await session.startPlayer();
+        await player.context.resume();
+        player.play();
+        player.setSpeakerModel('phone');
+        player.setBypassed(true);
+        player.setLoop(true);
+        await new Promise((resolve) => setTimeout(resolve, 200));
+        const whilePlaying = same(await session.render({ bits: '32f' }));
+        const level = () => player.meterLevels()[0];
+        const meterBefore = level();
+        session.set('INPUT_ID', -48);
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        const meterAfter = level();
+        const snapshot = session.snapshot();
+        await player.close();
+        return { plain, whilePlaying, meterBefore, meterAfter, snapshot };
+    }, settings);
+    assert(result.plain, 'the session\'s render is not halvern-render\'s bytes');
+    assert(result.whilePlaying, 'with the phone model and A/B on, the render changed: they must act on playback only');
+    assert(result.snapshot.speaker === 'phone' && result.snapshot.playing, `the session's snapshot: ${JSON.stringify(result.snapshot)}`);
+    assert(result.meterBefore > 0.5 && result.meterAfter < result.meterBefore - 0.1,
+        `input gain set to -48 db on the session while playing: the meter went from ${result.meterBefore} to ${result.meterAfter}`);
 }
 
 main((harness) => cases[caseName](harness), { mounts: { '/data/': data } });
