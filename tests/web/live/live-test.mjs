@@ -108,22 +108,27 @@ async function abWithoutAClick({ run }) {
             state: { source: input, playing: true }, events: [
                 { seconds: 0.4, message: { type: 'bypass', on: true } },
                 { seconds: 0.8, message: { type: 'param', id: 'POSITION_ACTIVE_ID', value: 1 } },
+                // Off and on again while the delay still fades.
+                { seconds: 0.805, message: { type: 'param', id: 'POSITION_ACTIVE_ID', value: 0 } },
+                { seconds: 0.81, message: { type: 'param', id: 'POSITION_ACTIVE_ID', value: 1 } },
                 { seconds: 1.3, message: { type: 'bypass', on: false } }] });
         const latency = s(0.05);
         const delayed = input.map((x) => Float32Array.from(x, (_, i) => (i >= latency ? x[i - latency] : 0)));
-        const own = Math.max(t.maxStep(input).step, t.maxStep(processed).step);
+        // A/B goes between both signals; the latency changes while only
+        // the input is heard.
+        const ownInput = t.maxStep(input).step, own = Math.max(ownInput, t.maxStep(processed).step);
         return {
             own,
             before: t.compareExact(out, processed, { from: 0, to: s(0.4) }),
-            steps: [[0.4, 0.5], [0.8, 0.9], [1.3, 1.4]].map(([a, b]) => ({ at: a, ...t.maxStep(out, s(a), s(b)) })),
+            steps: [[0.4, 0.5, own], [0.8, 0.9, ownInput], [1.3, 1.4, own]].map(([a, b, bound]) => ({ at: a, bound, ...t.maxStep(out, s(a), s(b)) })),
             bypassed: t.compareExact(out, input, { from: s(0.5), to: s(0.8) }),
             bypassedLate: t.compareExact(out, delayed, { from: s(0.95), to: s(1.3) }),
             processedAgain: t.compareExact(out, delayed, { from: s(1.45), to: c.frames }),
         };
     }, c);
     assert(result.before.count === 0, () => describeMismatch('before the switch, processed', result.before));
-    for (const { at, step, frame } of result.steps)
-        assert(step <= result.own, `a step of ${step} at frame ${frame} (switch at ${at} s), larger than the signals' own largest ${result.own}: a click`);
+    for (const { at, step, frame, bound } of result.steps)
+        assert(step <= bound, `a step of ${step} at frame ${frame} (switch at ${at} s), larger than the signals' own largest ${bound}: a click`);
     assert(result.bypassed.count === 0, () => describeMismatch('bypassed, latency 0: not the input', result.bypassed));
     assert(result.bypassedLate.count === 0, () => describeMismatch('bypassed, latency 50 ms: not the input delayed by 2400 frames', result.bypassedLate));
     assert(result.processedAgain.count > result.processedAgain.compared / 2, 'switched back, the output is still the bypassed input');
@@ -137,6 +142,8 @@ async function speakerModel({ run }) {
     const sampleRate = 48000;
     const frequencies = [40, 75, 110, 150, 212, 300, 424, 600, 1200, 5000];
     const c = withReference('tones', signal(2, sampleRate, 2, frequencies.map((f) => [f / 2, 0.05]), 0), sampleRate, {});
+    c.bass = '/data/bass.f32';
+    writePlanar(join(data, 'bass.f32'), signal(2, sampleRate, 2, [[60, 0.5], [200, 0.1]], 0));
     const result = await run(page, async (c, frequencies) => {
         const t = await import('/tests/live/live-cases.mjs');
         const module = await t.engineModule();
@@ -144,21 +151,26 @@ async function speakerModel({ run }) {
         const render = (speaker, events = []) => t.renderOffline({ module, sampleRate: c.sampleRate, frames: c.frames,
             parameters: {}, state: { source: input, playing: true, bypassed: true, speaker }, events });
         const measured = {};
-        const steady = {};
         for (const model of ['phone', 'laptop']) {
             const out = await render(model);
-            steady[model] = out;
             // Left carries the tones at f/2 * 1, right at f/2 * 2 (signal()).
             const ins = t.toneAmplitudes(input[1], c.sampleRate, frequencies, c.sampleRate, c.frames);
             const outs = t.toneAmplitudes(out[1], c.sampleRate, frequencies, c.sampleRate, c.frames);
             measured[model] = outs.map((o, k) => 20 * Math.log10(o / ins[k]));
         }
         const off = await render('off');
-        const switched = await render('off', [
+        // The switches on a bass tone, whose own steps are small.
+        const bass = await t.fetchChannels(c.bass, 2);
+        const renderBass = (speaker, events = []) => t.renderOffline({ module, sampleRate: c.sampleRate, frames: c.frames,
+            parameters: {}, state: { source: bass, playing: true, bypassed: true, speaker }, events });
+        const steady = { off: await renderBass('off'), phone: await renderBass('phone'), laptop: await renderBass('laptop') };
+        const switched = await renderBass('off', [
             { seconds: 0.5, message: { type: 'speaker', model: 'phone' } },
             { seconds: 1.0, message: { type: 'speaker', model: 'laptop' } },
-            { seconds: 1.5, message: { type: 'speaker', model: 'off' } }]);
-        const own = Math.max(t.maxStep(off, 1).step, t.maxStep(steady.phone, 2400).step, t.maxStep(steady.laptop, 2400).step);
+            { seconds: 1.5, message: { type: 'speaker', model: 'off' } },
+            // Back to the model it is fading from, mid-fade.
+            { seconds: 1.505, message: { type: 'speaker', model: 'laptop' } }]);
+        const own = Math.max(...Object.values(steady).map((x) => t.maxStep(x, 2400).step));
         return { measured, own, offEqualsInput: t.compareExact(off, input), switchStep: t.maxStep(switched, 2400) };
     }, c, frequencies);
     const corners = { phone: 300, laptop: 150 };
@@ -229,11 +241,15 @@ async function stopAndSeek({ run }) {
         const reports = [];
         const out = await t.renderOffline({ module, sampleRate: c.sampleRate, frames: c.frames, parameters: c.settings,
             state: { source: input, playing: true }, reports, events: [
-                { seconds: 0.3, message: { type: 'seek', frame: s(0.9) } },
+                // At quantum 115, whose report (every 4th from the 4th)
+                // comes while the seek's 5 ms fade still runs.
+                { seconds: (115 * 128) / c.sampleRate, message: { type: 'seek', frame: s(0.9) } },
                 { seconds: 0.6, message: { type: 'stop' } },
                 { seconds: 0.9, message: { type: 'play' } }] });
         const state = reports.filter((r) => r.type === 'state');
         const stopped = state.find((r) => r.frame > s(0.7));
+        // While the seek fades out, the reports give where it goes.
+        const seeking = state.filter((r) => r.frame >= 115 * 128 && r.frame < s(0.32)).map((r) => r.position / c.sampleRate);
         return {
             // The tone's steepest steps fall between samples differently at
             // another file position: the steady stretch after the seek counts too.
@@ -242,6 +258,7 @@ async function stopAndSeek({ run }) {
             tail: t.rms(out[0], s(0.75), s(0.9)) / t.rms(processed[0], s(0.75), s(0.9)),
             stoppedAt: stopped && { playing: stopped.playing, position: stopped.position / c.sampleRate },
             restarted: out[0].slice(s(0.95), s(0.95) + 8).some((x) => x !== 0),
+            seeking,
         };
     }, c);
     // The engine's filters answer a faded cut with a little more slope than
@@ -252,6 +269,8 @@ async function stopAndSeek({ run }) {
     assert(result.stoppedAt && !result.stoppedAt.playing && Math.abs(result.stoppedAt.position - 1.2) < 0.01,
         `after seeking to 0.9 s and playing 0.3 s more then stopping, the worklet reports ${JSON.stringify(result.stoppedAt)}, expected stopped near 1.2 s`);
     assert(result.restarted, 'play after stop: silence');
+    assert(result.seeking.length > 0 && result.seeking.every((p) => p >= 0.9 && p < 0.93),
+        `seeking from 0.3 s to 0.9 s while playing, the worklet reported positions ${result.seeking}`);
     console.log(`largest steps at seek, stop, play: ${result.steps.map((x) => x.step.toFixed(5)).join(', ')}; the signal's own ${result.own.toFixed(5)}`);
 }
 

@@ -120,13 +120,23 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
     setSpeaker(model, immediately = false) {
         const index = speakerModelNames.indexOf(model);
         if (index < 0 || index === this.speaker) return;
-        const previous = this.speakerFade.value >= 0.5 ? this.speaker : this.speakerPrevious;
+        const fade = this.speakerFade;
+        if (fade.moving && index === this.speakerPrevious && !immediately) {
+            // Back to the model it is fading from: the same fade, reversed.
+            this.speakerPrevious = this.speaker;
+            this.speaker = index;
+            fade.jumpTo(1 - fade.value);
+            fade.setTarget(1);
+            return;
+        }
+        // Otherwise from the model heard most now.
+        const previous = fade.value >= 0.5 ? this.speaker : this.speakerPrevious;
         // A model that was not playing starts from rest.
         if (index !== previous && index !== 0) this.speakerFilters[index].reset();
         this.speakerPrevious = previous;
         this.speaker = index;
-        this.speakerFade.jumpTo(immediately ? 1 : 0);
-        this.speakerFade.setTarget(1);
+        fade.jumpTo(immediately ? 1 : 0);
+        fade.setTarget(1);
     }
 
     receive(m) {
@@ -240,7 +250,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         }
         if (++this.quanta < this.reportEvery) return;
         this.quanta = 0;
-        this.port.postMessage({ type: 'state', seq: this.seq, frame: currentFrame, position: t.frame, playing: t.playing && !t.stopping,
+        this.port.postMessage({ type: 'state', seq: this.seq, frame: currentFrame, position: t.position, playing: t.playing && !t.stopping,
             latency: this.latency, meterLeft: this.meter[0], meterRight: this.meter[1] });
     }
 }
