@@ -332,6 +332,7 @@ async function playerTransport({ run }) {
         return t.playerTransport({ module, sampleRate, channels: await t.fetchChannels('/data/short.f32', 2) });
     }, sampleRate);
     const show = JSON.stringify(seen);
+    assert(/^Halvern's engine cannot start: /.test(seen.notEngine), `LivePlayer.create() with a module that is not the engine: ${seen.notEngine}`);
     assert(seen.rateBefore === 48000 && seen.rateAfter === 44100 && Math.abs(seen.duration - 1) < 1e-9,
         `loading a 44.1 kHz file into a 48 kHz player: ${show}`);
     assert(seen.flicker === 0, `${seen.flicker} position events said "stopped" while playing: ${show}`);

@@ -17,7 +17,7 @@
 // last message received), frame, position, playing, latency, meterLeft,
 // meterRight} about every 10 ms, 'started' {frame, position} at the quantum
 // (context frame) where playback starts, 'ended' when the end stops playback,
-// 'error' {message} when the engine cannot start.
+// 'ready' once constructed, or 'error' {message} when the engine cannot start.
 //
 // Nothing is allocated per quantum but the reports. Parameter values go to
 // the engine's queue when their message arrives, between quanta; the engine
@@ -74,6 +74,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         if (o.speaker) this.setSpeaker(o.speaker, true);
         if (o.playing) this.transport.play();
         this.port.onmessage = (event) => this.receive(event.data);
+        this.port.postMessage({ type: 'ready' });
     }
 
     startEngine(module, parameters) {
