@@ -124,7 +124,9 @@ export async function glideAndLoop({ run }, { data, withReference, renderer }) {
 // input: no step above the signal's own; after a stop the output dies away.
 export async function stopAndSeek({ run }, { data, withReference, renderer }) {
     const sampleRate = 48000;
-    const c = withReference('transport', signal(2, sampleRate, 1.5, [[85, 0.5], [170, 0.2]], 0), sampleRate, { BOOST_ID: 40 });
+    const input = signal(2, sampleRate, 1.5, [[85, 0.5], [170, 0.2]], 0);
+    const c = withReference('transport', input, sampleRate, { BOOST_ID: 40, POSITION_ACTIVE_ID: 1 });
+    c.mono = withReference('transport-mono', [input[0]], sampleRate, c.settings).reference;
     const result = await run(page, async (c) => {
         const t = await import('/tests/live/in-page.mjs');
         const module = await t.engineModule();
@@ -138,20 +140,32 @@ export async function stopAndSeek({ run }, { data, withReference, renderer }) {
                 // comes while the seek's 5 ms fade still runs.
                 { seconds: (115 * 128) / c.sampleRate, message: { type: 'seek', frame: s(0.9) } },
                 { seconds: 0.6, message: { type: 'stop' } },
-                { seconds: 0.9, message: { type: 'play' } }] });
+                { seconds: 0.9, message: { type: 'play' } },
+                // A mono file while playing: the stereo one fades out first.
+                { seconds: 1.2, message: { type: 'load', channels: [input[0]] } },
+                { seconds: 1.35, message: { type: 'play' } }] });
         const state = reports.filter((r) => r.type === 'state');
         const stopped = state.find((r) => r.frame > s(0.7));
         // While the seek fades out, the reports give where it goes.
         const seeking = state.filter((r) => r.frame >= 115 * 128 && r.frame < s(0.32)).map((r) => r.position / c.sampleRate);
         return {
             // The tone's steepest steps fall between samples differently at
-            // another file position: the steady stretch after the seek counts too.
-            own: Math.max(t.maxStep(processed).step, t.maxStep(out, s(0.45), s(0.6)).step),
-            steps: [0.3, 0.6, 0.9].map((a) => ({ at: a, ...t.maxStep(out, s(a), s(a + 0.1)) })),
+            // another file position: the steady stretch after the seek counts
+            // too (not the file's start, a step out of the latency's silence).
+            own: Math.max(t.maxStep(processed, s(0.1)).step, t.maxStep(out, s(0.45), s(0.6)).step),
+            steps: [0.3, 0.6, 0.9, 1.2, 1.35].map((a) => ({ at: a, ...t.maxStep(out, s(a), s(a + 0.1)) })),
             tail: t.rms(out[0], s(0.75), s(0.9)) / t.rms(processed[0], s(0.75), s(0.9)),
             stoppedAt: stopped && { playing: stopped.playing, position: stopped.position / c.sampleRate },
-            restarted: out[0].slice(s(0.95), s(0.95) + 8).some((x) => x !== 0),
+            restarted: out[0].slice(s(1.0), s(1.0) + 8).some((x) => x !== 0),
             seeking,
+            loaded: state.filter((r) => r.frame > s(1.25) && r.frame < s(1.35)).map((r) => [r.playing, r.position]),
+            monoOnBoth: out[0].slice(s(1.4), s(1.45)).every((x, i) => x === out[1][s(1.4) + i]) && out[0][s(1.42)] !== 0,
+            // The mono file from its start, on an engine prepared afresh: the render's samples.
+            monoFromStart: await (async () => {
+                const started = reports.filter((r) => r.type === 'started').at(-1).frame;
+                const mono = (await t.fetchChannels(c.mono, 1))[0];
+                return t.compareExact(out, [mono, mono], { offset: started, to: c.frames - started });
+            })(),
         };
     }, c);
     // The engine's filters answer a faded cut with a little more slope than
@@ -162,7 +176,11 @@ export async function stopAndSeek({ run }, { data, withReference, renderer }) {
     assert(result.stoppedAt && !result.stoppedAt.playing && Math.abs(result.stoppedAt.position - 1.2) < 0.01,
         `after seeking to 0.9 s and playing 0.3 s more then stopping, the worklet reports ${JSON.stringify(result.stoppedAt)}, expected stopped near 1.2 s`);
     assert(result.restarted, 'play after stop: silence');
+    assert(result.loaded.length > 0 && result.loaded.every(([playing, position]) => !playing && position === 0),
+        `a file loaded while playing: the worklet reported [playing, position] ${JSON.stringify(result.loaded)}, expected stopped at 0`);
+    assert(result.monoOnBoth, 'the mono file loaded while playing does not play on both sides');
+    assert(result.monoFromStart.count === 0, () => describeMismatch('the mono file loaded while playing, played from its start, against its render', result.monoFromStart));
     assert(result.seeking.length > 0 && result.seeking.every((p) => p >= 0.9 && p < 0.93),
         `seeking from 0.3 s to 0.9 s while playing, the worklet reported positions ${result.seeking}`);
-    console.log(`largest steps at seek, stop, play: ${result.steps.map((x) => x.step.toFixed(5)).join(', ')}; the signal's own ${result.own.toFixed(5)}`);
+    console.log(`largest steps at seek, stop, play, load, play: ${result.steps.map((x) => x.step.toFixed(5)).join(', ')}; the signal's own ${result.own.toFixed(5)}`);
 }

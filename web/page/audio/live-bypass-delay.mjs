@@ -21,6 +21,12 @@ export class BypassDelay {
         this.fade = new FadeRamp(fadeSamples, 1);
     }
 
+    // Silence before, as at construction (a new file starts afresh).
+    reset() {
+        for (const h of this.history) h.fill(0);
+        this.fade.jumpTo(1);
+    }
+
     // Records a block of the input (before the engine overwrites it).
     push(channel, input, n) {
         const h = this.history[channel], m = this.mask;
