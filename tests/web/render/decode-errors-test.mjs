@@ -50,7 +50,7 @@ function craftedFiles(dir) {
         ['empty.wav', new Uint8Array(0), /is empty/],
         ['text.wav', ascii('not audio at all, just some text'), /unsupported format/],
         ['riff-only.wav', wav.subarray(0, 12), /no fmt chunk/],
-        ['cut-header.wav', wav.subarray(0, 30), /no data chunk|cannot be read/],
+        ['cut-header.wav', wav.subarray(0, 30), /its fmt chunk is cut short/],
         ['cut-data.wav', wav.subarray(0, 44 + 1000), /damaged: its header claims 4800 frames, the file holds 250/],
         ['lying-data-size.wav', edit(wav, (b) => u32le(b, 40, 0x7ffffff0)), /damaged: its header claims \d+ frames, the file holds 4800/],
         ['lying-riff-size.wav', edit(wav, (b) => u32le(b, 4, 4)), /no fmt chunk/],
@@ -131,6 +131,7 @@ main(async ({ open, mount }) => {
         assert(problems.length === 0, () => `${problems.length} crafted files were not refused cleanly:\n  ${problems.join('\n  ')}`);
         assert(results.f64.same && results.f64.frames === 3000 && results.f64.bitsPerSample === 64,
             `the 64-bit float WAV does not give its 32-bit twin's samples: ${JSON.stringify(results.f64)}`);
+        for (const r of results.out) console.log(`  ${r.name}: ${r.message}`);
         const slowest = results.out.reduce((a, b) => (a.ms > b.ms ? a : b));
         console.log(`${crafted.length} crafted files refused; the slowest took ${slowest.ms.toFixed(1)} ms (${slowest.name})`);
     } finally {

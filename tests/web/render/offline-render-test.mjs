@@ -25,7 +25,7 @@ function makeInputs(dir) {
     const seconds = 0.35;
     const made = [];
     const wav = (name, rate, channels, bits, isFloat = false, shape = {}) => {
-        const frames = Math.round(rate * seconds) + 1;
+        const frames = Math.round(rate * (shape.seconds ?? seconds)) + 1;
         writeTestWav(join(dir, name), bassSignal(frames, rate, channels, shape), rate, { bits, isFloat });
         made.push(name);
         return name;
@@ -48,9 +48,10 @@ function makeInputs(dir) {
     wav('w8-44k-mono.wav', 44100, 1, 8);
     wav('w32-48k-stereo.wav', 48000, 2, 32);
     // A burst, then silence in which the filters decay through subnormal
-    // numbers; and a file with a NaN.
-    wav('tails-48k-stereo.wav', 48000, 2, 32, true, { silentAfter: 2000 });
-    wav('tails-44k-mono.wav', 44100, 1, 24, false, { silentAfter: 1500 });
+    // numbers (with the busy settings the output falls below 2^-126 and is
+    // flushed to zero about 0.37 s in); and a file with a NaN.
+    wav('tails-48k-stereo.wav', 48000, 2, 32, true, { silentAfter: 2000, seconds: 0.5 });
+    wav('tails-44k-mono.wav', 44100, 1, 24, false, { silentAfter: 1500, seconds: 0.5 });
     wav('nan-48k-stereo.wav', 48000, 2, 32, true, { nanAt: 3001 });
     // Sizes left open by a streaming recorder; RF64.
     const plain = writeTestWav(join(tmp, 'plain.wav'), bassSignal(Math.round(44100 * seconds), 44100, 2), 44100, { bits: 16 });
@@ -62,6 +63,9 @@ function makeInputs(dir) {
     converted('a16-44k-stereo.aiff', 44100, 2, 16, false, ['-b', '16']);
     converted('a24-96k-mono.aif', 96000, 1, 24, false, ['-b', '24']);
     converted('af32-48k-stereo.aiff', 48000, 2, 32, true, ['-e', 'floating-point', '-b', '32']);
+    converted('a8-44k-mono.aiff', 44100, 1, 8, false, ['-b', '8']);
+    converted('a32-48k-stereo.aiff', 48000, 2, 32, false, ['-b', '32']);
+    converted('fl8-48k-mono.flac', 48000, 1, 8, false, ['-b', '8']);
     converted('fl16-44k-stereo.flac', 44100, 2, 16, false, ['-b', '16']);
     converted('fl16-48k-mono.flac', 48000, 1, 16, false, ['-b', '16']);
     converted('fl24-96k-stereo.flac', 96000, 2, 24, false, ['-b', '24']);
@@ -125,16 +129,28 @@ main(async ({ open, mount }) => {
                 for (const input of rowInputs) {
                     const expected = input.replace(/\.[^.]+$/, '.wav');
                     assert(written.has(expected), `halvern-render wrote no ${expected} in ${outDir}`);
-                    cases.push({ label, bits, input, preset, expected: `expected/${outDir.split('/').pop()}/${expected}`,
+                    cases.push({ index: cases.length, label, bits, input, preset, expected: `expected/${outDir.split('/').pop()}/${expected}`,
                         settings: settings.map(([id, , plain]) => [id, plain]) });
                 }
             }
         }
 
         const page = await open('/tests/render/render-test.html');
-        const failures = await page.run(async (cases) => {
+        const { failures, inWorker } = await page.run(async (cases) => {
             const session = await window.sessionReady;
             const failed = [];
+            const hex = (b, at) => Array.from(b.subarray(at, at + 12), (x) => x.toString(16).padStart(2, '0')).join(' ');
+            const compare = (c, bytes, expected, where) => {
+                let at = -1;
+                const n = Math.min(bytes.length, expected.length);
+                for (let i = 0; i < n && at < 0; ++i) if (bytes[i] !== expected[i]) at = i;
+                if (at < 0 && bytes.length !== expected.length) at = n;
+                if (at < 0) return;
+                const frame = Math.floor((at - 104) / ((c.bits === '24' ? 3 : 4) * session.file.channels));
+                failed.push(`${c.input}, ${c.label}, --bits ${c.bits}${where}: ${bytes.length} bytes, halvern-render ` +
+                    `${expected.length}; first difference at byte ${at}${at >= 104 ? ` (frame ${frame})` : ' (header)'}` +
+                    `: page ${hex(bytes, at)}, halvern-render ${hex(expected, at)}`);
+            };
             for (const c of cases) {
                 const input = await (await fetch(`/data/${c.input}`)).arrayBuffer();
                 const expected = new Uint8Array(await (await fetch(`/data/${c.expected}`)).arrayBuffer());
@@ -142,24 +158,17 @@ main(async ({ open, mount }) => {
                 for (const p of session.parameters) session.set(p.id, p.defaultValue);
                 if (c.preset) session.applyPreset(c.preset);
                 for (const [id, plain] of c.settings) session.set(id, plain);
-                const { bytes } = await session.render({ bits: c.bits === '24' ? 24 : '32f' });
-                let at = -1;
-                const n = Math.min(bytes.length, expected.length);
-                for (let i = 0; i < n && at < 0; ++i) if (bytes[i] !== expected[i]) at = i;
-                if (at < 0 && bytes.length !== expected.length) at = n;
-                if (at >= 0) {
-                    const hex = (b) => Array.from(b.subarray(at, at + 12), (x) => x.toString(16).padStart(2, '0')).join(' ');
-                    failed.push(`${c.input}, ${c.label}, --bits ${c.bits}: ${bytes.length} bytes, halvern-render ` +
-                        `${expected.length}; first difference at byte ${at}` +
-                        (at >= 104 ? ` (frame ${Math.floor((at - 104) / ((c.bits === '24' ? 3 : 4) * session.file.channels))})` : ' (header)') +
-                        `: page ${hex(bytes)}, halvern-render ${hex(expected)}`);
-                }
+                // In the session's worker; every fourth case also on the page's own thread.
+                const bits = c.bits === '24' ? 24 : '32f';
+                compare(c, (await session.render({ bits })).bytes, expected, '');
+                if (c.index % 4 === 0) compare(c, (await session.render({ bits, worker: false })).bytes, expected, ' (on the page\'s thread)');
             }
-            return failed;
+            return { failures: failed, inWorker: session.worker.running };
         }, cases);
         await page.close();
         console.log(`${cases.length - failures.length} of ${cases.length} renders equal halvern-render's bytes`);
         assert(failures.length === 0, () => `${failures.length} renders differ from halvern-render:\n  ${failures.join('\n  ')}`);
+        assert(inWorker, 'the session worked on the page\'s thread: its audio worker did not run');
     } finally {
         rmSync(dir, { recursive: true, force: true });
     }
