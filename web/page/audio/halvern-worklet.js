@@ -13,7 +13,8 @@
 //
 // Port messages in: {type: 'param', id, value} | 'load' {channels} | 'play' |
 // 'stop' | 'seek' {frame} | 'loop' {on} | 'bypass' {on} | 'speaker' {model}
-// | 'close', each with a sequence number seq. Out: 'state' {seq (of the
+// | 'mute' (fades the output out for good, before a close) | 'close', each
+// with a sequence number seq. Out: 'state' {seq (of the
 // last message received), frame, position, playing, latency, meterLeft,
 // meterRight} about every 10 ms, 'started' {frame, position} at the quantum
 // (context frame) where playback starts, 'ended' when the end stops playback,
@@ -196,6 +197,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
             case 'loop': this.transport.loop = !!m.on; break;
             case 'bypass': this.ab.setTarget(m.on ? 1 : 0); break;
             case 'speaker': this.setSpeaker(m.model); break;
+            case 'mute': this.outFade.setTarget(0); break;
             case 'close': this.close(); break;
             default: break;
         }
@@ -227,7 +229,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
 
         this.switchAB(engine, channels, n);
         this.playSpeaker(outputs[0], channels, n);
-        if (this.outFade.moving) fadeOut(outputs[0], this.outFade, n);
+        if (this.outFade.moving || this.outFade.value !== 1) fadeOut(outputs[0], this.outFade, n);
         copyOut(outputs[1], this.dry, channels, n);
         copyOut(outputs[2], this.mix, channels, n);
 
