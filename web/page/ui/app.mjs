@@ -58,6 +58,7 @@ async function start() {
         { play: $('play'), loop: $('loop'), position: $('position'), time: $('time'), ab: $('ab'), speaker: $('speaker') },
         session,
         getPlayer,
+        (text) => showMessage(text),
     );
     const spectrum = new SpectrumView($('spectrum'));
     spectrum.draw(null);

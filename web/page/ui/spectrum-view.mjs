@@ -32,6 +32,9 @@ export class SpectrumView {
         ctx.fillStyle = 'rgba(232, 233, 235, 0.6)';
         ctx.lineWidth = ratio;
         ctx.font = `${10 * ratio}px system-ui, sans-serif`;
+        // A label where it fits: beside its line, left of it at the right
+        // edge, none where it would run into the one before.
+        let taken = 0;
         for (const f of marks) {
             if (f < lo || f > hi) continue;
             ctx.beginPath();
@@ -40,7 +43,10 @@ export class SpectrumView {
             ctx.stroke();
             const label = `${f} Hz`;
             const room = ctx.measureText(label).width + 3 * ratio;
-            ctx.fillText(label, x(f) + room > w ? x(f) - room : x(f) + 3 * ratio, h - 4 * ratio);
+            const left = x(f) + room > w ? x(f) - room : x(f) + 3 * ratio;
+            if (left < taken) continue;
+            ctx.fillText(label, left, h - 4 * ratio);
+            taken = left + room + 3 * ratio;
         }
         if (!spectrum) return;
         this.line(spectrum.frequencies, spectrum.before, x, y, '#b9aab6', 1.5 * ratio);

@@ -6,8 +6,11 @@
 import { timeText } from './time-text.mjs';
 
 export class Transport {
-    constructor(elements, session, getPlayer) {
+    // `getPlayer()` gives the session's player (made on first use);
+    // `showError(text)` says why when it cannot be made.
+    constructor(elements, session, getPlayer, showError) {
         this.el = elements;
+        this.showError = showError;
         this.session = session;
         this.getPlayer = getPlayer;
         this.player = null;
@@ -46,7 +49,13 @@ export class Transport {
     }
 
     async ensure() {
-        const player = await this.getPlayer();
+        let player;
+        try {
+            player = await this.getPlayer();
+        } catch (error) {
+            this.showError(`Playback cannot start: ${error.message}`);
+            return null;
+        }
         if (player && player !== this.player) this.follow(player);
         return player;
     }
