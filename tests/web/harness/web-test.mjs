@@ -4,8 +4,8 @@
 // absent, serves the built site and the tests' own pages, launches
 // Chromium, runs the test's body and closes everything.
 //
-//   import { webTest } from '../harness/web-test.mjs';
-//   await webTest(async ({ url, browser, open, run, args }) => {
+//   import { main, assert } from '../harness/web-test.mjs';
+//   main(async ({ url, browser, open, run, mount, args }) => {
 //       const text = await run('/tests/render/render-test.html', () => document.title);
 //   });
 //
@@ -67,7 +67,8 @@ export async function webTest(body, { mounts = {} } = {}) {
         throw new Error(`${site} holds no built site: build the target halvern_web_site (or run scripts/build-web-site.sh ${site})`);
 
     const extra = Object.fromEntries(values.mount.map((m) => [m.slice(0, m.indexOf('=')), m.slice(m.indexOf('=') + 1)]));
-    const server = await startServer({ '/': site, '/tests/': values.tests, ...extra, ...mounts });
+    const served = { '/': site, '/tests/': values.tests, ...extra, ...mounts };
+    const server = await startServer(served);
     let browser = null;
     try {
         browser = await launchChromium(puppeteer, executable);
@@ -79,6 +80,12 @@ export async function webTest(body, { mounts = {} } = {}) {
             options: values,
             open: (path) => openPage(browser, at(path)),
             run: (path, fn, ...fnArgs) => runInPage(browser, at(path), fn, ...fnArgs),
+            // Serves one more folder from now on (a test's own files, say).
+            mount(prefix, dir) {
+                if (!prefix.startsWith('/') || !prefix.endsWith('/') || prefix === '/')
+                    throw new Error(`mount: "${prefix}" must start and end with "/"`);
+                served[prefix] = dir;
+            },
         });
     } finally {
         await browser?.close().catch(() => {});

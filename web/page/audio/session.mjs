@@ -1,0 +1,222 @@
+// One user's session of the browser edition: the parameters and their
+// values, the factory presets, the open file (decoded exactly as
+// halvern-render reads it), the live player and the offline render.
+//
+//   const session = await HalvernSession.create({ baseUrl: new URL('./', location.href) });
+//   session.set('FREQUENCY_ID', 90);      // the stored (legal) value: 90
+//   session.valueText('FREQUENCY_ID');    // "90 hz"
+//   await session.openFile(file);         // File, Blob or ArrayBuffer
+//   const { bytes, fileName } = await session.render({ bits: 24 });
+//
+// Events: 'change' {detail: {id, value}} after every set (also from a
+// preset), 'file' {detail: file} after a file opened, 'player' {detail:
+// player} once the live player exists.
+
+import { loadEngine } from '../engine/halvern-engine.mjs';
+import { decodeAudio, AudioFileError } from './decode-audio.mjs';
+import { renderOffline } from './offline-render.mjs';
+import { writeWav, wavBitsOf } from './wav-writer.mjs';
+import { valueText, textToValue } from './value-texts.mjs';
+
+export { AudioFileError };
+
+// The smallest module that uses a SIMD instruction: (func (result v128) v128.const 0).
+const simdProbe = new Uint8Array([
+    0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 22, 1, 20, 0, 253, 12, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 11,
+]);
+
+export function hasWebAssemblySimd() {
+    return typeof WebAssembly === 'object' && typeof WebAssembly.validate === 'function' &&
+        WebAssembly.validate(simdProbe);
+}
+
+async function fetchOrFail(url, what) {
+    let response;
+    try {
+        response = await fetch(url);
+    } catch (error) {
+        throw new Error(`cannot load ${what} (${url}): ${error?.message ?? error}`);
+    }
+    if (!response.ok) throw new Error(`cannot load ${what} (${url}): HTTP ${response.status}`);
+    return response;
+}
+
+async function bytesOf(fileOrBytes) {
+    if (fileOrBytes instanceof ArrayBuffer) return new Uint8Array(fileOrBytes.slice(0));
+    if (ArrayBuffer.isView(fileOrBytes))
+        return new Uint8Array(fileOrBytes.buffer.slice(fileOrBytes.byteOffset, fileOrBytes.byteOffset + fileOrBytes.byteLength));
+    if (fileOrBytes && typeof fileOrBytes.arrayBuffer === 'function') return new Uint8Array(await fileOrBytes.arrayBuffer());
+    throw new TypeError('openFile takes a File, a Blob or an ArrayBuffer');
+}
+
+function outputName(inputName) {
+    const base = String(inputName || 'audio').replace(/^.*[\\/]/, '').replace(/\.[^.]*$/, '') || 'audio';
+    return `${base}-halvern.wav`;
+}
+
+export class HalvernSession extends EventTarget {
+    // Loads engine/halvern-engine.wasm, parameters.json and presets.json from
+    // baseUrl (the site's folder). Throws an Error naming what is missing.
+    static async create({ baseUrl } = {}) {
+        const base = new URL(baseUrl ?? './', globalThis.location?.href);
+        if (typeof WebAssembly !== 'object')
+            throw new Error('This browser has no WebAssembly: Halvern needs a browser with WebAssembly and its SIMD instructions');
+        if (!hasWebAssemblySimd())
+            throw new Error('This browser has no WebAssembly SIMD: Halvern needs it (Chrome 91, Firefox 89, Safari 16.4 or later)');
+        const [wasm, parameters, presets] = await Promise.all([
+            fetchOrFail(new URL('engine/halvern-engine.wasm', base), 'the engine (engine/halvern-engine.wasm)')
+                .then((r) => r.arrayBuffer()),
+            fetchOrFail(new URL('parameters.json', base), 'the parameter list (parameters.json)').then((r) => r.json()),
+            fetchOrFail(new URL('presets.json', base), 'the factory presets (presets.json)').then((r) => r.json()),
+        ]);
+        const wasmModule = await WebAssembly.compile(wasm);
+        const engineLibrary = await loadEngine(wasmModule);
+        return new HalvernSession({ base, wasmModule, engineLibrary, parameterList: parameters, presetList: presets });
+    }
+
+    constructor({ base, wasmModule, engineLibrary, parameterList, presetList }) {
+        super();
+        this.baseUrl = base;
+        this.wasmModule = wasmModule;
+        this.engineLibrary = engineLibrary;
+        this.parameters = parameterList.parameters.map((p) => ({
+            id: p.id, name: p.name, label: p.label, start: p.start, end: p.end, step: p.step,
+            defaultValue: p.default, text: p.text,
+        }));
+        const ids = this.parameters.map((p) => p.id);
+        if (ids.join() !== engineLibrary.parameterIds.join())
+            throw new Error(`parameters.json (${ids.join(', ')}) does not match the engine (${engineLibrary.parameterIds.join(', ')})`);
+        this.presets = presetList.presets.map((p) => ({ name: p.name, values: { ...p.values } }));
+        this.rows = new Map(this.parameters.map((p, index) => [p.id, { ...p, index }]));
+        // An engine that only stores values: its legal values are the engine's own.
+        this.legal = engineLibrary.create();
+        this.values = new Map(this.parameters.map((p) => [p.id, this.legal.setParameter(this.rowOf(p.id).index, p.defaultValue)]));
+        this.file = null;
+        this.audio = null;
+        this.player = null;
+        this.playerPromise = null;
+    }
+
+    rowOf(id) {
+        const row = this.rows.get(id);
+        if (!row) throw new Error(`unknown parameter "${id}" (one of ${[...this.rows.keys()].join(', ')})`);
+        return row;
+    }
+
+    get(id) {
+        this.rowOf(id);
+        return this.values.get(id);
+    }
+
+    // Stores the legal value nearest to plain (NaN changes nothing) and
+    // returns what is stored.
+    set(id, plain) {
+        const row = this.rowOf(id);
+        const wanted = Number(plain);
+        if (Number.isNaN(wanted)) return this.values.get(id);
+        const value = this.legal.setParameter(row.index, wanted);
+        this.values.set(id, value);
+        this.player?.setParameter(id, value);
+        this.dispatchEvent(new CustomEvent('change', { detail: { id, value } }));
+        return value;
+    }
+
+    valueText(id, plain = this.get(id)) {
+        return valueText(this.rowOf(id), plain);
+    }
+
+    textToValue(id, text) {
+        return textToValue(this.rowOf(id), text);
+    }
+
+    // A factory preset by its name (any case): all its values, in the
+    // table's order.
+    applyPreset(name) {
+        const wanted = String(name).toLowerCase();
+        const preset = this.presets.find((p) => p.name.toLowerCase() === wanted);
+        if (!preset) throw new Error(`no factory preset "${name}" (one of ${this.presets.map((p) => p.name).join(', ')})`);
+        for (const p of this.parameters) if (p.id in preset.values) this.set(p.id, preset.values[p.id]);
+        return preset;
+    }
+
+    // Decodes the file; on any failure throws (an AudioFileError for a file
+    // that cannot be read) and changes nothing.
+    async openFile(fileOrBytes, name = fileOrBytes?.name ?? 'audio file') {
+        const bytes = await bytesOf(fileOrBytes);
+        const decoded = decodeAudio(bytes, String(name));
+        const file = {
+            name: String(name),
+            sampleRate: decoded.sampleRate,
+            channels: decoded.channels.length,
+            frames: decoded.frames,
+            format: decoded.format,
+            bitsPerSample: decoded.bitsPerSample,
+            isFloat: decoded.isFloat,
+        };
+        if (this.player && this.player.sampleRate !== undefined && this.player.sampleRate !== file.sampleRate) {
+            // The player's context runs at its file's rate: a new one for a new rate.
+            const old = this.player;
+            this.player = null;
+            this.playerPromise = null;
+            await old.close();
+        }
+        this.audio = decoded;
+        this.file = file;
+        this.player?.load(decoded.channels, decoded.sampleRate);
+        this.dispatchEvent(new CustomEvent('file', { detail: file }));
+        return file;
+    }
+
+    // The live player (web-live's LivePlayer), made on the first call, which
+    // must come from a user gesture (browsers start audio only then). Loads
+    // the open file into it and gives it every value.
+    async startPlayer() {
+        if (this.player) return this.player;
+        if (!this.playerPromise) {
+            this.playerPromise = (async () => {
+                const { LivePlayer } = await import('./live-player.mjs');
+                const player = await LivePlayer.create({
+                    wasmModule: this.wasmModule,
+                    workletUrl: new URL('audio/halvern-worklet.js', this.baseUrl).href,
+                    sampleRate: this.file?.sampleRate ?? 48000,
+                    parameters: Object.fromEntries(this.values),
+                });
+                if (this.audio) player.load(this.audio.channels, this.audio.sampleRate);
+                this.player = player;
+                this.dispatchEvent(new CustomEvent('player', { detail: player }));
+                return player;
+            })();
+            this.playerPromise.catch(() => {
+                this.playerPromise = null;
+            });
+        }
+        return this.playerPromise;
+    }
+
+    // The open file through the engine, as halvern-render IN OUT --bits B
+    // renders it with these values: { bytes, fileName, latency, clipped,
+    // nonFinite }.
+    async render({ bits = 24 } = {}) {
+        wavBitsOf(bits);
+        if (!this.audio) throw new Error('no file is open: open one before rendering');
+        const values = this.parameters.map((p) => this.values.get(p.id));
+        const rendered = renderOffline(this.engineLibrary, {
+            channels: this.audio.channels,
+            sampleRate: this.audio.sampleRate,
+            values,
+        });
+        const { bytes, clipped } = writeWav(rendered.channels, this.audio.sampleRate, bits);
+        return { bytes, fileName: outputName(this.file.name), latency: rendered.latency, clipped, nonFinite: rendered.nonFinite };
+    }
+
+    snapshot() {
+        return {
+            parameters: Object.fromEntries(this.values),
+            file: this.file ? { ...this.file } : null,
+            playing: this.player?.playing ?? false,
+            bypassed: this.player?.bypassed ?? false,
+            speaker: this.player?.speakerModel ?? 'off',
+        };
+    }
+}
