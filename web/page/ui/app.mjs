@@ -53,7 +53,9 @@ async function start() {
         if (preset.value) session.applyPreset(preset.value);
     });
 
-    const getPlayer = async () => session.player ?? (await session.ensurePlayer?.()) ?? null;
+    // The player is made on the first use that comes from the user (a
+    // browser starts audio only then).
+    const getPlayer = async () => session.player ?? (await session.startPlayer());
     const transport = new Transport(
         { play: $('play'), loop: $('loop'), position: $('position'), time: $('time'), ab: $('ab'), speaker: $('speaker') },
         session,
