@@ -83,7 +83,9 @@ async function start() {
             clearMessage();
             const seconds = (info.frames / info.sampleRate).toFixed(1);
             const layout = info.channels === 1 ? 'mono' : 'stereo';
-            fileName.textContent = `${info.name}: ${seconds} s, ${layout}, ${info.sampleRate} Hz${info.format ? `, ${info.format}` : ''}`;
+            const kind = [String(info.format ?? '').toUpperCase(), info.bitsPerSample ? `${info.bitsPerSample}-bit` : '',
+                info.isFloat ? 'float' : ''].filter(Boolean).join(' ');
+            fileName.textContent = `${info.name}: ${seconds} s, ${layout}, ${info.sampleRate} Hz${kind ? `, ${kind}` : ''}`;
             transport.ready(info);
             renderButton.disabled = false;
             bits.disabled = false;
