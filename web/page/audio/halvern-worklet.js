@@ -9,12 +9,14 @@
 //
 // processorOptions: { wasmModule (a compiled WebAssembly.Module), parameters
 // ({id: plain}), and optionally source (Float32Array[]), playing, loop,
-// bypassed, speaker, position (frame) to start in that state }.
+// bypassed, speaker, position (frame) to start in that state, seq }.
 //
 // Port messages in: {type: 'param', id, value} | 'load' {channels} | 'play' |
 // 'stop' | 'seek' {frame} | 'loop' {on} | 'bypass' {on} | 'speaker' {model}
-// | 'close'. Out: 'state' {frame, position, playing, latency, meterLeft,
-// meterRight} about every 10 ms, 'ended' when the end stops playback,
+// | 'close', each with a sequence number seq. Out: 'state' {seq (of the
+// last message received), frame, position, playing, latency, meterLeft,
+// meterRight} about every 10 ms, 'started' {frame, position} at the quantum
+// (context frame) where playback starts, 'ended' when the end stops playback,
 // 'error' {message} when the engine cannot start.
 //
 // Nothing is allocated per quantum but the reports. Parameter values go to
@@ -22,7 +24,7 @@
 // applies them at its next block and glides as the plug-in does.
 
 import { BypassDelay } from './live-bypass-delay.mjs';
-import { LinearRamp } from './live-ramp.mjs';
+import { FadeRamp } from './live-ramp.mjs';
 import { SpeakerFilter, speakerCorners, speakerModelNames } from './speaker-model.mjs';
 import { Transport } from './live-transport.mjs';
 
@@ -47,11 +49,11 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         const fade = (seconds) => Math.round(seconds * sampleRate);
         this.transport = new Transport(fade(transportFadeSeconds));
         this.bypass = new BypassDelay(2, Math.ceil(0.05 * sampleRate), quantum, fade(crossfadeSeconds));
-        this.ab = new LinearRamp(fade(crossfadeSeconds), 0); // 0 processed, 1 bypassed
+        this.ab = new FadeRamp(fade(crossfadeSeconds), 0); // 0 processed, 1 bypassed
         this.speakerFilters = [null, ...['phone', 'laptop'].map((m) => new SpeakerFilter(sampleRate, speakerCorners[m]))];
         this.speaker = 0; // index in speakerModelNames
         this.speakerPrevious = 0;
-        this.speakerFade = new LinearRamp(fade(crossfadeSeconds), 1); // from previous (0) to current (1)
+        this.speakerFade = new FadeRamp(fade(crossfadeSeconds), 1); // from previous (0) to current (1)
 
         const f64 = () => [new Float64Array(quantum), new Float64Array(quantum)];
         this.dry = [new Float32Array(quantum), new Float32Array(quantum)];
@@ -62,6 +64,8 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         this.latency = 0;
         this.reportEvery = Math.max(1, Math.round((reportSeconds * sampleRate) / quantum));
         this.quanta = 0;
+        this.wasPlaying = false;
+        this.seq = o.seq || 0; // of the last message received, echoed in the reports
 
         if (o.source) this.load(o.source);
         if (o.loop) this.transport.loop = true;
@@ -116,13 +120,17 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
     setSpeaker(model, immediately = false) {
         const index = speakerModelNames.indexOf(model);
         if (index < 0 || index === this.speaker) return;
-        this.speakerPrevious = this.speakerFade.value >= 0.5 ? this.speaker : this.speakerPrevious;
+        const previous = this.speakerFade.value >= 0.5 ? this.speaker : this.speakerPrevious;
+        // A model that was not playing starts from rest.
+        if (index !== previous && index !== 0) this.speakerFilters[index].reset();
+        this.speakerPrevious = previous;
         this.speaker = index;
         this.speakerFade.jumpTo(immediately ? 1 : 0);
         this.speakerFade.setTarget(1);
     }
 
     receive(m) {
+        if (m.seq !== undefined) this.seq = m.seq;
         switch (m.type) {
             case 'param': this.setParameter(m.id, m.value); break;
             case 'load': this.load(m.channels); break;
@@ -149,7 +157,10 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         const channels = this.stereo ? 2 : 1;
         const x = this.x, h = this.h, engine = this.engine;
 
-        this.transport.read(engine, n);
+        const t = this.transport;
+        if (t.playing && !this.wasPlaying) this.port.postMessage({ type: 'started', frame: currentFrame, position: t.frame });
+        t.read(engine, n);
+        this.wasPlaying = t.playing;
         for (let c = 0; c < channels; ++c) this.bypass.push(c, engine[c], n);
         x.halvern_process(h, n, this.stereo ? 1 : 0);
         this.latency = x.halvern_latency(h);
@@ -190,9 +201,10 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         }
     }
 
+    // Only the models heard (the current one, and the one it fades from) run.
     playSpeaker(out, channels, n) {
-        for (let m = 1; m < this.speakerFilters.length; ++m)
-            for (let c = 0; c < channels; ++c) this.speakerFilters[m].process(c, this.mix[c], this.filtered[m][c], n);
+        this.runSpeaker(this.speaker, channels, n);
+        if (this.speakerFade.moving && this.speakerPrevious !== this.speaker) this.runSpeaker(this.speakerPrevious, channels, n);
         const fade = this.speakerFade;
         if (!fade.moving) {
             copyOut(out, this.speakerOutput(this.speaker), channels, n);
@@ -211,6 +223,11 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         if (channels === 1 && out.length > 1) for (let i = 0; i < n; ++i) out[1][i] = out[0][i];
     }
 
+    runSpeaker(index, channels, n) {
+        if (index === 0) return;
+        for (let c = 0; c < channels; ++c) this.speakerFilters[index].process(c, this.mix[c], this.filtered[index][c], n);
+    }
+
     speakerOutput(index) {
         return index === 0 ? this.mix : this.filtered[index];
     }
@@ -223,7 +240,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         }
         if (++this.quanta < this.reportEvery) return;
         this.quanta = 0;
-        this.port.postMessage({ type: 'state', frame: currentFrame, position: t.frame, playing: t.playing && !t.stopping,
+        this.port.postMessage({ type: 'state', seq: this.seq, frame: currentFrame, position: t.frame, playing: t.playing && !t.stopping,
             latency: this.latency, meterLeft: this.meter[0], meterRight: this.meter[1] });
     }
 }

@@ -5,7 +5,7 @@
 // (position active switched while playing) it crossfades from the old delay
 // to the new one instead of jumping. No allocation after construction.
 
-import { LinearRamp } from './live-ramp.mjs';
+import { FadeRamp } from './live-ramp.mjs';
 
 export class BypassDelay {
     // maxLatency: the largest latency the engine can report at this rate.
@@ -18,7 +18,7 @@ export class BypassDelay {
         this.latency = 0;
         this.previousLatency = 0;
         this.maxLatency = maxLatency;
-        this.fade = new LinearRamp(fadeSamples, 1);
+        this.fade = new FadeRamp(fadeSamples, 1);
     }
 
     // Records a block of the input (before the engine overwrites it).

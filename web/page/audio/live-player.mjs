@@ -2,7 +2,8 @@
 // AudioWorklet "halvern-live" (halvern-worklet.js) that plays the file
 // through the engine. Play / stop / seek / loop with 'position' events (and
 // 'ended' when the end stops playback), A/B in time with the latency, the
-// speaker models, the meter and the before/after spectrum.
+// speaker models, the meter and the before/after spectrum. 'started'
+// {detail: {frame, position}} gives the context frame where playback began.
 //
 // Switches are crossfades inside the worklet (20 ms, gains summing to 1,
 // both sides running), so none of them clicks: A/B between the processed
@@ -62,13 +63,14 @@ export class LivePlayer extends EventTarget {
         this.bypassOn = false;
         this.speaker = 'off';
         this.closed = false;
+        this.seq = 0;
     }
 
     async start(context, channels) {
         this.context = context;
         await context.audioWorklet.addModule(this.workletUrl);
         this.node = createHalvernNode(context, { wasmModule: this.module, parameters: this.values,
-            source: channels || undefined, loop: this.loopOn, bypassed: this.bypassOn, speaker: this.speaker });
+            source: channels || undefined, loop: this.loopOn, bypassed: this.bypassOn, speaker: this.speaker, seq: this.seq });
         this.node.port.onmessage = (event) => this.receive(event.data);
         this.node.onprocessorerror = () => this.dispatchEvent(new CustomEvent('error', { detail: { message: 'the audio engine stopped' } }));
         this.node.connect(context.destination, 0);
@@ -78,8 +80,12 @@ export class LivePlayer extends EventTarget {
     receive(m) {
         if (m.type === 'state') {
             const wasPlaying = this.state.playing;
-            this.state = m;
+            // A report from before the latest message keeps what that
+            // message set (play, stop, seek, load) until the worklet has it.
+            this.state = m.seq >= this.seq ? m : { ...m, position: this.state.position, playing: this.state.playing };
             if (m.playing || wasPlaying) this.dispatchEvent(new Event('position'));
+        } else if (m.type === 'started') {
+            this.dispatchEvent(new CustomEvent('started', { detail: { frame: m.frame, position: m.position } }));
         } else if (m.type === 'ended') {
             this.state = { ...this.state, playing: false, position: this.frames };
             this.dispatchEvent(new Event('position'));
@@ -90,7 +96,7 @@ export class LivePlayer extends EventTarget {
     }
 
     post(message) {
-        if (!this.closed) this.node.port.postMessage(message);
+        if (!this.closed) this.node.port.postMessage({ ...message, seq: ++this.seq });
     }
 
     // The file's channels (one or two Float32Arrays). At another sample rate

@@ -7,11 +7,11 @@
 // Starting at frame 0 is exact: the file's own start, as the render has it.
 // No allocation once a source is set.
 
-import { LinearRamp } from './live-ramp.mjs';
+import { FadeRamp } from './live-ramp.mjs';
 
 export class Transport {
     constructor(fadeSamples) {
-        this.gain = new LinearRamp(fadeSamples, 0);
+        this.gain = new FadeRamp(fadeSamples, 0);
         this.channels = [];
         this.frames = 0;
         this.frame = 0;

@@ -21,35 +21,48 @@ export function butterworthHighpass4(fs, fc) {
     });
 }
 
-// One speaker model on up to two channels: the sections' coefficients and
-// each channel's two past inputs and outputs per section.
+// One speaker model on up to two channels: the two sections' coefficients
+// and each channel's past inputs and outputs of both sections.
 export class SpeakerFilter {
     constructor(fs, fc, channels = 2) {
-        const sections = butterworthHighpass4(fs, fc);
-        this.sectionCount = sections.length;
-        this.coefficients = new Float64Array(5 * sections.length);
-        sections.forEach(({ b, a }, s) => this.coefficients.set([b[0], b[1], b[2], a[1], a[2]], 5 * s));
-        this.state = Array.from({ length: channels }, () => new Float64Array(4 * sections.length));
+        const [first, second] = butterworthHighpass4(fs, fc);
+        this.coefficients = Float64Array.of(first.b[0], first.b[1], first.b[2], first.a[1], first.a[2],
+            second.b[0], second.b[1], second.b[2], second.a[1], second.a[2]);
+        this.state = Array.from({ length: channels }, () => new Float64Array(8));
+    }
+
+    // Back to rest (silence before), for a model that starts playing.
+    reset() {
+        for (const st of this.state) st.fill(0);
     }
 
     // Filters n samples of `input` (any array of numbers) into `output`
     // (a Float64Array, so that the crossfade after it stays in double).
     process(channel, input, output, n) {
         const c = this.coefficients, st = this.state[channel];
+        const b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
+        const d0 = c[5], d1 = c[6], d2 = c[7], e1 = c[8], e2 = c[9];
+        let x1 = st[0], x2 = st[1], y1 = st[2], y2 = st[3], z1 = st[4], z2 = st[5];
         for (let i = 0; i < n; ++i) {
-            let x = input[i];
-            for (let s = 0, j = 0; s < this.sectionCount; ++s, j += 4) {
-                const o = 5 * s;
-                let y = c[o] * x + c[o + 1] * st[j] + c[o + 2] * st[j + 1] - c[o + 3] * st[j + 2] - c[o + 4] * st[j + 3];
-                // A decaying tail never turns subnormal (slow arithmetic).
-                if (Math.abs(y) < smallestNormal) y = 0;
-                st[j + 1] = st[j];
-                st[j] = x;
-                st[j + 3] = st[j + 2];
-                st[j + 2] = y;
-                x = y;
-            }
-            output[i] = x;
+            const x = input[i];
+            let y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            // A decaying tail never turns subnormal (slow arithmetic).
+            if (Math.abs(y) < smallestNormal) y = 0;
+            let z = d0 * y + d1 * y1 + d2 * y2 - e1 * z1 - e2 * z2;
+            if (Math.abs(z) < smallestNormal) z = 0;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            z2 = z1;
+            z1 = z;
+            output[i] = z;
         }
+        st[0] = x1;
+        st[1] = x2;
+        st[2] = y1;
+        st[3] = y2;
+        st[4] = z1;
+        st[5] = z2;
     }
 }

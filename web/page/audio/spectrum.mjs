@@ -3,9 +3,14 @@
 // at points spaced evenly on a log axis from 20 to 500 Hz, in dB. Where
 // points lie closer than the analyser's bins the value is interpolated
 // between bins; where they lie wider, it is the largest bin in the point's
-// band, so that harmonics show at their height.
+// band, so that harmonics show at their height. The points are smoothed over
+// time (about 0.1 s) by the time between reads, not by their number (the
+// analyser's own smoothing works per read, so it would depend on how often
+// the page draws); the first read after a pause shows the spectrum as it is.
 
 export const spectrumRange = Object.freeze({ minHz: 20, maxHz: 500, points: 160 });
+const smoothingSeconds = 0.1;
+const floorDb = -200; // instead of -Infinity for silence
 
 // Bins of at most ~3 Hz at the usual rates (the largest FFT Web Audio has).
 export function analyserFftSize(sampleRate) {
@@ -19,7 +24,7 @@ export class Spectrum {
         const make = () => {
             const a = context.createAnalyser();
             a.fftSize = analyserFftSize(context.sampleRate);
-            a.smoothingTimeConstant = 0.75;
+            a.smoothingTimeConstant = 0;
             return a;
         };
         this.beforeAnalyser = make();
@@ -34,11 +39,23 @@ export class Spectrum {
         // Each point's band [lo, hi] in (fractional) bins.
         this.bands = Array.from(this.frequencies, (f) => [f / Math.sqrt(ratio) / binHz, (f * Math.sqrt(ratio)) / binHz]);
         this.bins = new Float32Array(this.beforeAnalyser.frequencyBinCount);
+        this.context = context;
+        this.lastRead = -Infinity;
+        this.smoothed = { before: new Float64Array(points), after: new Float64Array(points) };
     }
 
     read() {
-        return { frequencies: this.frequencies.slice(), before: this.pointsOf(this.beforeAnalyser),
-            after: this.pointsOf(this.afterAnalyser) };
+        const now = this.context.currentTime, elapsed = now - this.lastRead;
+        this.lastRead = now;
+        // The weight of what was shown before; 0 after a pause or a first read.
+        const keep = elapsed > 0 && elapsed < 1 ? Math.exp(-elapsed / smoothingSeconds) : 0;
+        const smooth = (points, state) => Float32Array.from(points, (dB, k) => {
+            state[k] = keep * state[k] + (1 - keep) * Math.pow(10, dB / 20);
+            return Math.max(floorDb, 20 * Math.log10(state[k]));
+        });
+        return { frequencies: this.frequencies.slice(),
+            before: smooth(this.pointsOf(this.beforeAnalyser), this.smoothed.before),
+            after: smooth(this.pointsOf(this.afterAnalyser), this.smoothed.after) };
     }
 
     pointsOf(analyser) {
