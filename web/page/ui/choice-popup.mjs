@@ -51,6 +51,12 @@ export class ChoicePopup {
         });
         this.items.forEach((item, i) => item.setAttribute('aria-selected', String(i === selected)));
         this.list.hidden = false;
+        // Below the box, or above it where the window has no room below.
+        const box = this.box.getBoundingClientRect();
+        const height = this.list.getBoundingClientRect().height;
+        if (box.bottom + height > window.innerHeight && box.top - height >= 0) {
+            this.list.style.top = `${y * scale - height}px`;
+        }
         this.box.setAttribute('aria-expanded', 'true');
         this.highlight(selected);
         document.addEventListener('pointerdown', this.outside, true);

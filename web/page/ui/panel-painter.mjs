@@ -1,8 +1,8 @@
 // Paints the panel's controls onto one canvas over the artwork, each
 // clipped to its own bounds as the plug-in's components are (the drive
 // half one pixel wider, so its disc runs on under the tone half), in the
-// plug-in's stacking order. Repaints when something changed and, for the
-// meter, every frame.
+// plug-in's stacking order. Repaints in the next frame after something
+// changed: a value, the size, the meter's levels.
 
 import { drawChoice, drawDot, drawKnob, drawLabel, drawSlider, drawSplit, drawToggle } from './draw-controls.mjs';
 import { proportionOf } from './control-input.mjs';
@@ -21,9 +21,10 @@ export class PanelPainter {
         this.ctx = this.canvas.getContext('2d');
         this.sized = false;
         this.dirty = true;
+        // Each frame: the meter's levels, and a repaint when they or a value
+        // changed.
         this.frame = () => {
-            this.panel.pollMeter();
-            this.paint();
+            if (this.panel.pollMeter() || this.dirty) this.paint();
             this.request = requestAnimationFrame(this.frame);
         };
     }

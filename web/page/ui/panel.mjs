@@ -139,8 +139,12 @@ export class Panel {
             el.setAttribute('aria-description', meterHelp);
             el.setAttribute('aria-valuemin', '0');
             el.setAttribute('aria-valuemax', '1');
-            el.addEventListener('pointerdown', () => this.meter.resetPeaks());
-            attachControlKeys(el, { kind: 'meter', reset: () => this.meter.resetPeaks() });
+            const reset = () => {
+                this.meter.resetPeaks();
+                this.painter.invalidate();
+            };
+            el.addEventListener('pointerdown', reset);
+            attachControlKeys(el, { kind: 'meter', reset });
         }
         this.element.append(el);
         return item;
@@ -190,9 +194,11 @@ export class Panel {
     }
 
     // The meter's levels of this frame, from the player while there is one.
+    // True when the meter shows something else now.
     pollMeter() {
         const player = this.session.player;
         const levels = player && typeof player.meterLevels === 'function' ? player.meterLevels() : [0, 0];
+        const shown = `${this.meter.levels},${this.meter.peaks}`;
         this.meter.update(levels[0], levels[1]);
         this.meterLevels = levels;
         const item = this.items.get('meter');
@@ -202,6 +208,7 @@ export class Panel {
             item.element.setAttribute('aria-valuenow', String(Math.max(levels[0], levels[1])));
             item.element.setAttribute('aria-valuetext', this.meter.text(levels[0], levels[1]));
         }
+        return `${this.meter.levels},${this.meter.peaks}` !== shown;
     }
 
     // Lays the panel out `scale` times its base size.
@@ -235,7 +242,8 @@ export class Panel {
     // The focus mark: an outline in the accent colour around the focused
     // control while the keyboard is in use.
     updateMark() {
-        const focused = document.activeElement;
+        // An open entry belongs to its control: the mark stays on it.
+        const focused = document.activeElement === this.entry.input ? this.entry.open?.element : document.activeElement;
         const item = [...this.items.values()].find((i) => i.element === focused);
         if (!item || !this.keyboardInUse) {
             this.mark.hidden = true;
