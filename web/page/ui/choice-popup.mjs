@@ -21,7 +21,9 @@ export class ChoicePopup {
             item.id = `${control.key}-item-${index}`;
             item.setAttribute('role', 'option');
             item.textContent = text;
-            item.addEventListener('pointerenter', () => this.highlight(index));
+            // Only a moving pointer highlights: an item that opens under a
+            // resting pointer keeps the keyboard's highlight.
+            item.addEventListener('pointermove', () => this.highlighted !== index && this.highlight(index));
             item.addEventListener('pointerdown', (event) => event.preventDefault());
             item.addEventListener('click', () => this.pick(index));
             this.list.append(item);
