@@ -8,7 +8,7 @@
 // twice and a broken one refused; the rendered download a valid WAV; the
 // message of a browser without WebAssembly SIMD.
 
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -18,7 +18,8 @@ import { actionsOn } from './panel-actions.mjs';
 import { cases, defaultsSeenByScreenReaders, tabOrder } from './panel-cases.mjs';
 import { editorLayout, keyStepsOfThePlugin } from './plugin-sources.mjs';
 import { installProbe, layoutSeen, readState } from './page-probe.mjs';
-import { parseWav, writeBrokenWav, writeSineWav } from './wav-fixture.mjs';
+import { writeBrokenWav, writeSineWav } from './wav-fixture.mjs';
+import { checkDownloads, checkFileOpening, checkMeterAndTransport, checkWithoutSimd, openFile } from './surround-checks.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 const show = (v) => JSON.stringify(v);
@@ -39,7 +40,7 @@ main(async ({ open, options }) => {
         await page.setViewport({ width: 1280, height: 900 });
 
         const sine = writeSineWav(join(work, 'low sine.wav'));
-        await openFile(page, sine.path, 1);
+        await openFile(page, sine.path);
         await page.click('#loop');
         await page.click('#play');
         await page.waitForFunction(() => window.halvern.session.player?.playing === true);
@@ -78,8 +79,10 @@ main(async ({ open, options }) => {
             throw new Error(`with Position active on, the player's engine reports a latency of ${s.latency} samples, expected ${Math.round(0.05 * s.sampleRate)}`);
         });
 
+        await checkMeterAndTransport(page);
         await checkFileOpening(page, sine, writeBrokenWav(work));
-        await checkDownloads(page, sine, join(work, 'downloads'));
+        // The dropped file is the open one now.
+        await checkDownloads(page, sine, 'dropped', join(work, 'downloads'));
         await opened.close();
         await checkWithoutSimd(opened, page.browser());
     } finally {
@@ -167,91 +170,4 @@ async function checkLayout(page, act, width, height) {
         assert(p.rgb === want, `${where}: ${p.key} is not drawn where it lies: ${p.rgb} at its point, expected ${want}`);
     }
     return seen.scale;
-}
-
-async function openFile(page, path, opensBefore) {
-    const input = await page.$('#file-input');
-    await input.uploadFile(path);
-    await page.waitForFunction((n) => (window.openings ?? 0) >= n || window.halvern.session.file !== null, {}, opensBefore);
-}
-
-async function checkFileOpening(page, sine, broken) {
-    await page.evaluate(() => {
-        const s = window.halvern.session;
-        const original = s.openFile.bind(s);
-        window.openings = 0;
-        s.openFile = (...a) => {
-            window.openings += 1;
-            return original(...a);
-        };
-    });
-    const input = await page.$('#file-input');
-    await input.uploadFile(sine.path);
-    await page.waitForFunction(() => window.openings === 1, { timeout: 10000 }).catch(() => {
-        throw new Error('picking the same file again did not open it (the file input fired no change)');
-    });
-    await input.uploadFile(broken);
-    await page.waitForFunction(() => window.openings === 2 && !document.getElementById('message').hidden, { timeout: 10000 })
-        .catch(() => { throw new Error('a broken file gave no message'); });
-    const after = await page.evaluate(() => ({
-        message: document.getElementById('message').textContent,
-        file: window.halvern.session.file?.name,
-    }));
-    assert(after.message.includes('broken.wav'), `the message does not name the file: "${after.message}"`);
-    assert(after.file === 'low sine.wav', `after the broken file the session's file is ${after.file}, expected the one before`);
-}
-
-async function checkDownloads(page, sine, folder) {
-    const cdp = await page.createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
-    for (const [bits, tag, size] of [['24', 1, 24], ['32f', 3, 32]]) {
-        rmSync(folder, { recursive: true, force: true });
-        await page.select('#bits', bits);
-        await page.click('#render');
-        const name = await waitForDownload(folder);
-        const wav = parseWav(readFileSync(join(folder, name)));
-        const want = { tag, channels: sine.channels, rate: sine.rate, bits: size, frames: sine.frames };
-        const got = { tag: wav.tag, channels: wav.channels, rate: wav.rate, bits: wav.bits, frames: wav.frames };
-        assert(show(got) === show(want), `the ${bits} download ${name} holds ${show(got)}, expected ${show(want)}`);
-        assert(name.startsWith('low sine') && name.endsWith('.wav'), `the download is named "${name}", not after the input "low sine.wav"`);
-    }
-    await cdp.detach();
-}
-
-async function waitForDownload(folder) {
-    for (let i = 0; i < 600; ++i) {
-        const done = (() => {
-            try {
-                return readdirSync(folder).filter((n) => n.endsWith('.wav'));
-            } catch {
-                return [];
-            }
-        })();
-        if (done.length === 1) return done[0];
-        await new Promise((r) => setTimeout(r, 100));
-    }
-    throw new Error(`no WAV was downloaded into ${folder} within a minute of pressing "Render and download"`);
-}
-
-async function checkWithoutSimd(opened, browser) {
-    const page = await browser.newPage();
-    // A browser whose WebAssembly lacks SIMD: every SIMD module is refused.
-    await page.evaluateOnNewDocument(() => {
-        const refuse = () => Promise.reject(new WebAssembly.CompileError('SIMD unsupported'));
-        WebAssembly.validate = () => false;
-        WebAssembly.compile = refuse;
-        WebAssembly.instantiate = refuse;
-        WebAssembly.compileStreaming = refuse;
-        WebAssembly.instantiateStreaming = refuse;
-    });
-    await page.goto(new URL('/index.html', opened.page.url()).href);
-    await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 20000 })
-        .catch(() => { throw new Error('without WebAssembly SIMD the page shows no message'); });
-    const state = await page.evaluate(() => ({
-        text: document.getElementById('message').textContent,
-        open: document.getElementById('open-file').disabled,
-    }));
-    assert(/SIMD/.test(state.text), `without WebAssembly SIMD the message does not say so: "${state.text}"`);
-    assert(state.open, 'without WebAssembly SIMD the open button still works');
-    await page.close();
 }
