@@ -27,13 +27,17 @@ export function actionsOn(page) {
             await page.focus(`.panel [data-key="${key}"]`);
             for (const n of names) await press(n);
         },
-        async drag([key, upBasePixels]) {
+        // Up by `upBasePixels` of the panel's base size, in 8 moves, with
+        // `modifier` held if given.
+        async drag([key, upBasePixels, modifier]) {
             const [x, y] = await at(key);
             const s = await scale();
             await page.mouse.move(x, y);
+            if (modifier) await page.keyboard.down(modifier);
             await page.mouse.down();
             await page.mouse.move(x, y - upBasePixels * s, { steps: 8 });
             await page.mouse.up();
+            if (modifier) await page.keyboard.up(modifier);
         },
         async altClick(key) {
             const [x, y] = await at(key);

@@ -11,6 +11,18 @@ function dragged(row, from, upPixels) {
     return row.start + p * (row.end - row.start);
 }
 
+// A drag with Ctrl, Alt or Cmd in the plug-in's framework (velocity mode,
+// its defaults: sensitivity 1, threshold 1, offset 0; a knob's travel
+// counts 1 pixel): each move of d pixels adds
+// 0.2 (1 + sin(pi (1.5 + min(0.5, (d - 1) / 200)))) of the range.
+function bySpeed(row, from, moves, pixels) {
+    let p = (from - row.start) / (row.end - row.start);
+    for (let i = 0; i < moves; ++i) {
+        p = Math.min(1, p + 0.2 * (1 + Math.sin(Math.PI * (1.5 + Math.min(0.5, Math.max(0, pixels - 1) / 200)))));
+    }
+    return row.start + p * (row.end - row.start);
+}
+
 export const cases = [
     // The keyboard, with the plug-in's steps.
     { name: 'Mix: ArrowUp three times', keys: ['boost', 'ArrowUp', 'ArrowUp', 'ArrowUp'], expect: { BOOST_ID: 3 } },
@@ -28,6 +40,11 @@ export const cases = [
     { name: 'Input gain: dragged down 50 base pixels', drag: ['input', -50], expect: (rows, from) => ({ INPUT_ID: dragged(rows.INPUT_ID, from.INPUT_ID, -50) }) },
     { name: 'Tone: dragged up past the end', drag: ['tone', 400], expect: { TONE_ID: 100 } },
     { name: 'Mix: Alt-click restores the default', altClick: 'boost', expect: { BOOST_ID: 0 } },
+    {
+        name: 'Mix: dragged up 100 base pixels in 8 moves with Ctrl goes by the speed, finely',
+        drag: ['boost', 100, 'Control'],
+        expect: (rows, from) => ({ BOOST_ID: bySpeed(rows.BOOST_ID, from.BOOST_ID, 8, 100 / 8) }),
+    },
     { name: 'Tone: double-click off the value restores the default', doubleClick: ['tone', 24, 84], expect: { TONE_ID: 50 } },
     { name: 'Output gain: one wheel notch up', wheel: ['output', -100], expect: { OUTPUT_ID: -3.1875 } },
 

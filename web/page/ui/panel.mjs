@@ -10,7 +10,7 @@ import { access, meterHelp, meterName } from './access.mjs';
 import { ChoicePopup } from './choice-popup.mjs';
 import { attachControlKeys } from './control-keys.mjs';
 import { attachSliderInput, proportionOf } from './control-input.mjs';
-import { byKey, controls, knobEntryBounds, labels, sliderEntryBounds } from './layout.mjs';
+import { byKey, controls, knobEntryBounds, labels, sliderEntryBounds, sliderTravel } from './layout.mjs';
 import { baseHeight, baseWidth, markMargin } from './layout.mjs';
 import { MeterState } from './meter.mjs';
 import { PanelPainter } from './panel-painter.mjs';
@@ -111,6 +111,7 @@ export class Panel {
                 value: () => this.value(control),
                 set: (v) => this.session.set(control.id, v),
                 scale: () => this.scale,
+                regionSize: control.kind === 'slider' ? sliderTravel(control).size : 1,
                 openEntryAt: (px, py) => this.openEntry(control, [px, py]),
             };
             attachSliderInput(el, host);
