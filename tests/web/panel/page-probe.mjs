@@ -75,5 +75,5 @@ export function layoutSeen(probes) {
         const d = ctx.getImageData(Math.floor((bx + x) * s * ratio), Math.floor((by + y) * s * ratio), 1, 1).data;
         return { key, rgb: '#' + [d[0], d[1], d[2]].map((c) => c.toString(16).padStart(2, '0')).join('') };
     });
-    return { scale: s, width: origin.width, height: origin.height, bounds, pixels };
+    return { scale: s, width: origin.width, height: origin.height, right: origin.right, bottom: origin.bottom, bounds, pixels };
 }

@@ -37,10 +37,12 @@ async function start() {
 
     const box = $('panel-box');
     const panel = new Panel(box, session, { artUrl: new URL('artwork/bgFull.svg', baseUrl).href });
+    // The box's width is the layout's; its height follows the panel, so the
+    // height the panel may take is what the window leaves below the box's
+    // top (less the page's margin).
     const fit = () => {
         const rect = box.getBoundingClientRect();
-        const height = window.innerHeight - rect.top - 16;
-        panel.fit(box.clientWidth, Math.max(box.clientHeight, height));
+        panel.fit(box.clientWidth, window.innerHeight - (rect.top + window.scrollY) - 16);
     };
     new ResizeObserver(fit).observe(box);
     window.addEventListener('resize', fit);

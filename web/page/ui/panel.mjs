@@ -10,7 +10,7 @@ import { access, meterHelp, meterName } from './access.mjs';
 import { ChoicePopup } from './choice-popup.mjs';
 import { attachControlKeys } from './control-keys.mjs';
 import { attachSliderInput, proportionOf } from './control-input.mjs';
-import { byKey, controls, knobEntryBounds, labels, sliderEntryBounds, sliderTravel } from './layout.mjs';
+import { controls, knobEntryBounds, sliderEntryBounds, sliderTravel } from './layout.mjs';
 import { baseHeight, baseWidth, markMargin } from './layout.mjs';
 import { MeterState } from './meter.mjs';
 import { PanelPainter } from './panel-painter.mjs';
@@ -267,13 +267,5 @@ export class Panel {
     // For tests and the page: a control's overlay element.
     controlElement(key) {
         return this.items.get(key)?.element;
-    }
-
-    static get labels() {
-        return labels;
-    }
-
-    static control(key) {
-        return byKey(key);
     }
 }
