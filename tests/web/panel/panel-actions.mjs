@@ -58,6 +58,14 @@ export function actionsOn(page) {
             const [x, y] = await at(key);
             await page.mouse.click(x, y);
         },
+        // A click in the middle of the open typed entry, then `names` keys.
+        async clickEntry(names) {
+            const entry = await page.$('.panel .value-entry:not([hidden])');
+            if (!entry) throw new Error('no typed entry is open');
+            const b = await entry.boundingBox();
+            await page.mouse.click(b.x + b.width / 2, b.y + b.height / 2);
+            for (const n of names) await press(n);
+        },
         async pick(text) {
             const item = await page.waitForSelector(`.panel .choice-popup:not([hidden]) li ::-p-text(${text})`);
             await item.click();

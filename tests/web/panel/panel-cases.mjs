@@ -54,6 +54,10 @@ export const cases = [
     { name: 'Output gain: Return, 999999 (past the end), Return', keys: ['output', 'Enter'], type: ['999999', 'Enter'], expect: { OUTPUT_ID: 48 } },
     { name: 'Output gain: letters are not taken, "-1x2" types -12', keys: ['output', 'Enter'], type: ['-1x2', 'Enter'], expect: { OUTPUT_ID: -12 } },
     { name: 'Drive: double-click on the value, 42, Escape keeps the value', doubleClick: ['drive', 29, 47], type: ['42', 'Escape'], expect: { DRIVE_ID: 100 } },
+    {
+        name: 'Mix: Return, a click inside the open entry keeps it open (the caret where clicked), End, Backspace, 12, Return',
+        keys: ['boost', 'Enter'], clickEntry: ['End', 'Backspace'], type: ['12', 'Enter'], expect: { BOOST_ID: 12 },
+    },
     { name: 'Tone: double-click on the value, 33, Tab commits', doubleClick: ['tone', 18, 47], type: ['33', 'Tab'], expect: { TONE_ID: 33 } },
 
     // A factory preset sets all eleven.

@@ -55,7 +55,7 @@ main(async ({ open, options }) => {
         const failures = [];
         for (const c of cases) {
             const before = (await opened.run(readState, {})).snapshot;
-            for (const step of ['keys', 'drag', 'altClick', 'doubleClick', 'wheel', 'click', 'pick', 'type', 'preset']) {
+            for (const step of ['keys', 'drag', 'altClick', 'doubleClick', 'wheel', 'click', 'pick', 'clickEntry', 'type', 'preset']) {
                 if (c[step] !== undefined) await act[step](c[step]);
             }
             await act.settle();
