@@ -5,11 +5,11 @@
 file(GLOB_RECURSE halvern_web_page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/page/*")
 file(GLOB halvern_web_fonts CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/*.ttf")
 set(HALVERN_WEB_SITE "${CMAKE_BINARY_DIR}/web-site")
-set(halvern_web_site_stamp "${CMAKE_BINARY_DIR}/web-site.stamp")
+# The mark the script leaves in the site: a site removed by hand is rebuilt.
+set(halvern_web_site_stamp "${HALVERN_WEB_SITE}/.halvern-web-site")
 add_custom_command(OUTPUT "${halvern_web_site_stamp}"
     COMMAND "${CMAKE_COMMAND}" -E env "HALVERN_WASM=${HALVERN_WASM_MODULE}"
             "${CMAKE_SOURCE_DIR}/scripts/build-web-site.sh" "${HALVERN_WEB_SITE}"
-    COMMAND "${CMAKE_COMMAND}" -E touch "${halvern_web_site_stamp}"
     DEPENDS halvern_wasm "${HALVERN_WASM_MODULE}" "${CMAKE_SOURCE_DIR}/scripts/build-web-site.sh"
             ${halvern_web_page_files} ${halvern_web_fonts}
             "${CMAKE_SOURCE_DIR}/web/engine/halvern-engine.mjs"

@@ -1,49 +1,15 @@
 // Times the engine's WebAssembly module under Node.js on the workload of the
-// desktop's processBlock benchmark (bench/ProcessorBench.cpp): 512-sample
-// stereo blocks at 48 kHz with every setting at a non-trivial value, after
-// ten seconds that let every glide settle. Prints ns per stereo sample.
+// desktop's processBlock benchmark (bench-workload.mjs). Prints ns per
+// stereo sample; tests/web/bench/engine-bench.mjs times it in Chromium.
 //
 // Usage: node bench-engine.mjs <halvern-engine.wasm> [more modules ...]
 
 import { readFileSync } from 'node:fs';
 import { loadEngine } from './halvern-engine.mjs';
-
-const blockSize = 512, sampleRate = 48000;
-const settings = { BOOST_ID: 50, DRIVE_ID: 70, TONE_ID: 60, FREQUENCY_ID: 90, POSITION_ID: 10,
-    POSITION_ACTIVE_ID: 1, STYLE_ID: 2, LINK_ID: 1 };
-
-// 64 blocks of the benchmark's bass line, played in turn.
-const blocks = Array.from({ length: 64 }, (_, b) => {
-    const l = new Float32Array(blockSize), r = new Float32Array(blockSize);
-    for (let i = 0; i < blockSize; ++i) {
-        const t = (b * blockSize + i) / sampleRate;
-        l[i] = 0.5 * Math.sin(2 * Math.PI * 55 * t) + 0.1 * Math.sin(t * 9000);
-        r[i] = 0.4 * Math.sin(2 * Math.PI * 82 * t);
-    }
-    return [l, r];
-});
+import { benchEngine, timedBlocks } from './bench-workload.mjs';
 
 for (const path of process.argv.slice(2)) {
     const engine = await loadEngine(readFileSync(path));
-    const e = engine.create();
-    for (const [id, value] of Object.entries(settings)) e.setParameterById(id, value);
-    e.prepare(sampleRate, blockSize);
-    let b = 0;
-    const run = (count) => {
-        for (let k = 0; k < count; ++k, ++b) {
-            e.left.set(blocks[b % 64][0]);
-            e.right.set(blocks[b % 64][1]);
-            e.process(blockSize, true);
-        }
-    };
-    run((10 * sampleRate) / blockSize);
-    const timed = 4000;
-    let best = Infinity;
-    for (let repetition = 0; repetition < 5; ++repetition) {
-        const start = process.hrtime.bigint();
-        run(timed);
-        best = Math.min(best, Number(process.hrtime.bigint() - start) / (timed * blockSize));
-    }
-    console.log(`${path}: ${best.toFixed(2)} ns per stereo sample (best of 5 runs of ${timed} blocks)`);
-    e.destroy();
+    const best = benchEngine(engine, () => Number(process.hrtime.bigint()));
+    console.log(`${path}: ${best.toFixed(2)} ns per stereo sample (best of 5 runs of ${timedBlocks} blocks)`);
 }

@@ -51,12 +51,13 @@ export function parseCommandLine(argv = process.argv.slice(2)) {
 
 export async function webTest(body, { mounts = {} } = {}) {
     const { values, positionals } = parseCommandLine();
-    const nodeModules = values['node-modules'];
-    const site = values.site;
-    if (!nodeModules || !site) {
+    if (!values['node-modules'] || !values.site) {
         console.error('usage: node TEST.mjs --node-modules DIR --site DIR [--tests DIR] [test arguments]');
         process.exit(2);
     }
+    const nodeModules = resolve(values['node-modules']);
+    const site = resolve(values.site);
+    values.tests = resolve(values.tests);
     const executable = chromiumPath();
     if (!executable) skip(`Chromium is missing: run ${root}/scripts/install-web-test-deps.sh`);
     const puppeteer = loadPuppeteer(nodeModules);

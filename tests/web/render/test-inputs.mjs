@@ -73,3 +73,35 @@ export function writeTestWav(path, channels, sampleRate, { bits, isFloat = false
 export function soxConvert(from, to, args = []) {
     execFileSync('sox', ['-D', from, ...args, to], { stdio: ['ignore', 'ignore', 'pipe'] });
 }
+
+// The same WAV as a recorder streaming it leaves it (RIFF and data sizes
+// 0xffffffff), or as RF64 (sizes in a ds64 chunk).
+export function reshapeWav(bytes, shape) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const fmt = bytes.subarray(12, 36), data = bytes.subarray(44);
+    const dataSize = view.getUint32(40, true);
+    if (shape === 'streamed') {
+        const out = new Uint8Array(bytes);
+        const v = new DataView(out.buffer);
+        v.setUint32(4, 0xffffffff, true);
+        v.setUint32(40, 0xffffffff, true);
+        return out;
+    }
+    const out = new Uint8Array(12 + 36 + fmt.length + 8 + data.length);
+    const v = new DataView(out.buffer);
+    const id = (at, s) => [...s].forEach((ch, i) => (out[at + i] = ch.charCodeAt(0)));
+    id(0, 'RF64');
+    v.setUint32(4, 0xffffffff, true);
+    id(8, 'WAVE');
+    id(12, 'ds64');
+    v.setUint32(16, 28, true);
+    v.setBigUint64(20, BigInt(out.length - 8), true);
+    v.setBigUint64(28, BigInt(dataSize), true);
+    v.setBigUint64(36, BigInt(dataSize / view.getUint16(32, true)), true);
+    v.setUint32(44, 0, true);
+    out.set(fmt, 48);
+    id(48 + fmt.length, 'data');
+    v.setUint32(52 + fmt.length, 0xffffffff, true);
+    out.set(data, 56 + fmt.length);
+    return out;
+}

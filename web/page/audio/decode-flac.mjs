@@ -66,11 +66,8 @@ function readResidual(r, out, blockSize, order) {
             const n = r.read(5);
             for (let j = 0; j < count; ++j) out[i++] = r.readSigned(n);
         } else {
-            const scale = 2 ** k;
-            for (let j = 0; j < count; ++j) {
-                const v = r.readUnary() * scale + r.read(k);
-                out[i++] = v % 2 === 0 ? v / 2 : -(v + 1) / 2;
-            }
+            r.readRiceRun(out, i, count, k);
+            i += count;
         }
     }
 }
@@ -90,11 +87,13 @@ function restoreFixed(s, blockSize, order) {
 function restoreLpc(s, blockSize, coefficients, shift, wide) {
     const order = coefficients.length;
     if (!wide) {
-        const divisor = 2 ** shift;
+        // Exact in doubles (the sum stays below 2^53); the shift is a
+        // multiplication by a power of two, then the floor.
+        const c = Float64Array.from(coefficients), scale = 2 ** -shift;
         for (let i = order; i < blockSize; ++i) {
             let sum = 0;
-            for (let j = 0; j < order; ++j) sum += coefficients[j] * s[i - 1 - j];
-            s[i] += Math.floor(sum / divisor);
+            for (let j = 0, t = i - 1; j < order; ++j, --t) sum += c[j] * s[t];
+            s[i] += Math.floor(sum * scale);
         }
         return;
     }

@@ -57,6 +57,7 @@ export function decodeWav(bytes, name = 'the file') {
         pos += 8;
         let chunkEnd = pos + length + (length & 1);
         if (type === 'fmt ') {
+            if (pos + 16 > size) throw new AudioFileError(`${name} is damaged: its fmt chunk is cut short`);
             format = u16(pos);
             channels = u16(pos + 2);
             sampleRate = i32(pos + 4);

@@ -62,6 +62,53 @@ export class BitReader {
         }
     }
 
+    // count Rice-coded numbers with parameter k into out[start ...]: the
+    // residual's inner loop, with the reader's state in local variables.
+    readRiceRun(out, start, count, k) {
+        const bytes = this.bytes, length = bytes.length, scale = 2 ** k;
+        let pos = this.pos, bit = this.bit;
+        for (let j = 0; j < count; ++j) {
+            let quotient = 0;
+            for (;;) {
+                if (pos >= length) throw new EndOfData();
+                const byte = (bytes[pos] << bit) & 0xff;
+                if (byte === 0) {
+                    quotient += 8 - bit;
+                    bit = 0;
+                    ++pos;
+                    continue;
+                }
+                const zeros = Math.clz32(byte) - 24;
+                quotient += zeros;
+                bit += zeros + 1;
+                if (bit === 8) {
+                    bit = 0;
+                    ++pos;
+                }
+                break;
+            }
+            let remainder = 0;
+            for (let n = k; n > 0; ) {
+                if (pos >= length) throw new EndOfData();
+                const left = 8 - bit;
+                const take = left < n ? left : n;
+                remainder = remainder * (1 << take) + ((bytes[pos] >> (left - take)) & ((1 << take) - 1));
+                n -= take;
+                bit += take;
+                if (bit === 8) {
+                    bit = 0;
+                    ++pos;
+                }
+            }
+            const u = quotient * scale + remainder;
+            // Zigzag: even numbers are the positive values. (u & 1 keeps the
+            // parity of any integer below 2^53.)
+            out[start + j] = u & 1 ? -(u + 1) / 2 : u / 2;
+        }
+        this.pos = pos;
+        this.bit = bit;
+    }
+
     alignToByte() {
         if (this.bit !== 0) {
             this.bit = 0;

@@ -17,6 +17,7 @@ import { decodeAudio, AudioFileError } from './decode-audio.mjs';
 import { renderOffline } from './offline-render.mjs';
 import { writeWav, wavBitsOf } from './wav-writer.mjs';
 import { valueText, textToValue } from './value-texts.mjs';
+import { AudioWorkerClient } from './audio-worker-client.mjs';
 
 export { AudioFileError };
 
@@ -96,6 +97,7 @@ export class HalvernSession extends EventTarget {
         this.audio = null;
         this.player = null;
         this.playerPromise = null;
+        this.worker = new AudioWorkerClient(new URL('./audio-worker.mjs', import.meta.url));
     }
 
     rowOf(id) {
@@ -115,15 +117,24 @@ export class HalvernSession extends EventTarget {
         const row = this.rowOf(id);
         const wanted = Number(plain);
         if (Number.isNaN(wanted)) return this.values.get(id);
-        const value = this.legal.setParameter(row.index, wanted);
+        const value = this.legalValue(id, wanted);
         this.values.set(id, value);
         this.player?.setParameter(id, value);
         this.dispatchEvent(new CustomEvent('change', { detail: { id, value } }));
         return value;
     }
 
+    // The legal value nearest to plain (in the range, on the step grid), as
+    // the engine and the plug-in's parameters make it.
+    legalValue(id, plain) {
+        return this.legal.setParameter(this.rowOf(id).index, Number(plain));
+    }
+
+    // The plug-in's text of a value: like the plug-in, of the legal value
+    // nearest to it.
     valueText(id, plain = this.get(id)) {
-        return valueText(this.rowOf(id), plain);
+        const row = this.rowOf(id);
+        return valueText(row, Number.isNaN(Number(plain)) ? plain : this.legalValue(id, plain));
     }
 
     textToValue(id, text) {
@@ -144,7 +155,8 @@ export class HalvernSession extends EventTarget {
     // that cannot be read) and changes nothing.
     async openFile(fileOrBytes, name = fileOrBytes?.name ?? 'audio file') {
         const bytes = await bytesOf(fileOrBytes);
-        const decoded = decodeAudio(bytes, String(name));
+        const inWorker = await this.worker.run({ job: 'decode', bytes, name: String(name) });
+        const decoded = inWorker ? inWorker.decoded : decodeAudio(bytes, String(name));
         const file = {
             name: String(name),
             sampleRate: decoded.sampleRate,
@@ -154,17 +166,12 @@ export class HalvernSession extends EventTarget {
             bitsPerSample: decoded.bitsPerSample,
             isFloat: decoded.isFloat,
         };
-        if (this.player && this.player.sampleRate !== undefined && this.player.sampleRate !== file.sampleRate) {
-            // The player's context runs at its file's rate: a new one for a new rate.
-            const old = this.player;
-            this.player = null;
-            this.playerPromise = null;
-            await old.close();
-        }
         this.audio = decoded;
         this.file = file;
-        this.player?.load(decoded.channels, decoded.sampleRate);
         this.dispatchEvent(new CustomEvent('file', { detail: file }));
+        // The player takes the new file (at a new rate, in a new context of
+        // its own); should it fail, the file stays open here for the render.
+        await this.player?.load(decoded.channels, decoded.sampleRate);
         return file;
     }
 
@@ -182,7 +189,9 @@ export class HalvernSession extends EventTarget {
                     sampleRate: this.file?.sampleRate ?? 48000,
                     parameters: Object.fromEntries(this.values),
                 });
-                if (this.audio) player.load(this.audio.channels, this.audio.sampleRate);
+                // Values set while the player was being made reach it now.
+                for (const [id, value] of this.values) player.setParameter(id, value);
+                if (this.audio) await player.load(this.audio.channels, this.audio.sampleRate);
                 this.player = player;
                 this.dispatchEvent(new CustomEvent('player', { detail: player }));
                 return player;
@@ -196,18 +205,24 @@ export class HalvernSession extends EventTarget {
 
     // The open file through the engine, as halvern-render IN OUT --bits B
     // renders it with these values: { bytes, fileName, latency, clipped,
-    // nonFinite }.
-    async render({ bits = 24 } = {}) {
+    // nonFinite }. Runs in the worker where the browser has module workers
+    // (worker: false renders on this thread), with the values and the file
+    // as they are when it is called.
+    async render({ bits = 24, worker = true } = {}) {
         wavBitsOf(bits);
         if (!this.audio) throw new Error('no file is open: open one before rendering');
-        const values = this.parameters.map((p) => this.values.get(p.id));
-        const rendered = renderOffline(this.engineLibrary, {
+        const job = {
             channels: this.audio.channels,
             sampleRate: this.audio.sampleRate,
-            values,
-        });
-        const { bytes, clipped } = writeWav(rendered.channels, this.audio.sampleRate, bits);
-        return { bytes, fileName: outputName(this.file.name), latency: rendered.latency, clipped, nonFinite: rendered.nonFinite };
+            values: this.parameters.map((p) => this.values.get(p.id)),
+            bits,
+        };
+        const fileName = outputName(this.file.name);
+        const inWorker = worker ? await this.worker.run({ job: 'render', wasmModule: this.wasmModule, ...job }) : null;
+        if (inWorker) return { ...inWorker.result, fileName };
+        const rendered = renderOffline(this.engineLibrary, job);
+        const { bytes, clipped } = writeWav(rendered.channels, job.sampleRate, bits);
+        return { bytes, fileName, latency: rendered.latency, clipped, nonFinite: rendered.nonFinite };
     }
 
     snapshot() {

@@ -1,0 +1,59 @@
+// The session's side of audio-worker.mjs: one module worker, started on the
+// first job, with its replies matched to their jobs. run() gives the reply,
+// or null where no module worker can run (no Worker, or one that cannot
+// start), and the caller then does the job on its own thread. A failed job
+// throws: an AudioFileError for a file that cannot be read.
+
+import { AudioFileError } from './pcm.mjs';
+
+export class AudioWorkerClient {
+    constructor(url) {
+        this.url = url;
+        this.worker = null;
+        this.unavailable = typeof Worker !== 'function';
+        this.jobs = new Map();
+        this.nextId = 0;
+    }
+
+    // True once a job has run in the worker.
+    get running() {
+        return this.worker !== null && !this.unavailable;
+    }
+
+    async run(message, transfer = []) {
+        if (this.unavailable) return null;
+        if (!this.worker && !this.start()) return null;
+        const id = ++this.nextId;
+        return new Promise((resolve, reject) => {
+            this.jobs.set(id, { resolve, reject, job: message.job });
+            this.worker.postMessage({ id, ...message }, transfer);
+        });
+    }
+
+    start() {
+        try {
+            this.worker = new Worker(this.url, { type: 'module' });
+        } catch {
+            this.unavailable = true;
+            return false;
+        }
+        this.worker.onmessage = ({ data }) => {
+            const pending = this.jobs.get(data.id);
+            this.jobs.delete(data.id);
+            if (!pending) return;
+            if (data.error === undefined) pending.resolve(data);
+            else pending.reject(data.fileError ? new AudioFileError(data.error) : new Error(`the ${pending.job} failed: ${data.error}`));
+        };
+        // A worker that cannot start (no module workers): every job waiting
+        // on it is done on the caller's thread instead.
+        this.worker.onerror = (event) => {
+            event.preventDefault?.();
+            this.unavailable = true;
+            this.worker.terminate();
+            this.worker = null;
+            for (const pending of this.jobs.values()) pending.resolve(null);
+            this.jobs.clear();
+        };
+        return true;
+    }
+}
