@@ -17,7 +17,7 @@
 // last message received), frame, position, playing, latency, meterLeft,
 // meterRight} about every 10 ms, 'started' {frame, position} at the quantum
 // (context frame) where playback starts, 'ended' when the end stops playback,
-// 'error' {message} when the engine cannot start.
+// 'ready' once constructed, or 'error' {message} when the engine cannot start.
 //
 // Nothing is allocated per quantum but the reports. Parameter values go to
 // the engine's queue when their message arrives, between quanta; the engine
@@ -67,13 +67,16 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         this.wasPlaying = false;
         this.seq = o.seq || 0; // of the last message received, echoed in the reports
 
-        if (o.source) this.load(o.source);
+        this.pendingLoad = null;
+        this.outFade = new FadeRamp(fade(transportFadeSeconds), 1);
+        if (o.source) this.transport.setSource(o.source);
         if (o.loop) this.transport.loop = true;
         if (o.position) this.transport.seek(o.position);
         if (o.bypassed) this.ab.jumpTo(1);
         if (o.speaker) this.setSpeaker(o.speaker, true);
         if (o.playing) this.transport.play();
         this.port.onmessage = (event) => this.receive(event.data);
+        this.port.postMessage({ type: 'ready' });
     }
 
     startEngine(module, parameters) {
@@ -99,34 +102,87 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         }
         this.x = x;
         this.h = h;
+        // The values set so far (NaN: the default), for a new engine.
+        this.values = new Float64Array(x.halvern_parameter_count()).fill(NaN);
         for (const [id, value] of Object.entries(parameters)) this.setParameter(id, value);
+        this.prepareEngine();
+    }
+
+    prepareEngine() {
+        const x = this.x, h = this.h;
         if (x.halvern_prepare(h, sampleRate, quantum) !== 0) throw new Error(`cannot prepare for ${sampleRate} Hz`);
         // The memory never grows (the module is built without growth), so
         // the views stay valid.
-        this.engine = [new Float32Array(memory.buffer, x.halvern_left(h), quantum),
-            new Float32Array(memory.buffer, x.halvern_right(h), quantum)];
+        this.engine = [new Float32Array(x.memory.buffer, x.halvern_left(h), quantum),
+            new Float32Array(x.memory.buffer, x.halvern_right(h), quantum)];
+    }
+
+    // A new engine with the values set so far: nothing of the old one's
+    // state is left (preparing again keeps some, as in a host).
+    renewEngine() {
+        const x = this.x;
+        x.halvern_destroy(this.h);
+        this.h = x.halvern_create();
+        if (this.h === 0) throw new Error('out of memory');
+        this.values.forEach((value, index) => Number.isNaN(value) || x.halvern_set_parameter(this.h, index, value));
+        this.prepareEngine();
     }
 
     setParameter(id, value) {
         const index = this.indexOf.get(id);
-        if (index !== undefined) this.x.halvern_set_parameter(this.h, index, value);
+        if (index === undefined) return;
+        const stored = this.x.halvern_set_parameter(this.h, index, value);
+        if (!Number.isNaN(stored)) this.values[index] = stored;
     }
 
+    // A new file starts afresh, as the render does: the output fades out
+    // (the old file and its tail), then a new engine takes over, the
+    // delay and the speaker filters are cleared and the file goes in; play
+    // and seek until then are for it.
     load(channels) {
+        this.pendingLoad = { channels, frame: 0, play: false };
+        this.outFade.setTarget(0);
+    }
+
+    applyLoad() {
+        const { channels, frame, play } = this.pendingLoad;
+        this.pendingLoad = null;
+        try {
+            this.renewEngine();
+        } catch (error) {
+            this.closed = true;
+            this.port.postMessage({ type: 'error', message: `Halvern's engine cannot start again: ${error.message}` });
+            return;
+        }
+        this.bypass.reset();
+        for (const f of this.speakerFilters) f?.reset();
         this.transport.setSource(channels);
-        this.stereo = channels.length !== 1;
+        this.transport.seek(frame);
+        if (play) this.transport.play();
+        // The engine is silent now: nothing to fade in.
+        this.outFade.jumpTo(1);
     }
 
     setSpeaker(model, immediately = false) {
         const index = speakerModelNames.indexOf(model);
         if (index < 0 || index === this.speaker) return;
-        const previous = this.speakerFade.value >= 0.5 ? this.speaker : this.speakerPrevious;
+        const fade = this.speakerFade;
+        if (fade.moving && index === this.speakerPrevious && !immediately) {
+            // Back to the model it is fading from: the same fade, reversed.
+            this.speakerPrevious = this.speaker;
+            this.speaker = index;
+            fade.jumpTo(1 - fade.value);
+            fade.setTarget(1);
+            return;
+        }
+        // Otherwise from the model heard most now.
+        const previous = fade.value >= 0.5 ? this.speaker : this.speakerPrevious;
         // A model that was not playing starts from rest.
         if (index !== previous && index !== 0) this.speakerFilters[index].reset();
         this.speakerPrevious = previous;
         this.speaker = index;
-        this.speakerFade.jumpTo(immediately ? 1 : 0);
-        this.speakerFade.setTarget(1);
+        fade.jumpTo(immediately ? 1 : 0);
+        fade.setTarget(1);
     }
 
     receive(m) {
@@ -134,9 +190,9 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         switch (m.type) {
             case 'param': this.setParameter(m.id, m.value); break;
             case 'load': this.load(m.channels); break;
-            case 'play': this.transport.play(); break;
-            case 'stop': this.transport.stop(); break;
-            case 'seek': this.transport.seek(m.frame); break;
+            case 'play': this.pendingLoad ? (this.pendingLoad.play = true) : this.transport.play(); break;
+            case 'stop': this.pendingLoad ? (this.pendingLoad.play = false) : this.transport.stop(); break;
+            case 'seek': this.pendingLoad ? (this.pendingLoad.frame = m.frame) : this.transport.seek(m.frame); break;
             case 'loop': this.transport.loop = !!m.on; break;
             case 'bypass': this.ab.setTarget(m.on ? 1 : 0); break;
             case 'speaker': this.setSpeaker(m.model); break;
@@ -153,7 +209,10 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
 
     process(inputs, outputs) {
         if (this.closed) return false;
+        if (this.pendingLoad && !this.outFade.moving) this.applyLoad();
         const n = Math.min(quantum, outputs[0][0].length);
+        // The source in play (a new one takes over after the old fades out).
+        this.stereo = this.transport.channels.length !== 1;
         const channels = this.stereo ? 2 : 1;
         const x = this.x, h = this.h, engine = this.engine;
 
@@ -168,6 +227,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
 
         this.switchAB(engine, channels, n);
         this.playSpeaker(outputs[0], channels, n);
+        if (this.outFade.moving) fadeOut(outputs[0], this.outFade, n);
         copyOut(outputs[1], this.dry, channels, n);
         copyOut(outputs[2], this.mix, channels, n);
 
@@ -240,8 +300,21 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         }
         if (++this.quanta < this.reportEvery) return;
         this.quanta = 0;
-        this.port.postMessage({ type: 'state', seq: this.seq, frame: currentFrame, position: t.frame, playing: t.playing && !t.stopping,
+        const next = this.pendingLoad;
+        this.port.postMessage({ type: 'state', seq: this.seq, frame: currentFrame, position: next ? next.frame : t.position,
+            playing: next ? next.play : t.playing && !t.stopping,
             latency: this.latency, meterLeft: this.meter[0], meterRight: this.meter[1] });
+    }
+}
+
+// Multiplies an output by the fade's next n gains.
+function fadeOut(out, fade, n) {
+    const start = fade.value, target = fade.target;
+    for (let c = 0; c < out.length; ++c) {
+        const channel = out[c];
+        fade.jumpTo(start);
+        fade.setTarget(target);
+        for (let i = 0; i < n; ++i) channel[i] *= fade.next();
     }
 }
 

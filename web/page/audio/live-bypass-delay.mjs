@@ -21,6 +21,12 @@ export class BypassDelay {
         this.fade = new FadeRamp(fadeSamples, 1);
     }
 
+    // Silence before, as at construction (a new file starts afresh).
+    reset() {
+        for (const h of this.history) h.fill(0);
+        this.fade.jumpTo(1);
+    }
+
     // Records a block of the input (before the engine overwrites it).
     push(channel, input, n) {
         const h = this.history[channel], m = this.mask;
@@ -32,11 +38,16 @@ export class BypassDelay {
     readAndAdvance(latency, outputs, channels, n) {
         latency = Math.min(Math.max(0, latency | 0), this.maxLatency);
         if (latency !== this.latency) {
-            // A change during a fade starts the fade again from the
-            // latency heard most at that moment.
-            this.previousLatency = this.fade.value >= 0.5 ? this.latency : this.previousLatency;
+            if (this.fade.moving && latency === this.previousLatency) {
+                // Back to the delay it is fading from: the same fade, reversed.
+                this.previousLatency = this.latency;
+                this.fade.jumpTo(1 - this.fade.value);
+            } else {
+                // Otherwise from the delay heard most now.
+                this.previousLatency = this.fade.value >= 0.5 ? this.latency : this.previousLatency;
+                this.fade.jumpTo(0);
+            }
             this.latency = latency;
-            this.fade.jumpTo(0);
             this.fade.setTarget(1);
         }
         const m = this.mask;

@@ -37,6 +37,14 @@ export function createHalvernNode(context, { wasmModule, parameters, ...state })
     });
 }
 
+function newContext(sampleRate) {
+    try {
+        return new AudioContext({ sampleRate });
+    } catch (error) {
+        throw new Error(`This browser cannot play audio at ${sampleRate} Hz: ${error.message}`);
+    }
+}
+
 export class LivePlayer extends EventTarget {
     // wasmModule: a compiled WebAssembly.Module of halvern-engine.wasm (or
     // its bytes). sampleRate: the file's. parameters: the values to start
@@ -46,7 +54,7 @@ export class LivePlayer extends EventTarget {
         if (typeof AudioWorkletNode === 'undefined') throw new Error('This browser has no AudioWorklet: live playback needs it');
         const module = wasmModule instanceof WebAssembly.Module ? wasmModule : await WebAssembly.compile(wasmModule);
         const player = new LivePlayer(module, workletUrl, parameterValues(parameters), !context);
-        await player.start(context || new AudioContext({ sampleRate }), null);
+        await player.start(context || newContext(sampleRate), null);
         return player;
     }
 
@@ -66,11 +74,22 @@ export class LivePlayer extends EventTarget {
         this.seq = 0;
     }
 
+    // The node on `context`, once its processor runs the engine; on failure
+    // the context (when owned) is closed and the error thrown.
     async start(context, channels) {
         this.context = context;
-        await context.audioWorklet.addModule(this.workletUrl);
-        this.node = createHalvernNode(context, { wasmModule: this.module, parameters: this.values,
-            source: channels || undefined, loop: this.loopOn, bypassed: this.bypassOn, speaker: this.speaker, seq: this.seq });
+        try {
+            await context.audioWorklet.addModule(this.workletUrl);
+            this.node = createHalvernNode(context, { wasmModule: this.module, parameters: this.values,
+                source: channels || undefined, loop: this.loopOn, bypassed: this.bypassOn, speaker: this.speaker, seq: this.seq });
+            // The processor is made even while the context is suspended.
+            await new Promise((resolve, reject) => {
+                this.node.port.onmessage = ({ data }) => (data.type === 'error' ? reject(new Error(data.message)) : resolve());
+            });
+        } catch (error) {
+            if (this.ownsContext) await context.close().catch(() => {});
+            throw error;
+        }
         this.node.port.onmessage = (event) => this.receive(event.data);
         this.node.onprocessorerror = () => this.dispatchEvent(new CustomEvent('error', { detail: { message: 'the audio engine stopped' } }));
         this.node.connect(context.destination, 0);
@@ -113,7 +132,7 @@ export class LivePlayer extends EventTarget {
         }
         if (!this.ownsContext) throw new Error(`the audio context runs at ${this.context.sampleRate} Hz, not ${sampleRate} Hz`);
         await this.teardown();
-        await this.start(new AudioContext({ sampleRate }), channels);
+        await this.start(newContext(sampleRate), channels);
     }
 
     setParameter(id, plain) {

@@ -22,6 +22,11 @@ export class Transport {
         this.ended = false; // set when the end stops playback; the owner clears it
     }
 
+    // The frame to report: a seek still fading out is where playback goes.
+    get position() {
+        return this.pendingSeek >= 0 ? this.pendingSeek : this.frame;
+    }
+
     setSource(channels) {
         this.channels = channels;
         this.frames = channels.length > 0 ? channels[0].length : 0;

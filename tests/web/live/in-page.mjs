@@ -199,8 +199,16 @@ export async function spectrumLive({ module, sampleRate, channels, parameters, s
 // LivePlayer's transport as the panel uses it, on a real-time context made
 // at 48 kHz for a file at `sampleRate`: what it reports along the way.
 export async function playerTransport({ module, sampleRate, channels }) {
+    const seen = {};
+    // A module that is not the engine (an empty one): create() must fail, and say so.
+    try {
+        await LivePlayer.create({ wasmModule: new WebAssembly.Module(Uint8Array.of(0, 97, 115, 109, 1, 0, 0, 0)), sampleRate });
+        seen.notEngine = 'created';
+    } catch (error) {
+        seen.notEngine = error.message;
+    }
     const player = await LivePlayer.create({ wasmModule: module, sampleRate: 48000, parameters: {} });
-    const seen = { rateBefore: player.sampleRate };
+    seen.rateBefore = player.sampleRate;
     await player.load(channels, sampleRate);
     Object.assign(seen, { rateAfter: player.sampleRate, duration: player.duration });
     const positions = [];
