@@ -75,5 +75,13 @@ export function layoutSeen(probes) {
         const d = ctx.getImageData(Math.floor((bx + x) * s * ratio), Math.floor((by + y) * s * ratio), 1, 1).data;
         return { key, rgb: '#' + [d[0], d[1], d[2]].map((c) => c.toString(16).padStart(2, '0')).join('') };
     });
-    return { scale: s, width: origin.width, height: origin.height, right: origin.right, bottom: origin.bottom, bounds, pixels };
+    // What else the page shows, which must not overlap the panel.
+    const others = ['.bar', '.side', '#message'].map((selector) => {
+        const el = document.querySelector(selector);
+        const r = el.getBoundingClientRect();
+        const overlaps = !el.hidden && r.width > 0 && r.left < origin.right - 0.5 && r.right > origin.left + 0.5 &&
+            r.top < origin.bottom - 0.5 && r.bottom > origin.top + 0.5;
+        return { selector, overlaps, rect: [r.left, r.top, r.right, r.bottom].map((v) => Math.round(v)) };
+    });
+    return { scale: s, width: origin.width, height: origin.height, right: origin.right, bottom: origin.bottom, bounds, pixels, others };
 }

@@ -37,9 +37,9 @@ main(async ({ open, options }) => {
         await checkScreenReaders(page);
         await checkTabOrder(page);
         // Wide (the panel as high as the window lets it), smaller (it shrinks with
-        // the window's height), narrow (the page in one column, the panel as
-        // wide as the window).
-        for (const [width, height] of [[1280, 900], [1000, 560], [640, 1300]]) await checkLayout(page, act, width, height);
+        // the window's height), narrow and a phone's (the page in one column,
+        // the panel as wide as the window).
+        for (const [width, height] of [[1280, 900], [1000, 560], [640, 1300], [390, 844]]) await checkLayout(page, act, width, height);
         await page.setViewport({ width: 1280, height: 900 });
 
         const sine = writeSineWav(join(work, 'low sine.wav'));
@@ -163,6 +163,9 @@ async function checkLayout(page, act, width, height) {
     const tolerance = 0.05 / seen.scale;
     assert(Math.abs(seen.width - 420 * seen.scale) < 0.05 && Math.abs(seen.height - 436 * seen.scale) < 0.05,
         `${where}: the panel is not 420 x 436 scaled`);
+    for (const other of seen.others) {
+        assert(!other.overlaps, `${where}: ${other.selector} (${other.rect}) lies over the panel`);
+    }
     assert(seen.right <= width + 0.05 && seen.bottom <= height + 0.05,
         `${where}: the panel runs out of the window, to ${seen.right.toFixed(1)}, ${seen.bottom.toFixed(1)}`);
     for (const [key, bounds] of Object.entries(table)) {
