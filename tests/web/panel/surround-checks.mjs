@@ -66,13 +66,26 @@ export async function checkFileOpening(page, sine, broken) {
     assert(hidden, 'the drop hint stays after the drop');
 }
 
-// While the file plays (looping): the meter lights from the player; then
+// While the file plays (looping): the meter lights from the player and the
+// spectrum view draws both curves; then
 // stop, the position bar, loop, A/B and the speaker models, each read back
 // from the player.
 export async function checkMeterAndTransport(page) {
     await page.waitForFunction(() => window.halvern.panel.meter.levels[0] > 0, { timeout: 20000 }).catch(async () => {
         const levels = await page.evaluate(() => window.halvern.session.player.meterLevels());
         throw new Error(`the panel's meter stays dark while Halvern plays with Mix up (the player's levels: ${levels})`);
+    });
+    // The spectrum view draws the player's before and after curves.
+    await page.waitForFunction(() => {
+        const canvas = document.getElementById('spectrum');
+        const d = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const has = (r, g, b) => {
+            for (let i = 0; i < d.length; i += 4) if (Math.abs(d[i] - r) + Math.abs(d[i + 1] - g) + Math.abs(d[i + 2] - b) < 6) return true;
+            return false;
+        };
+        return has(0x8c, 0xaf, 0xd9) && has(0xb9, 0xaa, 0xb6);
+    }, { timeout: 20000 }).catch(() => {
+        throw new Error("the spectrum view shows no before (#b9aab6) and after (#8cafd9) curves while the file plays");
     });
     const player = () => page.evaluate(() => {
         const p = window.halvern.session.player;
