@@ -83,5 +83,5 @@ export function layoutSeen(probes) {
             r.top < origin.bottom - 0.5 && r.bottom > origin.top + 0.5;
         return { selector, overlaps, rect: [r.left, r.top, r.right, r.bottom].map((v) => Math.round(v)) };
     });
-    return { scale: s, width: origin.width, height: origin.height, right: origin.right, bottom: origin.bottom, bounds, pixels, others };
+    return { scale: s, width: origin.width, height: origin.height, right: origin.right, bottom: origin.bottom, bounds, pixels, others, canvasWidth: canvas.width };
 }

@@ -39,7 +39,11 @@ main(async ({ open, options }) => {
         // Wide (the panel as high as the window lets it), smaller (it shrinks with
         // the window's height), narrow and a phone's (the page in one column,
         // the panel as wide as the window).
-        for (const [width, height] of [[1280, 900], [1000, 560], [640, 1300], [390, 844]]) await checkLayout(page, act, width, height);
+        // Last the wide window again on a screen of twice the pixels: the
+        // canvas follows the pixel ratio.
+        for (const [width, height, ratio] of [[1280, 900], [1000, 560], [640, 1300], [390, 844], [1280, 900], [1280, 900, 2]]) {
+            await checkLayout(page, act, width, height, ratio);
+        }
         await page.setViewport({ width: 1280, height: 900 });
 
         const sine = writeSineWav(join(work, 'low sine.wav'));
@@ -151,8 +155,12 @@ const paintedAt = [
     { key: 'solo', at: [5, 5], rgb: '#f3f4f5' }, { key: 'meter', at: [17.5, 8], rgb: '#464647' },
 ];
 
-async function checkLayout(page, act, width, height) {
-    await page.setViewport({ width, height });
+async function checkLayout(page, act, width, height, ratio = 1) {
+    await page.setViewport({ width, height, deviceScaleFactor: ratio });
+    // Chromium's emulation of a pixel ratio fires neither a resize nor the
+    // resolution media query that a browser's zoom or another screen fires:
+    // the resize the zoom would give.
+    await page.evaluate(() => window.dispatchEvent(new Event('resize')));
     await page.waitForFunction((w) => window.innerWidth === w, {}, width);
     await act.settle();
     await act.settle();
@@ -163,6 +171,8 @@ async function checkLayout(page, act, width, height) {
     const tolerance = 0.05 / seen.scale;
     assert(Math.abs(seen.width - 420 * seen.scale) < 0.05 && Math.abs(seen.height - 436 * seen.scale) < 0.05,
         `${where}: the panel is not 420 x 436 scaled`);
+    const pixels = Math.round(420 * seen.scale * ratio);
+    assert(seen.canvasWidth === pixels, `${where}, pixel ratio ${ratio}: the canvas is ${seen.canvasWidth} pixels wide, expected ${pixels}`);
     for (const other of seen.others) {
         assert(!other.overlaps, `${where}: ${other.selector} (${other.rect}) lies over the panel`);
     }

@@ -107,7 +107,11 @@ export async function checkMeterAndTransport(page) {
     const bar = await (await page.$('#position')).boundingBox();
     await page.mouse.click(bar.x + bar.width / 2, bar.y + bar.height / 2);
     const at = await player();
-    assert(Math.abs(at.position - at.duration / 2) < 0.05 * at.duration && Math.abs(at.bar - at.position) < 0.01,
+    // The bar's thumb keeps half its width from both ends: the middle of
+    // the bar is within 5 % of the middle of the file. A stop fades out
+    // over 20 ms, and a seek inside that fade plays the rest of it from the
+    // new place: the player may be up to 30 ms past the bar.
+    assert(Math.abs(at.bar - at.duration / 2) < 0.05 * at.duration && at.position >= at.bar - 0.001 && at.position - at.bar < 0.03,
         `a click in the middle of the position bar: the player is at ${at.position} s of ${at.duration} s, the bar at ${at.bar} s`);
 
     await page.click('#loop');

@@ -46,6 +46,15 @@ async function start() {
     };
     new ResizeObserver(fit).observe(box);
     window.addEventListener('resize', fit);
+    // A change of the pixel ratio alone (a window moved to another screen)
+    // fires no resize: watch for it.
+    const watchRatio = () => {
+        matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
+            fit();
+            watchRatio();
+        }, { once: true });
+    };
+    watchRatio();
     fit();
 
     const preset = $('preset');

@@ -44,6 +44,7 @@ export class PanelPainter {
 
     resize(scale) {
         const ratio = window.devicePixelRatio || 1;
+        this.ratio = ratio;
         this.canvas.style.width = `${baseWidth * scale}px`;
         this.canvas.style.height = `${baseHeight * scale}px`;
         this.canvas.width = Math.round(baseWidth * scale * ratio);

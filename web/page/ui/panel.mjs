@@ -232,7 +232,9 @@ export class Panel {
     // `min` and 3 (the plug-in's largest).
     fit(width, height, min = 0.5) {
         const s = Math.max(min, Math.min(3, width / baseWidth, height / baseHeight));
-        if (s !== this.scale || !this.painter.sized) this.setScale(s);
+        // Also at the same scale when the device's pixel ratio changed (the
+        // browser's zoom, another screen): the canvas follows it.
+        if (s !== this.scale || !this.painter.sized || this.painter.ratio !== (window.devicePixelRatio || 1)) this.setScale(s);
     }
 
     keyboard(inUse) {
