@@ -25,7 +25,7 @@ function makeInputs(dir) {
     const seconds = 0.35;
     const made = [];
     const wav = (name, rate, channels, bits, isFloat = false, shape = {}) => {
-        const frames = Math.round(rate * seconds) + 1;
+        const frames = Math.round(rate * (shape.seconds ?? seconds)) + 1;
         writeTestWav(join(dir, name), bassSignal(frames, rate, channels, shape), rate, { bits, isFloat });
         made.push(name);
         return name;
@@ -48,15 +48,19 @@ function makeInputs(dir) {
     wav('w8-44k-mono.wav', 44100, 1, 8);
     wav('w32-48k-stereo.wav', 48000, 2, 32);
     // A burst, then silence in which the filters decay through subnormal
-    // numbers; and a file with a NaN.
-    wav('tails-48k-stereo.wav', 48000, 2, 32, true, { silentAfter: 2000 });
-    wav('tails-44k-mono.wav', 44100, 1, 24, false, { silentAfter: 1500 });
+    // numbers (with the busy settings the output falls below 2^-126 and is
+    // flushed to zero about 0.37 s in); and a file with a NaN.
+    wav('tails-48k-stereo.wav', 48000, 2, 32, true, { silentAfter: 2000, seconds: 0.5 });
+    wav('tails-44k-mono.wav', 44100, 1, 24, false, { silentAfter: 1500, seconds: 0.5 });
     wav('nan-48k-stereo.wav', 48000, 2, 32, true, { nanAt: 3001 });
-    // Sizes left open by a streaming recorder; RF64.
+    // Sizes left open by a streaming recorder; RF64; float in the extensible format.
     const plain = writeTestWav(join(tmp, 'plain.wav'), bassSignal(Math.round(44100 * seconds), 44100, 2), 44100, { bits: 16 });
     writeFileSync(join(dir, 'streamed-44k-stereo.wav'), reshapeWav(plain, 'streamed'));
     writeFileSync(join(dir, 'rf64-44k-stereo.wav'), reshapeWav(plain, 'rf64'));
     made.push('streamed-44k-stereo.wav', 'rf64-44k-stereo.wav');
+    const float = writeTestWav(join(tmp, 'float.wav'), bassSignal(Math.round(48000 * seconds), 48000, 1), 48000, { bits: 32, isFloat: true });
+    writeFileSync(join(dir, 'extf32-48k-mono.wav'), reshapeWav(float, 'extensible'));
+    made.push('extf32-48k-mono.wav');
     // sox writes 24-bit WAV as WAVE_FORMAT_EXTENSIBLE.
     converted('ext24-44k-stereo.wav', 44100, 2, 24, false, ['-b', '24']);
     converted('a16-44k-stereo.aiff', 44100, 2, 16, false, ['-b', '16']);

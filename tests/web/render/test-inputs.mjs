@@ -75,11 +75,29 @@ export function soxConvert(from, to, args = []) {
 }
 
 // The same WAV as a recorder streaming it leaves it (RIFF and data sizes
-// 0xffffffff), or as RF64 (sizes in a ds64 chunk).
+// 0xffffffff), as RF64 (sizes in a ds64 chunk), or in the extensible
+// format (WAVE_FORMAT_EXTENSIBLE, its subformat the plain format's tag).
 export function reshapeWav(bytes, shape) {
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     const fmt = bytes.subarray(12, 36), data = bytes.subarray(44);
     const dataSize = view.getUint32(40, true);
+    if (shape === 'extensible') {
+        const out = new Uint8Array(68 + data.length);
+        const v = new DataView(out.buffer);
+        out.set(bytes.subarray(0, 36));
+        v.setUint32(4, out.length - 8, true);
+        v.setUint32(16, 40, true);
+        v.setUint16(20, 0xfffe, true);
+        v.setUint16(36, 22, true);
+        v.setUint16(38, view.getUint16(34, true), true);
+        v.setUint32(40, view.getUint16(22, true) === 1 ? 4 : 3, true);
+        v.setUint16(44, view.getUint16(20, true), true);
+        out.set([0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71], 46);
+        out.set([0x64, 0x61, 0x74, 0x61], 60);
+        v.setUint32(64, dataSize, true);
+        out.set(data, 68);
+        return out;
+    }
     if (shape === 'streamed') {
         const out = new Uint8Array(bytes);
         const v = new DataView(out.buffer);
