@@ -73,12 +73,18 @@ export async function recordLive({ module, sampleRate, channels, parameters, sec
         await pause(Math.max(0, at * 1000 - (performance.now() - t0)));
         player[method](...args);
     }
-    await pause(Math.max(0, seconds * 1000 - (performance.now() - t0)) + 300);
+    // Until the recording holds it all (a busy machine renders slower than
+    // real time), at most a minute.
+    const frames = Math.round(seconds * sampleRate);
+    for (const end = performance.now() + 60000; performance.now() < end; ) {
+        const last = quanta.at(-1);
+        if (last && last.frame + 128 >= startFrame + frames) break;
+        await pause(50);
+    }
     capture.port.postMessage('stop');
     const meter = player.meterLevels();
     await player.close();
 
-    const frames = Math.round(seconds * sampleRate);
     const out = [new Float32Array(frames), new Float32Array(frames)];
     let gaps = 0, expect = null;
     for (const q of quanta) {

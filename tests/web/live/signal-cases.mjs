@@ -143,7 +143,9 @@ export async function stopAndSeek({ run }, { data, withReference, renderer }) {
                 { seconds: 0.9, message: { type: 'play' } },
                 // A mono file while playing: the stereo one fades out first.
                 { seconds: 1.2, message: { type: 'load', channels: [input[0]] } },
-                { seconds: 1.35, message: { type: 'play' } }] });
+                { seconds: 1.35, message: { type: 'play' } },
+                // What the player sends before it closes a context.
+                { seconds: 1.45, message: { type: 'mute' } }] });
         const state = reports.filter((r) => r.type === 'state');
         const stopped = state.find((r) => r.frame > s(0.7));
         // While the seek fades out, the reports give where it goes.
@@ -153,7 +155,8 @@ export async function stopAndSeek({ run }, { data, withReference, renderer }) {
             // another file position: the steady stretch after the seek counts
             // too (not the file's start, a step out of the latency's silence).
             own: Math.max(t.maxStep(processed, s(0.1)).step, t.maxStep(out, s(0.45), s(0.6)).step),
-            steps: [0.3, 0.6, 0.9, 1.2, 1.35].map((a) => ({ at: a, ...t.maxStep(out, s(a), s(a + 0.1)) })),
+            steps: [0.3, 0.6, 0.9, 1.2, 1.35, 1.45].map((a) => ({ at: a, ...t.maxStep(out, s(a), Math.min(c.frames, s(a + 0.1))) })),
+            mutedTail: t.rms(out[0], s(1.47), c.frames) + t.rms(out[1], s(1.47), c.frames),
             tail: t.rms(out[0], s(0.75), s(0.9)) / t.rms(processed[0], s(0.75), s(0.9)),
             stoppedAt: stopped && { playing: stopped.playing, position: stopped.position / c.sampleRate },
             restarted: out[0].slice(s(1.0), s(1.0) + 8).some((x) => x !== 0),
@@ -164,7 +167,7 @@ export async function stopAndSeek({ run }, { data, withReference, renderer }) {
             monoFromStart: await (async () => {
                 const started = reports.filter((r) => r.type === 'started').at(-1).frame;
                 const mono = (await t.fetchChannels(c.mono, 1))[0];
-                return t.compareExact(out, [mono, mono], { offset: started, to: c.frames - started });
+                return t.compareExact(out, [mono, mono], { offset: started, to: s(1.45) - started });
             })(),
         };
     }, c);
@@ -178,9 +181,10 @@ export async function stopAndSeek({ run }, { data, withReference, renderer }) {
     assert(result.restarted, 'play after stop: silence');
     assert(result.loaded.length > 0 && result.loaded.every(([playing, position]) => !playing && position === 0),
         `a file loaded while playing: the worklet reported [playing, position] ${JSON.stringify(result.loaded)}, expected stopped at 0`);
+    assert(result.mutedTail === 0, `muted, the output is not silent: RMS ${result.mutedTail}`);
     assert(result.monoOnBoth, 'the mono file loaded while playing does not play on both sides');
     assert(result.monoFromStart.count === 0, () => describeMismatch('the mono file loaded while playing, played from its start, against its render', result.monoFromStart));
     assert(result.seeking.length > 0 && result.seeking.every((p) => p >= 0.9 && p < 0.93),
         `seeking from 0.3 s to 0.9 s while playing, the worklet reported positions ${result.seeking}`);
-    console.log(`largest steps at seek, stop, play, load, play: ${result.steps.map((x) => x.step.toFixed(5)).join(', ')}; the signal's own ${result.own.toFixed(5)}`);
+    console.log(`largest steps at seek, stop, play, load, play, mute: ${result.steps.map((x) => x.step.toFixed(5)).join(', ')}; the signal's own ${result.own.toFixed(5)}`);
 }

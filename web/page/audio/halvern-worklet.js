@@ -13,7 +13,8 @@
 //
 // Port messages in: {type: 'param', id, value} | 'load' {channels} | 'play' |
 // 'stop' | 'seek' {frame} | 'loop' {on} | 'bypass' {on} | 'speaker' {model}
-// | 'close', each with a sequence number seq. Out: 'state' {seq (of the
+// | 'mute' (fades the output out for good, before a close) | 'close', each
+// with a sequence number seq. Out: 'state' {seq (of the
 // last message received), frame, position, playing, latency, meterLeft,
 // meterRight} about every 10 ms, 'started' {frame, position} at the quantum
 // (context frame) where playback starts, 'ended' when the end stops playback,
@@ -24,6 +25,7 @@
 // applies them at its next block and glides as the plug-in does.
 
 import { BypassDelay } from './live-bypass-delay.mjs';
+import { LiveEngine } from './live-engine.mjs';
 import { FadeRamp } from './live-ramp.mjs';
 import { SpeakerFilter, speakerCorners, speakerModelNames } from './speaker-model.mjs';
 import { Transport } from './live-transport.mjs';
@@ -39,7 +41,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         const o = options.processorOptions || {};
         this.closed = false;
         try {
-            this.startEngine(o.wasmModule, o.parameters || {});
+            this.engine = new LiveEngine(o.wasmModule, o.parameters || {}, sampleRate, quantum);
         } catch (error) {
             this.closed = true;
             this.port.postMessage({ type: 'error', message: `Halvern's engine cannot start: ${error.message}` });
@@ -79,62 +81,6 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         this.port.postMessage({ type: 'ready' });
     }
 
-    startEngine(module, parameters) {
-        const imports = {
-            wasi_snapshot_preview1: {
-                proc_exit(code) {
-                    throw new Error(`halvern-engine.wasm exited with status ${code}`);
-                },
-            },
-        };
-        const x = new WebAssembly.Instance(module, imports).exports;
-        x._initialize();
-        const h = x.halvern_create();
-        if (h === 0) throw new Error('out of memory');
-        const memory = x.memory;
-        this.indexOf = new Map();
-        for (let i = 0; i < x.halvern_parameter_count(); ++i) {
-            const p = x.halvern_parameter_id(i);
-            const bytes = new Uint8Array(memory.buffer, p);
-            let end = 0;
-            while (bytes[end] !== 0) ++end;
-            this.indexOf.set(String.fromCharCode(...bytes.subarray(0, end)), i);
-        }
-        this.x = x;
-        this.h = h;
-        // The values set so far (NaN: the default), for a new engine.
-        this.values = new Float64Array(x.halvern_parameter_count()).fill(NaN);
-        for (const [id, value] of Object.entries(parameters)) this.setParameter(id, value);
-        this.prepareEngine();
-    }
-
-    prepareEngine() {
-        const x = this.x, h = this.h;
-        if (x.halvern_prepare(h, sampleRate, quantum) !== 0) throw new Error(`cannot prepare for ${sampleRate} Hz`);
-        // The memory never grows (the module is built without growth), so
-        // the views stay valid.
-        this.engine = [new Float32Array(x.memory.buffer, x.halvern_left(h), quantum),
-            new Float32Array(x.memory.buffer, x.halvern_right(h), quantum)];
-    }
-
-    // A new engine with the values set so far: nothing of the old one's
-    // state is left (preparing again keeps some, as in a host).
-    renewEngine() {
-        const x = this.x;
-        x.halvern_destroy(this.h);
-        this.h = x.halvern_create();
-        if (this.h === 0) throw new Error('out of memory');
-        this.values.forEach((value, index) => Number.isNaN(value) || x.halvern_set_parameter(this.h, index, value));
-        this.prepareEngine();
-    }
-
-    setParameter(id, value) {
-        const index = this.indexOf.get(id);
-        if (index === undefined) return;
-        const stored = this.x.halvern_set_parameter(this.h, index, value);
-        if (!Number.isNaN(stored)) this.values[index] = stored;
-    }
-
     // A new file starts afresh, as the render does: the output fades out
     // (the old file and its tail), then a new engine takes over, the
     // delay and the speaker filters are cleared and the file goes in; play
@@ -148,7 +94,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         const { channels, frame, play } = this.pendingLoad;
         this.pendingLoad = null;
         try {
-            this.renewEngine();
+            this.engine.renew();
         } catch (error) {
             this.closed = true;
             this.port.postMessage({ type: 'error', message: `Halvern's engine cannot start again: ${error.message}` });
@@ -188,7 +134,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
     receive(m) {
         if (m.seq !== undefined) this.seq = m.seq;
         switch (m.type) {
-            case 'param': this.setParameter(m.id, m.value); break;
+            case 'param': this.engine.setParameter(m.id, m.value); break;
             case 'load': this.load(m.channels); break;
             case 'play': this.pendingLoad ? (this.pendingLoad.play = true) : this.transport.play(); break;
             case 'stop': this.pendingLoad ? (this.pendingLoad.play = false) : this.transport.stop(); break;
@@ -196,6 +142,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
             case 'loop': this.transport.loop = !!m.on; break;
             case 'bypass': this.ab.setTarget(m.on ? 1 : 0); break;
             case 'speaker': this.setSpeaker(m.model); break;
+            case 'mute': this.outFade.setTarget(0); break;
             case 'close': this.close(); break;
             default: break;
         }
@@ -204,7 +151,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
     close() {
         if (this.closed) return;
         this.closed = true;
-        this.x.halvern_destroy(this.h);
+        this.engine.destroy();
     }
 
     process(inputs, outputs) {
@@ -214,25 +161,25 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         // The source in play (a new one takes over after the old fades out).
         this.stereo = this.transport.channels.length !== 1;
         const channels = this.stereo ? 2 : 1;
-        const x = this.x, h = this.h, engine = this.engine;
+        const engine = this.engine, buffers = engine.buffers;
 
         const t = this.transport;
         if (t.playing && !this.wasPlaying) this.port.postMessage({ type: 'started', frame: currentFrame, position: t.frame });
-        t.read(engine, n);
+        t.read(buffers, n);
         this.wasPlaying = t.playing;
-        for (let c = 0; c < channels; ++c) this.bypass.push(c, engine[c], n);
-        x.halvern_process(h, n, this.stereo ? 1 : 0);
-        this.latency = x.halvern_latency(h);
+        for (let c = 0; c < channels; ++c) this.bypass.push(c, buffers[c], n);
+        engine.process(n, this.stereo);
+        this.latency = engine.latency();
         this.bypass.readAndAdvance(this.latency, this.dry, channels, n);
 
-        this.switchAB(engine, channels, n);
+        this.switchAB(buffers, channels, n);
         this.playSpeaker(outputs[0], channels, n);
-        if (this.outFade.moving) fadeOut(outputs[0], this.outFade, n);
+        if (this.outFade.moving || this.outFade.value !== 1) fadeOut(outputs[0], this.outFade, n);
         copyOut(outputs[1], this.dry, channels, n);
         copyOut(outputs[2], this.mix, channels, n);
 
-        this.meter[0] = x.halvern_meter_level(h, 0);
-        this.meter[1] = x.halvern_meter_level(h, 1);
+        this.meter[0] = engine.meterLevel(0);
+        this.meter[1] = engine.meterLevel(1);
         this.report();
         return true;
     }

@@ -131,6 +131,9 @@ export class LivePlayer extends EventTarget {
             return;
         }
         if (!this.ownsContext) throw new Error(`the audio context runs at ${this.context.sampleRate} Hz, not ${sampleRate} Hz`);
+        // The old context goes silent (its output faded) before it closes.
+        this.post({ type: 'mute' });
+        await new Promise((resolve) => setTimeout(resolve, 30));
         await this.teardown();
         await this.start(newContext(sampleRate), channels);
     }

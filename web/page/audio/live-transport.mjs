@@ -70,9 +70,25 @@ export class Transport {
     // Fills `outputs` (one array per source channel) with the next n input
     // samples, silence where nothing plays.
     read(outputs, n) {
-        const count = this.channels.length;
+        const source = this.channels, count = source.length;
         let i = 0;
         while (i < n && this.playing) {
+            if (!this.gain.moving && this.gain.value === 1) {
+                // At rest: the samples as they are, up to the block's or the file's end.
+                const run = Math.min(n - i, this.frames - this.frame), from = this.frame - i;
+                for (let c = 0; c < count; ++c) {
+                    const src = source[c], dst = outputs[c];
+                    for (let k = i; k < i + run; ++k) dst[k] = src[from + k];
+                }
+                i += run;
+                this.frame += run;
+                if (this.frame >= this.frames) {
+                    if (this.pendingSeek >= 0) this.faded();
+                    else if (this.loop) this.frame = 0;
+                    else this.finish(true);
+                }
+                continue;
+            }
             const g = this.gain.moving ? this.gain.next() : this.gain.value;
             for (let c = 0; c < count; ++c) outputs[c][i] = this.channels[c][this.frame] * g;
             ++i;
