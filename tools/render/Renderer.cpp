@@ -8,6 +8,8 @@
 #include "PluginHost.h"
 #include "PluginSetup.h"
 #include "RenderPlan.h"
+#include "ShareProcess.h"
+#include "SplitRun.h"
 
 #include <iostream>
 
@@ -44,6 +46,8 @@ int runRender (const RenderOptions& options)
         }
 
         Interruption::catchSignals();
+        if (options.reportToParent)
+            endWithParent();
         auto plan = RenderPlan::make (options);
         if (plan.jobs.empty())
         {
@@ -52,6 +56,8 @@ int runRender (const RenderOptions& options)
             std::cerr << "halvern-render: nothing to render\n";
             return 2;
         }
+        if (SplitRun::applies (options, plan))
+            return SplitRun (options, plan).run();
         return BatchRun (options, plan).run();
     }
     catch (const BadInput& bad)
