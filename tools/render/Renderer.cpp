@@ -9,6 +9,7 @@
 #include "PluginSetup.h"
 #include "RenderPlan.h"
 #include "ShareProcess.h"
+#include "ShareReport.h"
 #include "SplitRun.h"
 
 #include <iostream>
@@ -62,7 +63,10 @@ int runRender (const RenderOptions& options)
     }
     catch (const BadInput& bad)
     {
-        std::cerr << "halvern-render: " << NativePath::readable (bad.message) << "\n";
+        if (options.reportToParent)
+            std::cout << ShareReport::encode (ShareReport::Kind::error, "halvern-render: " + bad.message) << std::flush;
+        else
+            std::cerr << "halvern-render: " << NativePath::readable (bad.message) << "\n";
         return 2;
     }
 }

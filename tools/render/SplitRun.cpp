@@ -84,16 +84,6 @@ int SplitRun::run()
     for (const auto& line : plan.refused)
         std::cerr << "halvern-render: " << NativePath::readable (line) << "\n";
 
-    // The settings are checked once, on an instance of this process's own,
-    // before anything renders, as BatchRun checks them on its first.
-    {
-        PluginLoader loader (chooseBundle (options));
-        ResolvedSettings settings;
-        const auto& first = plan.jobs.front();
-        PreparedPlugin::prepare (loader, options, plan.presetState ? &*plan.presetState : nullptr, settings,
-                                 first.input.channels, first.input.sampleRate);
-    }
-
     double totalSeconds = 0.0;
     for (const auto& job : plan.jobs)
         totalSeconds += secondsOf (job);
@@ -135,6 +125,25 @@ int SplitRun::run()
             shares[s].open = false;
             failUnfinished (shares[s], error);
         }
+    }
+
+    // The settings are checked on an instance of this process's own while
+    // the shares start, as BatchRun checks them on its first before anything
+    // renders: a share makes its first instance the same way, and fails at
+    // it, so nothing renders when they are refused.
+    try
+    {
+        PluginLoader loader (chooseBundle (options));
+        ResolvedSettings settings;
+        const auto& first = plan.jobs.front();
+        PreparedPlugin::prepare (loader, options, plan.presetState ? &*plan.presetState : nullptr, settings,
+                                 first.input.channels, first.input.sampleRate);
+    }
+    catch (const BadInput&)
+    {
+        for (auto& share : shares)
+            share.process.reset(); // stopped, and waited for
+        throw;
     }
 
     bool stopping = false;
