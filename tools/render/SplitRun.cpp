@@ -14,7 +14,6 @@
 
 #if ! JUCE_WINDOWS
 #include <poll.h>
-#endif
 
 namespace
 {
@@ -59,6 +58,7 @@ struct Share
     bool open = true;
 };
 } // namespace
+#endif
 
 SplitRun::SplitRun (const RenderOptions& o, RenderPlan& p)
     : options (o)
