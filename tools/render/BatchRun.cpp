@@ -87,6 +87,7 @@ int BatchRun::run()
 
         // Finished files first: their threads are free.
         double inFlight = 0.0;
+        std::vector<std::unique_ptr<Running>> finished;
         for (auto it = running.begin(); it != running.end();)
         {
             auto& r = **it;
@@ -96,7 +97,7 @@ int BatchRun::run()
                 ++it;
                 continue;
             }
-            collect (r);
+            finished.push_back (std::move (*it));
             it = running.erase (it);
         }
 
@@ -109,6 +110,12 @@ int BatchRun::run()
             running.push_back (std::move (ready.front()));
             ready.pop_front();
         }
+
+        // Then the finished files take their names while the threads render:
+        // a rename in the output folder can wait tens of milliseconds for the
+        // file system's journal, which another file's fsync is writing.
+        for (auto& r : finished)
+            collect (*r);
         progress.update (secondsRendered + inFlight, (int) rendered);
 
         if (running.empty() && (stopping || (ready.empty() && next == plan.jobs.size())))
