@@ -1,5 +1,7 @@
 #include "ShareProcess.h"
 
+#include "NativePath.h"
+
 #if ! JUCE_WINDOWS
 #include <cerrno>
 #include <csignal>
@@ -24,9 +26,10 @@ std::unique_ptr<ShareProcess> ShareProcess::start (const juce::File& program, co
         return nullptr;
     }
 
-    std::vector<std::string> strings{ program.getFullPathName().toStdString() };
+    // Names as bytes, as this process was given them.
+    std::vector<std::string> strings{ NativePath::of (program) };
     for (const auto& a : arguments)
-        strings.push_back (a.toStdString());
+        strings.push_back (NativePath::bytesOf (a));
     std::vector<char*> argv;
     for (auto& s : strings)
         argv.push_back (s.data());
@@ -49,7 +52,7 @@ std::unique_ptr<ShareProcess> ShareProcess::start (const juce::File& program, co
         return nullptr;
     }
     ::fcntl (pipeEnds[0], F_SETFL, ::fcntl (pipeEnds[0], F_GETFL) | O_NONBLOCK);
-    return std::unique_ptr<ShareProcess> (new ShareProcess ((int) pid, pipeEnds[0]));
+    return std::make_unique<ShareProcess> ((int) pid, pipeEnds[0]);
 }
 
 ShareProcess::ShareProcess (int p, int o)

@@ -16,6 +16,8 @@ public:
     // Nothing, with `error` set, when the process cannot be started.
     static std::unique_ptr<ShareProcess> start (const juce::File& program, const juce::StringArray& arguments,
                                                 juce::String& error);
+    // Takes over a started process and the read end of its output pipe.
+    ShareProcess (int pid, int output);
     ~ShareProcess();
 
     ShareProcess (const ShareProcess&) = delete;
@@ -37,8 +39,6 @@ public:
     juce::String wait (int& exitCode);
 
 private:
-    ShareProcess (int pid, int output);
-
     int pid = -1, output = -1;
     bool ended = false;
     int status = 0;

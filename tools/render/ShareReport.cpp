@@ -1,6 +1,7 @@
 #include "ShareReport.h"
 
 #include "Interruption.h"
+#include "NativePath.h"
 
 #include <iostream>
 
@@ -9,7 +10,7 @@ namespace ShareReport
 std::string encode (Kind kind, const juce::String& text)
 {
     std::string line{ (char) kind, ' ' };
-    for (const char c : text.toStdString())
+    for (const char c : NativePath::bytesOf (text))
     {
         if (c == '\\')
             line += "\\\\";
@@ -44,7 +45,7 @@ std::optional<Line> decode (const std::string& line)
         const char next = line[++i];
         text += next == 'n' ? '\n' : (next == 'r' ? '\r' : next);
     }
-    return Line{ kind, juce::String::fromUTF8 (text.data(), (int) text.size()) };
+    return Line{ kind, NativePath::fromBytes (text.c_str()) };
 }
 
 void Writer::send (Kind kind, const juce::String& text)

@@ -177,7 +177,7 @@ int SplitRun::run()
                 const auto line = ShareReport::decode (text);
                 if (! line)
                 {
-                    progress.printAbove (juce::String::fromUTF8 (text.data(), (int) text.size()), true);
+                    progress.printAbove (NativePath::fromBytes (text.c_str()), true);
                     continue;
                 }
                 using Kind = ShareReport::Kind;
