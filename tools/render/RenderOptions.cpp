@@ -257,11 +257,11 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
     return o;
 }
 
-juce::StringArray RenderOptions::shareArguments (const std::vector<juce::File>& shareInputs) const
+juce::StringArray RenderOptions::shareArguments (const std::vector<juce::File>& shareInputs, int shareJobs) const
 {
     // Every path absolute, so that no input reads as an option.
-    juce::StringArray a{ "--report-to-parent",    "--out-dir", outDir.getFullPathName(), "--jobs", "1", "--block",
-                         juce::String (blockSize) };
+    juce::StringArray a{ "--report-to-parent",     "--out-dir", outDir.getFullPathName(), "--jobs",
+                         juce::String (shareJobs), "--block",   juce::String (blockSize) };
     if (plugin != juce::File())
         a.addArray ({ "--plugin", plugin.getFullPathName() });
     if (factoryPreset.isNotEmpty())

@@ -30,9 +30,9 @@ struct RenderOptions
     bool help = false;
     bool reportToParent = false; // --report-to-parent: renders a share of a split batch (not in --help)
 
-    // The command line of a process that renders `inputs` as a share of this
-    // batch, one at a time, reporting to this process.
-    juce::StringArray shareArguments (const std::vector<juce::File>& shareInputs) const;
+    // The command line of a process that renders `shareInputs` as a share of
+    // this batch, `shareJobs` at a time, reporting to this process.
+    juce::StringArray shareArguments (const std::vector<juce::File>& shareInputs, int shareJobs) const;
 
     // Parses the arguments (without the program name). On a mistake, returns
     // nothing and sets `error` to a one-line message.

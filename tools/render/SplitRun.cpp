@@ -28,9 +28,10 @@ double secondsOf (const RenderJob& job)
 }
 
 // The jobs of each share: the longest file first to the share with the least
-// audio so far, each share then in the batch's order.
-std::vector<std::vector<size_t>> splitJobs (const std::vector<RenderJob>& jobs, size_t shares)
+// audio so far for each of its threads, each share then in the batch's order.
+std::vector<std::vector<size_t>> splitJobs (const std::vector<RenderJob>& jobs, const std::vector<int>& threads)
 {
+    const auto shares = threads.size();
     std::vector<size_t> byLength (jobs.size());
     for (size_t i = 0; i < jobs.size(); ++i)
         byLength[i] = i;
@@ -41,7 +42,10 @@ std::vector<std::vector<size_t>> splitJobs (const std::vector<RenderJob>& jobs, 
     std::vector<double> load (shares, 0.0);
     for (const auto job : byLength)
     {
-        const auto least = (size_t) (std::min_element (load.begin(), load.end()) - load.begin());
+        size_t least = 0;
+        for (size_t s = 1; s < shares; ++s)
+            if (load[s] / threads[s] < load[least] / threads[least])
+                least = s;
         split[least].push_back (job);
         load[least] += secondsOf (jobs[job]);
     }
@@ -108,9 +112,16 @@ int SplitRun::run()
         share.unfinished.clear();
     };
 
-    std::vector<Share> shares (atOnce);
-    const auto split = splitJobs (plan.jobs, atOnce);
-    for (size_t s = 0; s < atOnce; ++s)
+    // One process per core at most, each with threads enough for --jobs
+    // files at once in all.
+    const auto processes = std::min (atOnce, (size_t) std::max (1, juce::SystemStats::getNumCpus()));
+    std::vector<int> threads (processes, (int) (atOnce / processes));
+    for (size_t s = 0; s < atOnce % processes; ++s)
+        ++threads[s];
+
+    std::vector<Share> shares (processes);
+    const auto split = splitJobs (plan.jobs, threads);
+    for (size_t s = 0; s < processes; ++s)
     {
         std::vector<juce::File> inputs;
         for (const auto job : split[s])
@@ -119,7 +130,7 @@ int SplitRun::run()
             shares[s].unfinished[plan.jobs[job].output.getFullPathName()] = job;
         }
         juce::String error;
-        shares[s].process = ShareProcess::start (program, options.shareArguments (inputs), error);
+        shares[s].process = ShareProcess::start (program, options.shareArguments (inputs, threads[s]), error);
         if (shares[s].process == nullptr)
         {
             shares[s].open = false;

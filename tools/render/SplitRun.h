@@ -2,9 +2,10 @@
 
 #include "RenderPlan.h"
 
-// Renders a batch in child processes, --jobs of them, each given a share of
-// the files (balanced by their length) and rendering them one at a time as
-// BatchRun does, each file through a fresh instance: every process makes and
+// Renders a batch in child processes, --jobs of them (one per core at most,
+// each then rendering several files at once), each given a share of the
+// files (balanced by their length) and rendering them as BatchRun does, each
+// file through a fresh instance: every process makes and
 // deletes its instances on its own message thread, through its own copy of
 // the plug-in's, so instances are made as fast as files finish however many
 // run at once. This process shows the progress and every file's summary,
