@@ -81,6 +81,26 @@ TEST_F (RenderBatch, FilesEqualOneRenderEachWhateverTheNumberOfJobs)
     }
 }
 
+TEST_F (RenderBatch, NamesWithNewlinesAndBackslashesAreCountedAndShownAsTheyAre)
+{
+    // The processes of a split batch report each file by its name, one line
+    // each: a newline or a backslash in a name must not cut or change it.
+    juce::StringArray args{ "--out-dir", file ("out").getFullPathName(), "--jobs", "3" };
+    for (const char* name : { "a/line\nbreak.wav", "a/back\\slash.wav", "a/not\\na break.wav" })
+        args.add (writeInput (name, 1, 0.2, 16).getFullPathName());
+
+    const auto r = run (args);
+    EXPECT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_TRUE (r.output.contains ("Rendered 3 of 3 files into")) << r.output;
+    for (const auto& in : juce::StringArray (args.begin() + 4, 3))
+    {
+        const auto out = file ("out").getChildFile (juce::File (in).getFileName());
+        EXPECT_EQ (occurrences (r.output, "Rendered " + in + " -> " + out.getFullPathName()), 1) << r.output;
+        EXPECT_EQ (read (out).getNumSamples(), (int) (0.2 * sampleRate)) << out.getFullPathName();
+    }
+    EXPECT_EQ (namesIn ("out").size(), 3);
+}
+
 TEST_F (RenderBatch, OneThreadRendersEveryFileAsItsOwnRenderDoes)
 {
     // One thread renders these in turn: each file after one that differs in
