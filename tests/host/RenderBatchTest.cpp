@@ -81,6 +81,26 @@ TEST_F (RenderBatch, FilesEqualOneRenderEachWhateverTheNumberOfJobs)
     }
 }
 
+TEST_F (RenderBatch, NamesWithNewlinesAndBackslashesAreCountedAndShownAsTheyAre)
+{
+    // The processes of a split batch report each file by its name, one line
+    // each: a newline or a backslash in a name must not cut or change it.
+    juce::StringArray args{ "--out-dir", file ("out").getFullPathName(), "--jobs", "3" };
+    for (const char* name : { "a/line\nbreak.wav", "a/back\\slash.wav", "a/not\\na break.wav" })
+        args.add (writeInput (name, 1, 0.2, 16).getFullPathName());
+
+    const auto r = run (args);
+    EXPECT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_TRUE (r.output.contains ("Rendered 3 of 3 files into")) << r.output;
+    for (const auto& in : juce::StringArray (args.begin() + 4, 3))
+    {
+        const auto out = file ("out").getChildFile (juce::File (in).getFileName());
+        EXPECT_EQ (occurrences (r.output, "Rendered " + in + " -> " + out.getFullPathName()), 1) << r.output;
+        EXPECT_EQ (read (out).getNumSamples(), (int) (0.2 * sampleRate)) << out.getFullPathName();
+    }
+    EXPECT_EQ (namesIn ("out").size(), 3);
+}
+
 TEST_F (RenderBatch, OneThreadRendersEveryFileAsItsOwnRenderDoes)
 {
     // One thread renders these in turn: each file after one that differs in
@@ -355,10 +375,61 @@ TEST_F (RenderBatch, TheProgressLineFitsTheTerminal)
 
 TEST_F (RenderBatch, AnInterruptedBatchLeavesOnlyCompleteFiles)
 {
+    // With --save-preset the batch renders on threads of one process; without
+    // it, in processes that each render a share, which the signal (sent to
+    // the first process alone) has to reach.
+    for (const bool savePreset : { true, false })
+    {
+        SCOPED_TRACE (savePreset ? "with --save-preset" : "in processes");
+        file ("out").deleteRecursively();
+        ASSERT_TRUE (file ("out").createDirectory());
+
+        juce::StringArray args{ "--out-dir", file ("out").getFullPathName(), "--jobs", "2", "--block", "16" };
+        for (int i = 0; i < 6; ++i)
+            args.add (writeInput ("a/in" + juce::String (i) + ".wav", 2, 20.0, 16).getFullPathName());
+        if (savePreset)
+            args.addArray ({ "--save-preset", file ("p.halvern").getFullPathName() });
+
+        SpawnedProcess process (command (args));
+        ASSERT_TRUE (process.started());
+        bool writing = false;
+        for (int i = 0; i < 20000 && ! writing; ++i, juce::Thread::sleep (1))
+            writing = ! file ("out").findChildFiles (juce::File::findFiles, false, ".*.partial-*").isEmpty();
+        ASSERT_TRUE (writing);
+        process.signal (SIGINT);
+
+        const auto r = process.finish (60000);
+        EXPECT_EQ (r.exitCode, 130) << r.output;
+        EXPECT_TRUE (r.output.contains ("nothing partial left")) << r.output;
+        EXPECT_FALSE (file ("p.halvern").exists());
+        EXPECT_LT (namesIn ("out").size(), 6) << "the batch went on after the signal";
+        for (const auto& name : namesIn ("out"))
+        {
+            EXPECT_FALSE (name.startsWithChar ('.')) << name;
+            EXPECT_EQ (read (file ("out").getChildFile (name)).getNumSamples(), (int) (20.0 * sampleRate)) << name;
+        }
+    }
+}
+
+// The processes a process started, by their IDs, from Linux's /proc.
+std::vector<pid_t> childrenOf (pid_t parent)
+{
+    std::vector<pid_t> children;
+    const auto list = juce::File ("/proc/" + juce::String (parent) + "/task/" + juce::String (parent) + "/children")
+                          .loadFileAsString();
+    for (const auto& id : juce::StringArray::fromTokens (list, " ", ""))
+        if (id.getIntValue() > 0)
+            children.push_back ((pid_t) id.getIntValue());
+    return children;
+}
+
+TEST_F (RenderBatch, AShareWhoseProcessDiesFailsItsUnfinishedFilesAndLeavesNothingPartial)
+{
+    // Two processes of three files each; one is killed while it writes, as
+    // a crash would end it.
     juce::StringArray args{ "--out-dir", file ("out").getFullPathName(), "--jobs", "2", "--block", "16" };
     for (int i = 0; i < 6; ++i)
         args.add (writeInput ("a/in" + juce::String (i) + ".wav", 2, 20.0, 16).getFullPathName());
-    args.addArray ({ "--save-preset", file ("p.halvern").getFullPathName() });
 
     SpawnedProcess process (command (args));
     ASSERT_TRUE (process.started());
@@ -366,15 +437,21 @@ TEST_F (RenderBatch, AnInterruptedBatchLeavesOnlyCompleteFiles)
     for (int i = 0; i < 20000 && ! writing; ++i, juce::Thread::sleep (1))
         writing = ! file ("out").findChildFiles (juce::File::findFiles, false, ".*.partial-*").isEmpty();
     ASSERT_TRUE (writing);
-    process.signal (SIGINT);
+    const auto shares = childrenOf (process.id());
+    ASSERT_EQ (shares.size(), 2u) << "halvern-render --jobs 2 should render in two processes of its own";
+    ::kill (shares.front(), SIGKILL);
 
     const auto r = process.finish (60000);
-    EXPECT_EQ (r.exitCode, 130) << r.output;
-    EXPECT_TRUE (r.output.contains ("nothing partial left")) << r.output;
-    EXPECT_FALSE (file ("p.halvern").exists());
-    for (const auto& name : namesIn ("out"))
+    EXPECT_EQ (r.exitCode, 1) << r.output;
+    const int lost = occurrences (r.output, "ended before it was finished (killed by signal 9); nothing written");
+    EXPECT_GE (lost, 1) << r.output;
+    const auto names = namesIn ("out");
+    EXPECT_EQ (names.size() + lost, 6) << r.output << names.joinIntoString (" ");
+    EXPECT_TRUE (r.output.contains ("Rendered " + juce::String (names.size()) + " of 6 files into")) << r.output;
+    EXPECT_TRUE (r.output.contains (juce::String (lost) + " failed")) << r.output;
+    for (const auto& name : names)
     {
-        EXPECT_FALSE (name.startsWithChar ('.')) << name;
+        EXPECT_FALSE (name.startsWithChar ('.')) << name << " is left";
         EXPECT_EQ (read (file ("out").getChildFile (name)).getNumSamples(), (int) (20.0 * sampleRate)) << name;
     }
 }

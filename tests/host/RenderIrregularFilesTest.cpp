@@ -128,18 +128,24 @@ TEST_F (RenderIrregularFiles, NamesThatAreNotUtf8RenderAndAreShownReadably)
 
     // "café.wav" in Latin-1: the byte 0xE9 alone is not UTF-8. Run in the
     // shell, which passes the name's bytes as they are: once into OUT, once
-    // into a batch, then once more, when the batch's output exists.
+    // into a batch, then once more, when the batch's output exists; then with
+    // "naïve.wav" in a batch of two processes, which pass the names on.
     const juce::String script =
         "cd \"$0\" && n=$(printf 'caf\\351.wav') && cp in.wav \"$n\" && "
         "\"$1\" \"$n\" single.wav --plugin \"$2\" && "
         "\"$1\" --out-dir out \"$n\" --plugin \"$2\" --quiet && test -f \"out/$n\" && echo found; "
-        "\"$1\" --out-dir out \"$n\" --plugin \"$2\"; echo \"exit $?\"";
+        "\"$1\" --out-dir out \"$n\" --plugin \"$2\"; echo \"exit $?\"; "
+        "m=$(printf 'na\\357ve.wav') && cp in.wav \"$m\" && mkdir split && "
+        "\"$1\" --out-dir split \"$n\" \"$m\" --jobs 2 --plugin \"$2\" && test -f \"split/$n\" && "
+        "test -f \"split/$m\" && echo \"both found\"";
     const auto r = runProcess (
         { "/bin/bash", "-c", script, folder.getFullPathName(), HALVERN_RENDER_TOOL, HALVERN_BUILD_BUNDLE }, 60000);
     EXPECT_TRUE (r.output.contains ("Rendered caf\\xE9.wav -> ")) << r.output;
     EXPECT_TRUE (r.output.contains ("found\n")) << "the batch's output keeps the input's name\n" << r.output;
     EXPECT_TRUE (r.output.contains ("out/caf\\xE9.wav exists (use --force")) << r.output;
     EXPECT_TRUE (r.output.contains ("exit 2\n")) << r.output;
+    EXPECT_TRUE (r.output.contains ("/na\\xEFve.wav -> ")) << r.output;
+    EXPECT_TRUE (r.output.contains ("both found\n")) << "a batch in processes keeps the names\n" << r.output;
     EXPECT_EQ (read (file ("single.wav")).getNumSamples(), (int) (0.2 * sampleRate));
 }
 } // namespace

@@ -86,6 +86,7 @@ public:
     }
 
     bool started() const { return pid > 0; }
+    pid_t id() const { return pid; }
     void signal (int number) const { ::kill (pid, number); }
 
     // Reads the output to its end and waits for the exit; a process still

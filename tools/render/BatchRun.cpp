@@ -8,6 +8,7 @@
 #include "PresetFile.h"
 #include "Progress.h"
 #include "RenderWarnings.h"
+#include "ShareReport.h"
 
 #include <iostream>
 
@@ -51,14 +52,20 @@ BatchRun::BatchRun (const RenderOptions& o, RenderPlan& p)
 
 int BatchRun::run()
 {
-    for (const auto& line : plan.refused)
-        std::cerr << "halvern-render: " << NativePath::readable (line) << "\n";
-
     double totalSeconds = 0.0;
     for (const auto& job : plan.jobs)
         totalSeconds += secondsOf (job);
-    Progress progress (! options.quiet && Progress::stderrIsTerminal(), totalSeconds, (int) plan.jobs.size());
+    // A share of a split batch reports to the process that split it, which
+    // shows the progress and the summary of the whole batch.
+    const bool share = options.reportToParent;
+    Progress terminal (! share && ! options.quiet && Progress::stderrIsTerminal(), totalSeconds,
+                       (int) plan.jobs.size());
+    ShareReport::Writer report;
+    RunDisplay& progress = share ? (RunDisplay&) report : terminal;
     progressDisplay = &progress;
+
+    for (const auto& line : plan.refused)
+        progress.printAbove ("halvern-render: " + line, false);
 
     const auto started = now();
     const bool batch = options.isBatch();
@@ -80,6 +87,7 @@ int BatchRun::run()
 
         // Finished files first: their threads are free.
         double inFlight = 0.0;
+        std::vector<std::unique_ptr<Running>> finished;
         for (auto it = running.begin(); it != running.end();)
         {
             auto& r = **it;
@@ -89,7 +97,7 @@ int BatchRun::run()
                 ++it;
                 continue;
             }
-            collect (r);
+            finished.push_back (std::move (*it));
             it = running.erase (it);
         }
 
@@ -102,6 +110,12 @@ int BatchRun::run()
             running.push_back (std::move (ready.front()));
             ready.pop_front();
         }
+
+        // Then the finished files take their names while the threads render:
+        // a rename in the output folder can wait tens of milliseconds for the
+        // file system's journal, which another file's fsync is writing.
+        for (auto& r : finished)
+            collect (*r);
         progress.update (secondsRendered + inFlight, (int) rendered);
 
         if (running.empty() && (stopping || (ready.empty() && next == plan.jobs.size())))
@@ -120,6 +134,10 @@ int BatchRun::run()
 
     ready.clear(); // instances prepared for jobs an interruption cancelled
     progress.finish();
+
+    if (share)
+        return Interruption::requested() ? Interruption::exitCode()
+                                         : (failed > 0 ? 1 : (plan.refused.isEmpty() ? 0 : 2));
 
     if (Interruption::requested())
     {
@@ -226,6 +244,7 @@ void BatchRun::collect (Running& r)
     {
         ++rendered;
         secondsRendered += secondsOf (plan.jobs[r.job]);
+        progressDisplay->fileFinished (true, plan.jobs[r.job].output);
         if (! options.quiet)
             progressDisplay->printAbove (summary (r), true);
         else
@@ -237,6 +256,7 @@ void BatchRun::collect (Running& r)
     {
         ++failed;
         progressDisplay->printAbove ("halvern-render: " + r.result.message, false);
+        progressDisplay->fileFinished (false, plan.jobs[r.job].output);
     }
 }
 

@@ -58,5 +58,5 @@ private:
     double lastHandledMessages = 0.0; // when the host last handled its messages
     size_t rendered = 0, failed = 0;
     double secondsRendered = 0.0;
-    Progress* progressDisplay = nullptr; // during run()
+    RunDisplay* progressDisplay = nullptr; // during run()
 };

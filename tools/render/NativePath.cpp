@@ -67,8 +67,13 @@ juce::StringArray arguments (int argc, char** argv)
 
 std::string of (const juce::File& file)
 {
+    return bytesOf (file.getFullPathName());
+}
+
+std::string bytesOf (const juce::String& text)
+{
     std::string bytes;
-    for (const auto c : file.getFullPathName())
+    for (const auto c : text)
     {
         if (isEscapedByte (c))
         {

@@ -20,6 +20,10 @@ juce::String fromBytes (const char* bytes);
 // The bytes for a POSIX call on this path.
 std::string of (const juce::File& file);
 
+// The bytes of any text holding such names (an argument for a program, a
+// line to another process): fromBytes() gives the same text back.
+std::string bytesOf (const juce::String& text);
+
 // Text for a message: each byte that is not UTF-8 written as \xNN.
 juce::String readable (const juce::String& text);
 } // namespace NativePath

@@ -86,7 +86,20 @@ bool OutputFile::write (const void* data, size_t bytes)
         bytes -= (size_t) done;
         position += done;
     }
+    startWriteBack();
     return true;
+}
+
+void OutputFile::startWriteBack()
+{
+#if JUCE_LINUX
+    // The disk starts on what is written while the rest renders, so that the
+    // flush when the file is closed waits for little more than the last part.
+    if (position - writeBackFrom < writeBackEvery)
+        return;
+    ::sync_file_range (handle, (off_t) writeBackFrom, (off_t) (position - writeBackFrom), SYNC_FILE_RANGE_WRITE);
+    writeBackFrom = position;
+#endif
 }
 
 bool OutputFile::setPosition (juce::int64 newPosition)

@@ -35,6 +35,10 @@ public:
 private:
     // Keeps the first failure; `error` is the errno value taken right after it.
     void fail (int error, const char* what);
+    void startWriteBack();
+
+    static constexpr juce::int64 writeBackEvery = 1 << 20;
+    juce::int64 writeBackFrom = 0;
 
     int handle = -1;
     juce::int64 position = 0;

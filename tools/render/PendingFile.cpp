@@ -33,17 +33,38 @@ size_t lengthOf (const juce::String& name)
 #endif
 }
 
+constexpr int randomDigits = 16;
+
 juce::File temporaryFor (const juce::File& target)
 {
-    const auto suffix =
-        ".partial-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).paddedLeft ('0', 16);
-    const auto limit = nameLimit (target.getParentDirectory());
-    auto name = target.getFileName();
-    while (name.isNotEmpty() && lengthOf ("." + name + suffix) > limit)
-        name = name.dropLastCharacters (1);
-    return target.getSiblingFile ("." + name + suffix);
+    const auto digits =
+        juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).paddedLeft ('0', randomDigits);
+    return target.getSiblingFile (PendingFile::temporaryPrefix (target) + digits);
 }
 } // namespace
+
+juce::String PendingFile::temporaryPrefix (const juce::File& target)
+{
+    const juce::String suffix (".partial-");
+    const auto limit = nameLimit (target.getParentDirectory());
+    auto name = target.getFileName();
+    while (name.isNotEmpty() && lengthOf ("." + name + suffix) + randomDigits > limit)
+        name = name.dropLastCharacters (1);
+    return "." + name + suffix;
+}
+
+void PendingFile::removeLeftOvers (const juce::File& target)
+{
+    const auto prefix = temporaryPrefix (target);
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (target.getParentDirectory(), false, prefix + "*", juce::File::findFiles))
+    {
+        const auto name = entry.getFile().getFileName();
+        if (name.startsWith (prefix) && name.length() == prefix.length() + randomDigits &&
+            name.substring (prefix.length()).containsOnly ("0123456789abcdef"))
+            entry.getFile().deleteFile();
+    }
+}
 
 PendingFile::PendingFile (const juce::File& finalFile)
     : target (finalFile)

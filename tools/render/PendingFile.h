@@ -17,6 +17,13 @@ public:
     PendingFile (const PendingFile&) = delete;
     PendingFile& operator= (const PendingFile&) = delete;
 
+    // The name of a temporary file for `target`, without its random digits.
+    static juce::String temporaryPrefix (const juce::File& target);
+
+    // Removes the temporary files for `target` that a process which ended
+    // before finishing them left.
+    static void removeLeftOvers (const juce::File& target);
+
     const juce::File& temporary() const { return temporaryFile; }
     const juce::File& destination() const { return target; }
     OutputFile& file() { return output; }

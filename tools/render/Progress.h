@@ -1,22 +1,22 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "RunDisplay.h"
 
 // One progress line on stderr for everything being rendered, redrawn in
 // place and fitted to the terminal's width, shown only on a terminal and only
 // after the first second.
-class Progress
+class Progress final : public RunDisplay
 {
 public:
     Progress (bool enabled, double totalAudioSeconds, int numFiles);
 
-    void update (double doneAudioSeconds, int filesDone);
+    void update (double doneAudioSeconds, int filesDone) override;
 
     // Prints a line above the progress line (which is redrawn on the next
     // update).
-    void printAbove (const juce::String& line, bool toStdout);
+    void printAbove (const juce::String& line, bool toStdout) override;
 
-    void finish();
+    void finish() override;
 
     static juce::String clock (double seconds);
 

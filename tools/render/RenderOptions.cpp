@@ -121,6 +121,8 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             o.quiet = true;
         else if (a == "--no-latency-compensation")
             o.compensateLatency = false;
+        else if (a == "--report-to-parent")
+            o.reportToParent = true;
         else if (a == "--set" || a == "--plugin" || a == "--preset" || a == "--save-preset" || a == "--block" ||
                  a == "--bits" || a == "--out-dir" || a == "--jobs" || a == "--format")
         {
@@ -253,4 +255,32 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
     o.inputs.push_back (ArgumentNames::fileIn (cwd, positional[0]));
     o.output = ArgumentNames::fileIn (cwd, positional[1]);
     return o;
+}
+
+juce::StringArray RenderOptions::shareArguments (const std::vector<juce::File>& shareInputs, int shareJobs) const
+{
+    // Every path absolute, so that no input reads as an option.
+    juce::StringArray a{ "--report-to-parent",     "--out-dir", outDir.getFullPathName(), "--jobs",
+                         juce::String (shareJobs), "--block",   juce::String (blockSize) };
+    if (plugin != juce::File())
+        a.addArray ({ "--plugin", plugin.getFullPathName() });
+    if (factoryPreset.isNotEmpty())
+        a.addArray ({ "--preset", factoryPreset });
+    else if (preset != juce::File())
+        a.addArray ({ "--preset", preset.getFullPathName() });
+    for (const auto& [name, value] : settings)
+        a.addArray ({ "--set", name + "=" + value });
+    if (format.isNotEmpty())
+        a.addArray ({ "--format", format });
+    if (bits.isNotEmpty())
+        a.addArray ({ "--bits", bits });
+    if (! compensateLatency)
+        a.add ("--no-latency-compensation");
+    if (force)
+        a.add ("--force");
+    if (quiet)
+        a.add ("--quiet");
+    for (const auto& input : shareInputs)
+        a.add (input.getFullPathName());
+    return a;
 }

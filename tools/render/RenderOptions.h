@@ -28,6 +28,11 @@ struct RenderOptions
     bool listParams = false;
     bool listPresets = false;
     bool help = false;
+    bool reportToParent = false; // --report-to-parent: renders a share of a split batch (not in --help)
+
+    // The command line of a process that renders `shareInputs` as a share of
+    // this batch, `shareJobs` at a time, reporting to this process.
+    juce::StringArray shareArguments (const std::vector<juce::File>& shareInputs, int shareJobs) const;
 
     // Parses the arguments (without the program name). On a mistake, returns
     // nothing and sets `error` to a one-line message.

@@ -8,6 +8,9 @@
 #include "PluginHost.h"
 #include "PluginSetup.h"
 #include "RenderPlan.h"
+#include "ShareProcess.h"
+#include "ShareReport.h"
+#include "SplitRun.h"
 
 #include <iostream>
 
@@ -44,6 +47,8 @@ int runRender (const RenderOptions& options)
         }
 
         Interruption::catchSignals();
+        if (options.reportToParent)
+            endWithParent();
         auto plan = RenderPlan::make (options);
         if (plan.jobs.empty())
         {
@@ -52,11 +57,16 @@ int runRender (const RenderOptions& options)
             std::cerr << "halvern-render: nothing to render\n";
             return 2;
         }
+        if (SplitRun::applies (options, plan))
+            return SplitRun (options, plan).run();
         return BatchRun (options, plan).run();
     }
     catch (const BadInput& bad)
     {
-        std::cerr << "halvern-render: " << NativePath::readable (bad.message) << "\n";
+        if (options.reportToParent)
+            std::cout << ShareReport::encode (ShareReport::Kind::error, "halvern-render: " + bad.message) << std::flush;
+        else
+            std::cerr << "halvern-render: " << NativePath::readable (bad.message) << "\n";
         return 2;
     }
 }

@@ -23,19 +23,34 @@ bool SampleWriter::write (const juce::AudioBuffer<float>& buffer, int start, int
     const double highest = scale - 1.0, lowest = -scale;
     const auto shift = (juce::int64) 1 << (32 - samples.bits);
 
+    // round(x) lies in [lowest, highest] exactly when x lies in the open
+    // interval half a step wider (halves round away from zero); NaN is in
+    // neither.
+    const double above = highest + 0.5, below = lowest - 0.5;
+
     for (size_t c = 0; c < converted.size(); ++c)
     {
         const auto* in = buffer.getReadPointer ((int) c, start);
         auto* out = converted[c].data();
         for (int i = 0; i < numSamples; ++i)
         {
-            double q = std::isnan (in[i]) ? 0.0 : std::round ((double) in[i] * scale);
-            if (q > highest || q < lowest || std::isnan (in[i]))
+            const double x = (double) in[i] * scale;
+            juce::int64 q = 0;
+            if (x > below && x < above)
+            {
+                // std::round without the library call: the truncated value,
+                // then a step away from zero when the exact remainder is a
+                // half or more.
+                q = (juce::int64) x;
+                const double remainder = x - (double) q;
+                q += (remainder >= 0.5) - (remainder <= -0.5);
+            }
+            else
             {
                 ++clippedSamples;
-                q = juce::jlimit (lowest, highest, q);
+                q = std::isnan (x) ? 0 : (juce::int64) (x > 0.0 ? highest : lowest);
             }
-            out[i] = (int) ((juce::int64) q * shift);
+            out[i] = (int) (q * shift);
         }
     }
     return writer.write (channelPointers.data(), numSamples);
