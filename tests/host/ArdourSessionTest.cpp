@@ -250,8 +250,9 @@ protected:
         // Ardour 7.3's luasession now and then corrupts its own heap while it
         // exports on a busy machine and dies by SIGABRT or SIGSEGV, in its
         // export channels (memcheck finds no error in it or the plug-ins
-        // when it runs the same session): such a run is tried again, twice at
-        // most, from the same start: the session folder and Ardour's
+        // when it runs the same session): such a run is tried again, four times
+        // at most (under a full test run's load it crashed three times in a
+        // row once), from the same start: the session folder and Ardour's
         // configuration as they were before the phase (a crashed run leaves
         // its pending and recovery files there, and its retries crashed more
         // often). A session that hangs is killed (exit code 124) and fails
@@ -287,7 +288,7 @@ protected:
             const auto status = result.output.fromLastOccurrenceOf ("luasession exit status ", false, false);
             result.exitCode = status.isEmpty() ? -1 : status.trim().getIntValue();
             const bool crashed = result.exitCode == 128 + 6 || result.exitCode == 128 + 11;
-            if (! crashed || attempt == 3)
+            if (! crashed || attempt == 5)
                 return result;
             std::cout << "luasession died in phase " << phase << " (exit status " << result.exitCode
                       << "); running the phase again from the session and configuration before it\n";

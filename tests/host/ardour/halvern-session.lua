@@ -125,6 +125,11 @@ for _, solo in ipairs (phase == "preset" and {} or kinds) do
 	assert (e:run_export (), "the export failed")
 	print ("exported", solo.name)
 	io.stdout:flush ()
+	-- The exporter is freed here, while nothing else runs, not whenever the
+	-- collector next runs, which may be in the middle of the next export.
+	e = nil
+	collectgarbage ()
+	collectgarbage ()
 end
 
 if phase ~= "reload" then
