@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 
 #include "BadInput.h"
+#include "BatchSummary.h"
 #include "Interruption.h"
 #include "NativePath.h"
 #include "PendingFile.h"
@@ -34,12 +35,6 @@ juce::String describeAudio (const AudioInput& in, const SampleFormat& samples)
     return Progress::clock ((double) in.length / in.sampleRate) + ", " + juce::String (in.channels) +
            (in.channels == 2 ? " channels" : " channel") + ", " + juce::String (in.sampleRate) + " Hz, " +
            samples.describe();
-}
-
-juce::String describeSpeed (double audioSeconds, double wallSeconds)
-{
-    return juce::String (wallSeconds, 2) + " s, " +
-           juce::String (wallSeconds > 0.0 ? audioSeconds / wallSeconds : 0.0, 1) + "x real time";
 }
 } // namespace
 
@@ -152,22 +147,15 @@ int BatchRun::run()
     if (failed == 0 && ! writePreset())
         return 1;
 
-    if (batch && ! options.quiet)
-        std::cout << "Rendered " << rendered << " of " << plan.jobs.size() + (size_t) plan.refused.size()
-                  << " files into " << options.outDir.getFullPathName() << " ("
-                  << describeSpeed (secondsRendered, now() - started) << ", " << atOnce << " at once)"
-                  << (plan.refused.isEmpty() ? juce::String() : ", " + juce::String (plan.refused.size()) + " refused")
-                  << (failed == 0 ? juce::String() : ", " + juce::String (failed) + " failed") << std::endl;
-    Interruption::checkOutputStreams();
-    if (Interruption::requested())
-    {
-        std::cerr << "halvern-render: " << Interruption::reason() << "\n";
-        return Interruption::exitCode();
-    }
-
-    if (failed > 0)
-        return 1;
-    return plan.refused.isEmpty() ? 0 : 2;
+    BatchSummary summary;
+    summary.rendered = rendered;
+    summary.files = plan.jobs.size() + (size_t) plan.refused.size();
+    summary.secondsRendered = secondsRendered;
+    summary.wallSeconds = now() - started;
+    summary.atOnce = atOnce;
+    summary.refused = (size_t) plan.refused.size();
+    summary.failed = failed;
+    return finishBatch (options, summary, batch);
 }
 
 std::unique_ptr<BatchRun::Running> BatchRun::prepare (size_t index)

@@ -1,6 +1,7 @@
 #include "SplitRun.h"
 
 #include "BadInput.h"
+#include "BatchSummary.h"
 #include "Interruption.h"
 #include "NativePath.h"
 #include "PendingFile.h"
@@ -241,23 +242,14 @@ int SplitRun::run()
         return Interruption::exitCode();
     }
 
-    const auto refused = (size_t) plan.refused.size() + refusedLater;
-    const auto wall = now() - started;
-    if (! options.quiet)
-        std::cout << "Rendered " << rendered << " of " << plan.jobs.size() + (size_t) plan.refused.size()
-                  << " files into " << options.outDir.getFullPathName() << " (" << juce::String (wall, 2) << " s, "
-                  << juce::String (wall > 0.0 ? secondsRendered / wall : 0.0, 1) << "x real time, " << atOnce
-                  << " at once)" << (refused == 0 ? juce::String() : ", " + juce::String (refused) + " refused")
-                  << (failed == 0 ? juce::String() : ", " + juce::String (failed) + " failed") << std::endl;
-    Interruption::checkOutputStreams();
-    if (Interruption::requested())
-    {
-        std::cerr << "halvern-render: " << Interruption::reason() << "\n";
-        return Interruption::exitCode();
-    }
-
-    if (failed > 0)
-        return 1;
-    return refused == 0 ? 0 : 2;
+    BatchSummary summary;
+    summary.rendered = rendered;
+    summary.files = plan.jobs.size() + (size_t) plan.refused.size();
+    summary.secondsRendered = secondsRendered;
+    summary.wallSeconds = now() - started;
+    summary.atOnce = atOnce;
+    summary.refused = (size_t) plan.refused.size() + refusedLater;
+    summary.failed = failed;
+    return finishBatch (options, summary, true);
 #endif
 }
