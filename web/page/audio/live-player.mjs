@@ -10,7 +10,7 @@
 // output and the input delayed by the latency; the speaker model between
 // the filtered outputs; a latency change between the old and the new delay.
 
-import { Spectrum } from './spectrum.mjs';
+import { Spectrum } from './low-end-analyser.mjs';
 import { speakerModelNames } from './speaker-model.mjs';
 
 const defaultWorkletUrl = new URL('./halvern-worklet.js', import.meta.url).href;

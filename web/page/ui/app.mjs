@@ -7,7 +7,7 @@ import { attachFileOpen } from './file-open.mjs';
 import { loadFonts } from './fonts.mjs';
 import { Panel } from './panel.mjs';
 import { attachRender } from './render-download.mjs';
-import { SpectrumView } from './spectrum-view.mjs';
+import { SpectrumView } from './low-end-view.mjs';
 import { Transport } from './transport.mjs';
 
 const $ = (id) => document.getElementById(id);
