@@ -32,6 +32,25 @@ protected:
         return names;
     }
 
+    // A batch of six stereo files of 20 s into out/, on two jobs: long
+    // enough to be stopped while it writes.
+    juce::StringArray sixLongFilesOnTwoJobs()
+    {
+        juce::StringArray args{ "--out-dir", file ("out").getFullPathName(), "--jobs", "2", "--block", "16" };
+        for (int i = 0; i < 6; ++i)
+            args.add (writeInput ("a/in" + juce::String (i) + ".wav", 2, 20.0, 16).getFullPathName());
+        return args;
+    }
+
+    // Waits (up to 20 s) until a partial output appears in out/.
+    bool waitUntilWriting() const
+    {
+        for (int i = 0; i < 20000; ++i, juce::Thread::sleep (1))
+            if (! file ("out").findChildFiles (juce::File::findFiles, false, ".*.partial-*").isEmpty())
+                return true;
+        return false;
+    }
+
     const juce::StringArray settings{ "--set", "Mix=45", "--set", "Drive=70", "--set", "Position active=on" };
 };
 
@@ -384,18 +403,13 @@ TEST_F (RenderBatch, AnInterruptedBatchLeavesOnlyCompleteFiles)
         file ("out").deleteRecursively();
         ASSERT_TRUE (file ("out").createDirectory());
 
-        juce::StringArray args{ "--out-dir", file ("out").getFullPathName(), "--jobs", "2", "--block", "16" };
-        for (int i = 0; i < 6; ++i)
-            args.add (writeInput ("a/in" + juce::String (i) + ".wav", 2, 20.0, 16).getFullPathName());
+        auto args = sixLongFilesOnTwoJobs();
         if (savePreset)
             args.addArray ({ "--save-preset", file ("p.halvern").getFullPathName() });
 
         SpawnedProcess process (command (args));
         ASSERT_TRUE (process.started());
-        bool writing = false;
-        for (int i = 0; i < 20000 && ! writing; ++i, juce::Thread::sleep (1))
-            writing = ! file ("out").findChildFiles (juce::File::findFiles, false, ".*.partial-*").isEmpty();
-        ASSERT_TRUE (writing);
+        ASSERT_TRUE (waitUntilWriting());
         process.signal (SIGINT);
 
         const auto r = process.finish (60000);
@@ -427,16 +441,9 @@ TEST_F (RenderBatch, AShareWhoseProcessDiesFailsItsUnfinishedFilesAndLeavesNothi
 {
     // Two processes of three files each; one is killed while it writes, as
     // a crash would end it.
-    juce::StringArray args{ "--out-dir", file ("out").getFullPathName(), "--jobs", "2", "--block", "16" };
-    for (int i = 0; i < 6; ++i)
-        args.add (writeInput ("a/in" + juce::String (i) + ".wav", 2, 20.0, 16).getFullPathName());
-
-    SpawnedProcess process (command (args));
+    SpawnedProcess process (command (sixLongFilesOnTwoJobs()));
     ASSERT_TRUE (process.started());
-    bool writing = false;
-    for (int i = 0; i < 20000 && ! writing; ++i, juce::Thread::sleep (1))
-        writing = ! file ("out").findChildFiles (juce::File::findFiles, false, ".*.partial-*").isEmpty();
-    ASSERT_TRUE (writing);
+    ASSERT_TRUE (waitUntilWriting());
     const auto shares = childrenOf (process.id());
     ASSERT_EQ (shares.size(), 2u) << "halvern-render --jobs 2 should render in two processes of its own";
     ::kill (shares.front(), SIGKILL);

@@ -147,14 +147,10 @@ int BatchRun::run()
     if (failed == 0 && ! writePreset())
         return 1;
 
-    BatchSummary summary;
-    summary.rendered = rendered;
-    summary.files = plan.jobs.size() + (size_t) plan.refused.size();
-    summary.secondsRendered = secondsRendered;
-    summary.wallSeconds = now() - started;
-    summary.atOnce = atOnce;
-    summary.refused = (size_t) plan.refused.size();
-    summary.failed = failed;
+    const BatchSummary summary{ rendered,        plan.jobs.size() + (size_t) plan.refused.size(),
+                                secondsRendered, now() - started,
+                                atOnce,          (size_t) plan.refused.size(),
+                                failed };
     return finishBatch (options, summary, batch);
 }
 

@@ -242,14 +242,10 @@ int SplitRun::run()
         return Interruption::exitCode();
     }
 
-    BatchSummary summary;
-    summary.rendered = rendered;
-    summary.files = plan.jobs.size() + (size_t) plan.refused.size();
-    summary.secondsRendered = secondsRendered;
-    summary.wallSeconds = now() - started;
-    summary.atOnce = atOnce;
-    summary.refused = (size_t) plan.refused.size() + refusedLater;
-    summary.failed = failed;
+    const BatchSummary summary{ rendered,        plan.jobs.size() + (size_t) plan.refused.size(),
+                                secondsRendered, now() - started,
+                                atOnce,          (size_t) plan.refused.size() + refusedLater,
+                                failed };
     return finishBatch (options, summary, true);
 #endif
 }
