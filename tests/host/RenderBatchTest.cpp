@@ -120,6 +120,35 @@ TEST_F (RenderBatch, NamesWithNewlinesAndBackslashesAreCountedAndShownAsTheyAre)
     EXPECT_EQ (namesIn ("out").size(), 3);
 }
 
+TEST_F (RenderBatch, AProgramStartedFromThePathFindsItselfAndItsBundle)
+{
+    // As a user runs an installed program: by its bare name from PATH, in a
+    // folder of their files. The split batch's processes and the bundle
+    // lookup both need the program's own path, which argv[0] does not give.
+    for (const auto& input : { "a/x.wav", "a/y.wav" })
+        writeInput (input, 2, 0.3, 16);
+    const auto toolFolder = juce::File (HALVERN_RENDER_TOOL).getParentDirectory().getFullPathName();
+    const struct
+    {
+        const char* what;
+        juce::String extra;
+    } cases[] = { { "a split batch given --plugin", juce::String ("--plugin '") + HALVERN_BUILD_BUNDLE + "'" },
+                  { "a split batch finding the build's bundle itself", "" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        file ("out").deleteRecursively();
+        file ("out").createDirectory();
+        const auto script = "cd '" + folder.getFullPathName() + "' && HOME='" + folder.getFullPathName() + "' PATH='" +
+                            toolFolder + "':\"$PATH\" exec halvern-render --out-dir out --jobs 2 " +
+                            "--set Mix=45 a/x.wav a/y.wav " + c.extra;
+        const auto r = runProcess ({ "/bin/sh", "-c", script }, 60000);
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+        EXPECT_TRUE (r.output.contains ("Rendered 2 of 2 files")) << r.output;
+        EXPECT_EQ (namesIn ("out"), juce::StringArray ({ "x.wav", "y.wav" }));
+    }
+}
+
 TEST_F (RenderBatch, OneThreadRendersEveryFileAsItsOwnRenderDoes)
 {
     // One thread renders these in turn: each file after one that differs in
