@@ -18,7 +18,8 @@ K-weighting, 400 ms blocks, absolute and relative gates), and reports:
 
   measure-presets.py --build BUILD [--json OUT.json] [--readme README.md]
 
---readme rewrites the table between the README's preset markers.
+--readme rewrites the table between the preset markers of that Markdown file
+(docs/manual.md).
 """
 
 import argparse
