@@ -58,7 +58,8 @@ std::string checkUtf8 (const char* text, std::size_t length);
 // Only the XML the framework writes: no byte order mark, comments, CDATA or
 // document types, no processing instruction but a declaration at the very
 // start, no entity references but the five predefined ones and numeric
-// character references to characters XML allows.
+// character references, and no character (raw or referred to) that XML does
+// not allow.
 std::string checkMarkup (const char* text, std::size_t length);
 
 // One well-formed element (after an optional declaration) within the limits'

@@ -95,6 +95,14 @@ std::string checkMarkup (const char* text, std::size_t length)
 
     for (std::size_t i = 0; i < length; ++i)
     {
+        // Characters XML does not allow, written raw: the framework would
+        // write them back as character references to them, which are
+        // refused, so the state saved next would not restore.
+        const auto byte = (unsigned char) text[i];
+        if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') ||
+            (byte == 0xef && startsWith (i + 1, "\xbf") && i + 2 < length && (unsigned char) text[i + 2] >= 0xbe))
+            return "its text holds a character XML does not allow" + at (i);
+
         if (text[i] == '<' && i + 1 < length && text[i + 1] == '!')
             return "its XML holds a comment, CDATA section or document type, which the plug-in never writes" + at (i);
 

@@ -244,6 +244,8 @@ TEST (State, RejectedBlobsChangeNothing)
         { "a state over 1 MiB (one attribute of 1 MiB)", longAttribute (1 << 20) },
         { "byte order mark", frame (withBom.data(), withBom.size()) },
         { "character reference to a surrogate", frame (good.replace ("value=\"50.0\"", "value=\"&#xD800;\"")) },
+        { "a raw control character (saved again as a reference to it)",
+          frame (good.replace ("value=\"50.0\"", "value=\"5\x01\"")) },
         { "character reference to a control character", frame (good.replace ("value=\"50.0\"", "value=\"&#1;\"")) },
         { "8 bytes", bytes ("VC2!\x05\0\0\0") },
         { "4 bytes", bytes ("VC2!") },

@@ -4,6 +4,7 @@
 #include "processor/StateTextCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace HostedPresets
@@ -28,17 +29,31 @@ const std::uint8_t* bytesOf (const juce::MemoryBlock& block)
 }
 
 // The root element's tag when the text starts as XML does (blanks and a
-// declaration, then "<" and a name); empty otherwise, without parsing the
-// rest.
+// declaration, then "<" and a name); empty otherwise. Reads the bytes only
+// (they are not checked yet, so JUCE's string classes must not see them).
 juce::String rootTagOf (std::string_view xml)
 {
-    auto text = juce::String::fromUTF8 (xml.data(), (int) std::min (xml.size(), (std::size_t) 4096)).trimStart();
-    if (text.startsWith ("<?xml"))
-        text = text.fromFirstOccurrenceOf ("?>", false, false).trimStart();
-    if (! text.startsWithChar ('<'))
+    const auto blank = [] (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto nameChar = [] (char c)
+    { return std::isalnum ((unsigned char) c) != 0 || c == '_' || c == ':' || c == '.' || c == '-'; };
+    std::size_t i = 0;
+    while (i < xml.size() && blank (xml[i]))
+        ++i;
+    if (xml.substr (i, 5) == "<?xml")
+    {
+        const auto end = xml.find ("?>", i);
+        if (end == std::string_view::npos)
+            return {};
+        i = end + 2;
+        while (i < xml.size() && blank (xml[i]))
+            ++i;
+    }
+    if (i >= xml.size() || xml[i] != '<')
         return {};
-    return text.substring (1).initialSectionContainingOnly (
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_:.-");
+    const auto start = ++i;
+    while (i < xml.size() && nameChar (xml[i]))
+        ++i;
+    return juce::String (std::string (xml.substr (start, i - start)));
 }
 
 // The state in one of the frame's children, decoded by the gate (what the
