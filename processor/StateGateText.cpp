@@ -106,7 +106,7 @@ std::string checkMarkup (const char* text, std::size_t length)
         if (text[i] == '<' && i + 1 < length && text[i + 1] == '!')
             return "its XML holds a comment, CDATA section or document type, which the plug-in never writes" + at (i);
 
-        if (text[i] == '<' && i + 1 < length && text[i + 1] == '?' && i > 0)
+        if (text[i] == '<' && i + 1 < length && text[i + 1] == '?' && (i > 0 || ! startsWith (0, "<?xml ")))
             return "its XML holds a processing instruction, which the plug-in never writes" + at (i);
 
         if (text[i] != '&')

@@ -277,6 +277,17 @@ TEST_F (RenderPresets, DamagedOrForeignVstpresetIsRefusedWithNothingWritten)
           "is damaged" },
         { "a component state that is not XML", [] { return withComponentText ("<Hushdeep_1>garbage &&& <<<"); },
           "is damaged" },
+        // Markup the plug-in never writes is damage, not another plug-in's
+        // state: the reason says what it is.
+        { "a byte order mark", [] { return withComponentText ("\xef\xbb\xbf<Hushdeep_1/>"); },
+          "is damaged: its text starts with a byte order mark" },
+        { "a document type", [] { return withComponentText ("<!DOCTYPE x><Hushdeep_1/>"); },
+          "is damaged: its XML holds a comment, CDATA section or document type" },
+        { "a comment first", [] { return withComponentText ("<!-- x --><Hushdeep_1/>"); },
+          "is damaged: its XML holds a comment" },
+        { "a processing instruction first", [] { return withComponentText ("<?pi x?><Hushdeep_1/>"); }, "is damaged" },
+        { "a reference to a surrogate", [] { return withComponentText ("<Hushdeep_1 a=\"&#xD800;\"/>"); },
+          "is damaged: its XML refers to a character XML does not allow" },
         { "40 000 levels nested in a child (the parser would overflow the stack)",
           [] { return withComponentText (nested ("<PARAM id=\"DRIVE_ID\" value=\"10\">", 40000, "</PARAM>")); },
           "is damaged: its XML nests deeper than 2 levels" },
