@@ -157,6 +157,7 @@ def main(folder):
         "deep-nesting-cut": frame(nested(good, 40000)[:4000]),
         "entities": frame('<Hushdeep_1 x="&lt;&amp;&#65;&#x1F600;"><PARAM id="LINK_ID" value="1"/></Hushdeep_1>'),
         "attributes-1000": frame(attributes(good, 1000)),
+        "attributes-5000": frame(attributes(good, 5000)),
         "children-5000": frame(good.replace("</Hushdeep_1>", "<X/>" * 5000 + "</Hushdeep_1>")),
         "surrogate-reference": frame(good.replace('value="50.0"', 'value="&#xD800;"')),
         "byte-order-mark": frame("\ufeff" + good),
