@@ -258,7 +258,8 @@ TEST_F (CraftedStates, Vst3ComponentStatesAreRefusedAndChangeNothing)
         const auto crafted = c.make();
         const auto o = probe ("vst3", HALVERN_BUILD_BUNDLE, crafted);
         report (c.what, crafted, o);
-        EXPECT_EQ (o.result.exitCode, 0) << c.what << " (-1: still running after 60 s; 128 + N: killed by signal N)\n" << o.result.output;
+        EXPECT_EQ (o.result.exitCode, 0) << c.what << " (-1: still running after 60 s; 128 + N: killed by signal N)\n"
+                                         << o.result.output;
         EXPECT_TRUE (o.result.output.contains ("result 1")) << c.what << ": setState must answer kResultFalse\n"
                                                             << o.result.output;
         EXPECT_TRUE (o.result.output.contains ("unchanged")) << c.what << "\n" << o.result.output;
@@ -284,7 +285,8 @@ TEST_F (CraftedStates, Lv2StateStringsAreRefusedAndChangeNothing)
         const auto crafted = c.make();
         const auto o = probe ("lv2", HALVERN_LV2_BUNDLE, crafted);
         report (c.what, crafted, o);
-        EXPECT_EQ (o.result.exitCode, 0) << c.what << " (-1: still running after 60 s; 128 + N: killed by signal N)\n" << o.result.output;
+        EXPECT_EQ (o.result.exitCode, 0) << c.what << " (-1: still running after 60 s; 128 + N: killed by signal N)\n"
+                                         << o.result.output;
         EXPECT_TRUE (o.result.output.contains ("unchanged")) << c.what << "\n" << o.result.output;
     }
 }
@@ -345,7 +347,8 @@ TEST_F (CraftedStates, RenderRefusesCraftedPresetFiles)
         const auto o = runTimed ({ HALVERN_RENDER_TOOL, input.getFullPathName(), out.getFullPathName(), "--preset",
                                    preset.getFullPathName(), "--plugin", HALVERN_BUILD_BUNDLE });
         report (c.what, crafted, o);
-        EXPECT_EQ (o.result.exitCode, 2) << c.what << " (-1: still running after 60 s; 128 + N: killed by signal N)\n" << o.result.output;
+        EXPECT_EQ (o.result.exitCode, 2) << c.what << " (-1: still running after 60 s; 128 + N: killed by signal N)\n"
+                                         << o.result.output;
         EXPECT_TRUE (o.result.output.contains ("preset " + preset.getFullPathName()))
             << c.what << ": the reason names the file\n"
             << o.result.output;
