@@ -189,6 +189,7 @@ struct Outcome
 {
     ProcessResult result;
     double seconds = 0;
+    long peakMemoryKb = 0;
 };
 
 // Runs a program on its arguments, killed after 60 s (a hang).
@@ -198,6 +199,7 @@ Outcome runTimed (const juce::StringArray& args)
     SpawnedProcess process (args);
     Outcome o;
     o.result = process.finish (60000);
+    o.peakMemoryKb = process.peakMemory();
     o.seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     return o;
 }
@@ -220,15 +222,18 @@ protected:
     void TearDown() override { folder.deleteRecursively(); }
 
     // The probe's outcome for one crafted file.
-    Outcome probe (const char* kind, const char* bundle, const Bytes& crafted)
+    // The bytes are freed before the probe starts: a process's peak memory
+    // counts what its parent held when it was forked.
+    Outcome probe (const char* kind, const char* bundle, Bytes&& crafted)
     {
         const auto file = writeTemporary (folder, "crafted", crafted);
+        Bytes().swap (crafted);
         return runTimed ({ HALVERN_STATE_PROBE, kind, bundle, file.getFullPathName() });
     }
 
-    static void report (const std::string& what, const Bytes& crafted, const Outcome& o)
+    static void report (const std::string& what, std::size_t size, const Outcome& o)
     {
-        std::printf ("  %-45s %10zu bytes  %7.3f s\n", what.c_str(), crafted.size(), o.seconds);
+        std::printf ("  %-45s %10zu bytes  %7.3f s  %7ld kB\n", what.c_str(), size, o.seconds, o.peakMemoryKb);
     }
 
     // The probe's peak memory in kB (what the process needed in all,
@@ -255,9 +260,10 @@ TEST_F (CraftedStates, Vst3ComponentStatesAreRefusedAndChangeNothing)
 
     for (const auto& c : componentCases())
     {
-        const auto crafted = c.make();
-        const auto o = probe ("vst3", HALVERN_BUILD_BUNDLE, crafted);
-        report (c.what, crafted, o);
+        auto crafted = c.make();
+        const auto size = crafted.size();
+        const auto o = probe ("vst3", HALVERN_BUILD_BUNDLE, std::move (crafted));
+        report (c.what, size, o);
         EXPECT_EQ (o.result.exitCode, 0) << c.what << " (-1: still running after 60 s; 128 + N: killed by signal N)\n"
                                          << o.result.output;
         EXPECT_TRUE (o.result.output.contains ("result 1")) << c.what << ": setState must answer kResultFalse\n"
@@ -265,7 +271,7 @@ TEST_F (CraftedStates, Vst3ComponentStatesAreRefusedAndChangeNothing)
         EXPECT_TRUE (o.result.output.contains ("unchanged")) << c.what << "\n" << o.result.output;
         if (! HALVERN_SANITIZED)
         {
-            EXPECT_LT (maxrss (o.result.output) - baseline, (long) crafted.size() / 1024 + 64 * 1024)
+            EXPECT_LT (maxrss (o.result.output) - baseline, (long) size / 1024 + 64 * 1024)
                 << c.what << ": memory beyond the probe's own copy of the state and 64 MB";
         }
     }
@@ -282,9 +288,10 @@ TEST_F (CraftedStates, Lv2StateStringsAreRefusedAndChangeNothing)
 
     for (const auto& c : stateStringCases())
     {
-        const auto crafted = c.make();
-        const auto o = probe ("lv2", HALVERN_LV2_BUNDLE, crafted);
-        report (c.what, crafted, o);
+        auto crafted = c.make();
+        const auto size = crafted.size();
+        const auto o = probe ("lv2", HALVERN_LV2_BUNDLE, std::move (crafted));
+        report (c.what, size, o);
         EXPECT_EQ (o.result.exitCode, 0) << c.what << " (-1: still running after 60 s; 128 + N: killed by signal N)\n"
                                          << o.result.output;
         EXPECT_TRUE (o.result.output.contains ("unchanged")) << c.what << "\n" << o.result.output;
@@ -340,19 +347,26 @@ TEST_F (CraftedStates, RenderRefusesCraftedPresetFiles)
 
     for (const auto& c : cases)
     {
-        const auto crafted = c.make();
+        auto crafted = c.make();
+        const auto size = crafted.size();
         const auto name = c.what.find (".vstpreset") != std::string::npos ? "crafted.vstpreset" : "crafted.halvern";
         const auto preset = writeTemporary (folder, name, crafted);
+        Bytes().swap (crafted); // not counted in the tool's peak memory
         const auto out = folder.getChildFile ("out.wav");
         const auto o = runTimed ({ HALVERN_RENDER_TOOL, input.getFullPathName(), out.getFullPathName(), "--preset",
                                    preset.getFullPathName(), "--plugin", HALVERN_BUILD_BUNDLE });
-        report (c.what, crafted, o);
+        report (c.what, size, o);
         EXPECT_EQ (o.result.exitCode, 2) << c.what << " (-1: still running after 60 s; 128 + N: killed by signal N)\n"
                                          << o.result.output;
         EXPECT_TRUE (o.result.output.contains ("preset " + preset.getFullPathName()))
             << c.what << ": the reason names the file\n"
             << o.result.output;
         EXPECT_FALSE (out.exists()) << c.what;
+        if (! HALVERN_SANITIZED)
+        {
+            EXPECT_LT (o.peakMemoryKb, (long) size / 1024 * 3 + 256 * 1024)
+                << c.what << ": halvern-render's memory beyond a few times the file's size and 256 MB";
+        }
         out.deleteFile();
         preset.deleteFile();
     }
