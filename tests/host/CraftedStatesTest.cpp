@@ -277,13 +277,15 @@ TEST_F (CraftedStates, Vst3ComponentStatesAreRefusedAndChangeNothing)
     }
 }
 
-// A StateString restored through lilv: a good one is taken (the control),
-// every crafted one changes nothing.
+// A StateString restored through the plug-in's state interface and through
+// lilv: a good one is taken (the control), every crafted one changes nothing
+// and the state interface answers LV2_STATE_ERR_UNKNOWN.
 TEST_F (CraftedStates, Lv2StateStringsAreRefusedAndChangeNothing)
 {
     const auto control = probe ("lv2", HALVERN_LV2_BUNDLE, bytesOf (base64Of (goodBlob())));
     ASSERT_EQ (control.result.exitCode, 0) << control.result.output;
-    ASSERT_TRUE (control.result.output.contains ("changed") && ! control.result.output.contains ("unchanged"))
+    ASSERT_TRUE (control.result.output.contains ("status 0") && control.result.output.contains ("changed") &&
+                 ! control.result.output.contains ("unchanged"))
         << "the probe must see a good state taken: " << control.result.output;
 
     for (const auto& c : stateStringCases())
@@ -295,6 +297,8 @@ TEST_F (CraftedStates, Lv2StateStringsAreRefusedAndChangeNothing)
         EXPECT_EQ (o.result.exitCode, 0) << c.what << " (-1: still running after 60 s; 128 + N: killed by signal N)\n"
                                          << o.result.output;
         EXPECT_TRUE (o.result.output.contains ("unchanged")) << c.what << "\n" << o.result.output;
+        EXPECT_TRUE (o.result.output.contains ("status 1")) << c.what << ": restore must answer LV2_STATE_ERR_UNKNOWN\n"
+                                                            << o.result.output;
     }
 }
 

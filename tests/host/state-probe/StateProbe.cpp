@@ -4,9 +4,11 @@
 //                                          the component's setState through
 //                                          JUCE's VST3 host layer
 //   halvern-state-probe lv2 BUNDLE FILE    FILE: the text of a StateString,
-//                                          restored through lilv
-// Prints "result N" (setState's answer, VST3 only), then "unchanged" or
-// "changed" (the plug-in's state saved before and after), then "maxrss KB".
+//                                          restored through the plug-in's
+//                                          state interface, then through lilv
+// Prints "result N" (setState's answer, VST3) or "status N" (the state
+// interface's restore, LV2), then "unchanged" or "changed" (the plug-in's
+// state saved before and after), then "maxrss KB".
 
 #include "PluginHost.h"
 
@@ -193,6 +195,32 @@ int probeLv2 (const juce::File& bundle, const juce::MemoryBlock& crafted)
     };
     const auto before = saved();
 
+    // The plug-in's own answer, through its state interface: the crafted
+    // text as the StateString property (atom:String, with its terminating
+    // zero, as hosts store it).
+    struct Property
+    {
+        std::string text;
+        LV2_URID key, type;
+    } property{ std::string (static_cast<const char*> (crafted.getData()), crafted.getSize()),
+                id ((std::string (uri) + ":StateString").c_str()), id (LV2_ATOM__String) };
+    const auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
+                              uint32_t* flags) -> const void*
+    {
+        const auto& p = *static_cast<const Property*> (handle);
+        if (key != p.key)
+            return nullptr;
+        *size = p.text.size() + 1;
+        *type = p.type;
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return p.text.c_str();
+    };
+    const auto* iface =
+        static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    const auto status = iface->restore (lilv_instance_get_handle (instance), retrieve, &property, 0, features);
+    std::printf ("status %d\n", (int) status);
+    const auto afterDirect = saved();
+
     // The crafted text as the StateString literal of a state in Turtle.
     std::string literal;
     for (const auto c : std::string (static_cast<const char*> (crafted.getData()), crafted.getSize()))
@@ -210,7 +238,8 @@ int probeLv2 (const juce::File& bundle, const juce::MemoryBlock& crafted)
     lilv_state_restore (state, instance, nullptr, nullptr, 0, features);
     lilv_state_free (state);
 
-    std::printf ("%s\n", saved() == before ? "unchanged" : "changed");
+    const auto after = saved();
+    std::printf ("%s\n", after == before && afterDirect == before ? "unchanged" : "changed");
     lilv_instance_free (instance);
     lilv_world_free (world);
     return 0;
