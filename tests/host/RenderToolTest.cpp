@@ -94,6 +94,9 @@ TEST_F (RenderTool, BadInputIsRefusedAndNothingIsWritten)
         { "three channels", { file ("three.wav").getFullPathName(), out }, "3 channels" },
         { "unknown parameter", { in, out, "--set", "Warmth=3" }, "unknown parameter \"Warmth\"" },
         { "not a number", { in, out, "--set", "Mix=lots" }, "not a number for Mix" },
+        // A value is a plain decimal number, as in a saved state.
+        { "a hexadecimal number", { in, out, "--set", "Mix=0x10" }, "not a number for Mix" },
+        { "infinity", { in, out, "--set", "Mix=inf" }, "not a number for Mix" },
         { "unknown value text", { in, out, "--set", "Style=96db" }, "not a value of Style" },
         { "outside the range", { in, out, "--set", "Frequency=500" }, "outside its range 20 .. 320" },
         { "output is the input", { in, in, "--force" }, "the output file is the input file" },

@@ -4,6 +4,7 @@
 #include "BundleLocation.h"
 #include "PluginHost.h"
 #include "ReportedLatency.h"
+#include "processor/StateGate.h"
 
 #include <cstdlib>
 
@@ -16,15 +17,9 @@ std::optional<double> parseNumber (juce::String text, const juce::String& unit)
     if (bareUnit.isNotEmpty() && text.endsWithIgnoreCase (bareUnit))
         text = text.dropLastCharacters (bareUnit.length()).trim();
 
-    const auto utf8 = text.toStdString();
-    if (utf8.empty())
-        return std::nullopt;
-
-    char* end = nullptr;
-    const double v = std::strtod (utf8.c_str(), &end);
-    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (v))
-        return std::nullopt;
-    return v;
+    // A plain decimal number, as in a saved state: not hexadecimal, "inf"
+    // or "nan", which a state's value may not be either.
+    return StateGate::plainDecimal (text.toStdString());
 }
 
 // The normalised value of one parameter from NAME=VALUE, with the plug-in's
