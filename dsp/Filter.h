@@ -2,6 +2,7 @@
 
 #include "Biquad.h"
 #include "Flush.h"
+#include "SinCosMemo.h"
 
 // Second-order section in direct form I with separate left and right state.
 // The owner writes the settings and then calls calculateCoefficients().
@@ -43,6 +44,12 @@ public:
     double xl1 = 0.0, xl2 = 0.0, yl1 = 0.0, yl2 = 0.0;
     double xr1 = 0.0, xr2 = 0.0, yr1 = 0.0, yr2 = 0.0;
     int type = Peak;
+
+    // sin and cos of the last w0, and the effective quality of the last q
+    // (a sinh; q is a constant of the cascades): not computed again while
+    // they do not change.
+    SinCosMemo angle;
+    double effectiveQOf = -1.0, effectiveQValue = 0.0;
 
 private:
     double processChannel (double x, double& x1, double& x2, double& y1, double& y2) const noexcept

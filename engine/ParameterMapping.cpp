@@ -48,7 +48,7 @@ const Mapping mappings[] = {
       {
           auto& be = t.bassEnhancer;
           be.bandLowPass.setFrequency (v);
-          be.bandHighPass.setFrequency (v);
+          be.bandHighPass.setFrequency (v, be.bandLowPass);
           be.frequency = v;
           be.toneLowPass.setFrequency (CorrectlyRounded::exp2 (2.0 * be.tone + 1.0) * v);
           return Result::applied;

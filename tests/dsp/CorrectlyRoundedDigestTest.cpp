@@ -1,14 +1,37 @@
 // The correctly rounded functions on every coefficient argument give the
 // committed results (CorrectlyRoundedDigests.h, checked against MPFR on
-// Linux), on every platform this program is built for.
+// Linux), on every platform this program is built for: through the
+// functions as the coefficients call them (the double-double path first)
+// and through the wide path alone, which takes the arguments the first one
+// leaves undecided.
 
 #include "CoefficientArguments.h"
 #include "CorrectlyRoundedDigests.h"
+#include "dsp/CorrectlyRoundedLevels.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+namespace
+{
+using CorrectlyRounded::detail::FirstLevel;
+
+// The function `name` on the wide path alone (128 bits first).
+double widePath (const std::string& name, double x)
+{
+    namespace d = CorrectlyRounded::detail;
+    const auto f = name == "sin"    ? d::sin
+                   : name == "cos"  ? d::cos
+                   : name == "sinh" ? d::sinh
+                   : name == "exp"  ? d::exp
+                   : name == "exp2" ? d::exp2
+                                    : d::exp10;
+    return f (x, FirstLevel::fast);
+}
+} // namespace
 
 TEST (CorrectlyRoundedDigest, EveryCoefficientArgumentGivesTheCommittedResult)
 {
@@ -36,6 +59,14 @@ TEST (CorrectlyRoundedDigest, EveryCoefficientArgumentGivesTheCommittedResult)
             << "the coefficient arguments changed: run the MPFR test on Linux for the new digests";
         EXPECT_EQ (resultsHash, expected->resultsHash)
             << "this build rounds at least one " << f.name << " argument differently from MPFR's correct rounding";
+
+        std::vector<double> wide;
+        wide.reserve (f.arguments.size());
+        for (const double x : f.arguments)
+            wide.push_back (widePath (f.name, x));
+        EXPECT_EQ (CorrectlyRoundedDigests::hashOf (wide), expected->resultsHash)
+            << "this build's wide path (dsp/CorrectlyRoundedSeries.h) rounds at least one " << f.name
+            << " argument differently from MPFR's correct rounding";
     }
 }
 
