@@ -2,8 +2,8 @@
 // (once per block at most, never per sample), in ns per change: each
 // iteration alternates between two legal values so that every call computes.
 
-#include "dsp/CoefficientArguments.h"
 #include "dsp/BassEnhancer.h"
+#include "dsp/CoefficientArguments.h"
 #include "dsp/CorrectlyRoundedFast.h"
 #include "dsp/CorrectlyRoundedLevels.h"
 #include "dsp/FilterCascaded.h"
@@ -98,7 +98,7 @@ struct FunctionUnderTest
 {
     const char* name;
     double (*levels) (double, Cr::FirstLevel);
-    bool (*fast) (double, double&);
+    bool (*fast) (double, double&, Cr::FastPath::Products);
     std::vector<double> typical;
     double hard;
 };
@@ -110,10 +110,10 @@ double sinCosSum (double x, Cr::FirstLevel first)
     return s + c;
 }
 
-bool fastSinCos (double x, double& out)
+bool fastSinCos (double x, double& out, Cr::FastPath::Products products)
 {
     double s = 0.0, c = 0.0;
-    const auto d = Cr::FastPath::sinCos (x, s, c);
+    const auto d = Cr::FastPath::sinCos (x, s, c, products);
     out = s + c;
     return d.sin && d.cos;
 }
@@ -141,7 +141,7 @@ void BM_CorrectlyRounded (benchmark::State& state)
     const auto level = levels[path];
     std::vector<double> args = path == 1 ? std::vector<double>{ f.hard } : f.typical;
     double unused = 0.0;
-    if (path == 1 && f.fast (f.hard, unused))
+    if (path == 1 && f.fast (f.hard, unused, Cr::FastPath::Products::fastest))
     {
         state.SkipWithError ("the hard argument is decided by the double-double attempt");
         return;

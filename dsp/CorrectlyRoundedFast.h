@@ -21,19 +21,35 @@
 // bits) the functions return false, and for the special arguments that the
 // callers answer first (NaN, tiny arguments, integers of exp2 and exp10)
 // they return false or the same correct result.
+//
+// Each function is built twice: with Dekker's products for every processor,
+// and with fused multiply-adds for processors that have them (chosen at run
+// time, like the block path's AVX2: the binary stays plain x86-64). The two
+// differ in the approximation's last bits, so at most in which arguments
+// they leave to the wide path; every result they decide is the same
+// correctly rounded double. The tests run both.
 namespace CorrectlyRounded::detail::FastPath
 {
-bool exp (double x, double& out) noexcept;   // -707 < x < 709, |x| >= 2^-60
-bool exp2 (double x, double& out) noexcept;  // -1020 < x < 1023, |x| >= 2^-60
-bool exp10 (double x, double& out) noexcept; // -307 < x < 308, |x| >= 2^-60
-bool sinh (double x, double& out) noexcept;  // 2^-26 <= |x| < 709
+enum class Products
+{
+    fastest, // fused where the processor has FMA
+    dekker   // Dekker's everywhere (as in WebAssembly and without FMA)
+};
+
+// Whether this processor runs the fused build.
+bool fusedSupported() noexcept;
+
+bool exp (double x, double& out, Products = Products::fastest) noexcept;   // -707 < x < 709, |x| >= 2^-60
+bool exp2 (double x, double& out, Products = Products::fastest) noexcept;  // -1020 < x < 1023, |x| >= 2^-60
+bool exp10 (double x, double& out, Products = Products::fastest) noexcept; // -307 < x < 308, |x| >= 2^-60
+bool sinh (double x, double& out, Products = Products::fastest) noexcept;  // 2^-26 <= |x| < 709
 // 2^-27 <= |x| < 2^20; sets and decides each of sin x and cos x, returning
 // which of the two were decided.
 struct SinCosDecided
 {
     bool sin, cos;
 };
-SinCosDecided sinCos (double x, double& sinX, double& cosX) noexcept;
+SinCosDecided sinCos (double x, double& sinX, double& cosX, Products = Products::fastest) noexcept;
 
 // Sets `out` to the double nearest to v and returns true when every value
 // within `error` of v (v.hi + v.lo, |v.lo| <= ulp (v.hi) / 2) rounds to that
@@ -42,7 +58,7 @@ SinCosDecided sinCos (double x, double& sinX, double& cosX) noexcept;
 // error, so each end lies outside [v - error, v + error], and rounding to
 // nearest is monotonic: when the ends round alike, so does every value
 // between them.
-inline bool roundIfDecided (const DoubleDouble::Value& v, double error, double& out) noexcept
+HALVERN_DD_INLINE bool roundIfDecided (const DoubleDouble::Value& v, double error, double& out) noexcept
 {
     const double margin = 2.0 * error;
     const double low = v.hi + (v.lo - margin);
@@ -53,7 +69,7 @@ inline bool roundIfDecided (const DoubleDouble::Value& v, double error, double& 
 
 // v * 2^k, exactly, for a normal result (-1022 <= k <= 1023 and the product
 // within the normal range).
-inline double timesPowerOfTwo (double v, int k) noexcept
+HALVERN_DD_INLINE double timesPowerOfTwo (double v, int k) noexcept
 {
     const std::uint64_t bits = (std::uint64_t) (k + 1023) << 52;
     double scale;
@@ -61,3 +77,11 @@ inline double timesPowerOfTwo (double v, int k) noexcept
     return v * scale;
 }
 } // namespace CorrectlyRounded::detail::FastPath
+
+// The fused build: x86 compilers with target attributes.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && ! defined(__EMSCRIPTEN__)
+#define HALVERN_FAST_PATH_FUSED 1
+#define HALVERN_FUSED_TARGET __attribute__ ((target ("fma")))
+#else
+#define HALVERN_FAST_PATH_FUSED 0
+#endif

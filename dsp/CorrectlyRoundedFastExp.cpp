@@ -59,13 +59,14 @@ constexpr ExpTable makeExpTable() noexcept
 
 constexpr ExpTable expTable = makeExpTable();
 
-int nearestInteger (double v) noexcept
+HALVERN_DD_INLINE int nearestInteger (double v) noexcept
 {
     return (int) std::floor (v + 0.5);
 }
 
 // e^r for |r.hi| <= 0.3467 (see the top of the file).
-Value expOfReduced (const Value& r) noexcept
+template <bool F>
+HALVERN_DD_INLINE Value expOfReduced (const Value& r) noexcept
 {
     const int j = nearestInteger (r.hi * 64.0);
     const Value d = twoSum (r.hi, -j * 0x1p-6);
@@ -73,11 +74,11 @@ Value expOfReduced (const Value& r) noexcept
     const Value t = twoSum (d.hi, d.lo + r.lo);
     const double th = t.hi;
     const double R = c4 + th * (c5 + th * (c6 + th * (c7 + th * (c8 + th * c9))));
-    Value p = add (c3dd, multiply (t, R));
-    p = add (multiply (t, p), 0.5);
-    p = add (multiply (t, p), 1.0);
-    p = add (multiply (t, p), 1.0);
-    return multiply (expTable.entry[j - Constants::expTableLowest], p);
+    Value p = add (c3dd, multiply<F> (t, R));
+    p = add (0.5, multiply<F> (t, p));
+    p = add (1.0, multiply<F> (t, p));
+    p = add (1.0, multiply<F> (t, p));
+    return multiply<F> (expTable.entry[j - Constants::expTableLowest], p);
 }
 
 // v - k ln 2 for |k| <= 1100 and |v - k ln 2| <= 0.3467, with the error
@@ -85,38 +86,40 @@ Value expOfReduced (const Value& r) noexcept
 // (each below 2^-53 of sums below 2^-43: v.lo <= 2^-43 for |v| <= 710,
 // below 2^-52 otherwise) and ln 2's parts: below 2^-94 absolute, below
 // 2^-103 for a v without a low part.
-Value minusMultipleOfLn2 (const Value& v, int k) noexcept
+template <bool F>
+HALVERN_DD_INLINE Value minusMultipleOfLn2 (const Value& v, int k) noexcept
 {
     const double kd = k;
     const Value s1 = twoSum (v.hi, -(kd * ln2Parts.first)); // the product is exact
-    const Value p2 = twoProduct (kd, ln2Parts.second);
+    const Value p2 = twoProduct<F> (kd, ln2Parts.second);
     const Value s2 = twoSum (s1.hi, -p2.hi);
     const double low = (((s1.lo + v.lo) + s2.lo) - p2.lo) - kd * ln2Parts.third;
     return twoSum (s2.hi, low);
 }
 
 // Rounds e^r * 2^k (a normal result) when the bound decides it.
-bool roundExp (const Value& r, int k, double& out) noexcept
+template <bool F>
+HALVERN_DD_INLINE bool roundExp (const Value& r, int k, double& out) noexcept
 {
-    const Value y = expOfReduced (r);
+    const Value y = expOfReduced<F> (r);
     double rounded;
     if (! roundIfDecided (y, relativeBoundExp * y.hi, rounded))
         return false;
     out = timesPowerOfTwo (rounded, k);
     return true;
 }
-} // namespace
-
-bool exp (double x, double& out) noexcept
+template <bool F>
+HALVERN_DD_INLINE bool expOf (double x, double& out) noexcept
 {
     if (! (x > -707.0 && x < 709.0 && std::fabs (x) >= 0x1p-60))
         return false;
     // |k| <= 1023, |x - k ln 2| <= ln 2 / 2 + 2^-43.
     const int k = nearestInteger (x * 1.4426950408889634);
-    return roundExp (minusMultipleOfLn2 ({ x, 0.0 }, k), k, out);
+    return roundExp<F> (minusMultipleOfLn2<F> ({ x, 0.0 }, k), k, out);
 }
 
-bool exp2 (double x, double& out) noexcept
+template <bool F>
+HALVERN_DD_INLINE bool exp2Of (double x, double& out) noexcept
 {
     if (! (x > -1020.0 && x < 1023.0 && std::fabs (x) >= 0x1p-60))
         return false;
@@ -134,16 +137,17 @@ bool exp2 (double x, double& out) noexcept
         --k;
     }
     // f ln 2 within 2^-104 relative.
-    return roundExp (multiply (ln2, f), k, out);
+    return roundExp<F> (multiply<F> (ln2, f), k, out);
 }
 
-bool exp10 (double x, double& out) noexcept
+template <bool F>
+HALVERN_DD_INLINE bool exp10Of (double x, double& out) noexcept
 {
     if (! (x > -307.0 && x < 308.0 && std::fabs (x) >= 0x1p-60))
         return false;
     // x ln 10 within 2^-104 relative, below 2^-94.5 absolute; then as exp.
     const int k = nearestInteger (x * 3.321928094887362);
-    return roundExp (minusMultipleOfLn2 (multiply (ln10, x), k), k, out);
+    return roundExp<F> (minusMultipleOfLn2<F> (multiply<F> (ln10, x), k), k, out);
 }
 
 // sinh a, a = |x|:
@@ -159,7 +163,8 @@ bool exp10 (double x, double& out) noexcept
 //   for k >= 1 (e^r >= 0.707, 2^-2k e^-r <= 0.354); past k = 60 the second
 //   term is below 2^-118 of the first and is left out. The rounding test
 //   takes 2^-76.
-bool sinh (double x, double& out) noexcept
+template <bool F>
+HALVERN_DD_INLINE bool sinhOf (double x, double& out) noexcept
 {
     const double a = std::fabs (x);
     if (! (a >= 0x1p-26 && a < 709.0))
@@ -169,24 +174,24 @@ bool sinh (double x, double& out) noexcept
     int scale = 0;
     if (a < 0.125)
     {
-        const Value y = twoProduct (a, a);
+        const Value y = twoProduct<F> (a, a);
         const double yh = y.hi;
         const double R = c7 + yh * (c9 + yh * (c11 + yh * (c13 + yh * c15)));
-        Value p = add (c5dd, multiply (y, R));
-        p = add (multiply (y, p), c3dd);
-        p = add (multiply (y, p), 1.0);
-        const Value v = multiply (p, a);
+        Value p = add (c5dd, multiply<F> (y, R));
+        p = add (c3dd, multiply<F> (y, p));
+        p = add (1.0, multiply<F> (y, p));
+        const Value v = multiply<F> (p, a);
         if (! roundIfDecided (v, 0x1p-78 * v.hi, rounded))
             return false;
     }
     else
     {
         const int k = nearestInteger (a * 1.4426950408889634);
-        const Value r = minusMultipleOfLn2 ({ a, 0.0 }, k);
-        Value d = expOfReduced (r);
+        const Value r = minusMultipleOfLn2<F> ({ a, 0.0 }, k);
+        Value d = expOfReduced<F> (r);
         if (k <= 60)
         {
-            const Value down = expOfReduced (negate (r));
+            const Value down = expOfReduced<F> (negate (r));
             const double s = timesPowerOfTwo (1.0, -2 * k);
             d = add (d, Value{ -down.hi * s, -down.lo * s });
         }
@@ -196,5 +201,66 @@ bool sinh (double x, double& out) noexcept
     }
     out = timesPowerOfTwo (x < 0.0 ? -rounded : rounded, scale);
     return true;
+}
+
+#if HALVERN_FAST_PATH_FUSED
+HALVERN_FUSED_TARGET bool expFused (double x, double& out) noexcept
+{
+    return expOf<true> (x, out);
+}
+HALVERN_FUSED_TARGET bool exp2Fused (double x, double& out) noexcept
+{
+    return exp2Of<true> (x, out);
+}
+HALVERN_FUSED_TARGET bool exp10Fused (double x, double& out) noexcept
+{
+    return exp10Of<true> (x, out);
+}
+HALVERN_FUSED_TARGET bool sinhFused (double x, double& out) noexcept
+{
+    return sinhOf<true> (x, out);
+}
+#endif
+} // namespace
+
+bool fusedSupported() noexcept
+{
+#if HALVERN_FAST_PATH_FUSED
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("fma") != 0;
+#else
+    return false;
+#endif
+}
+
+#if HALVERN_FAST_PATH_FUSED
+#define HALVERN_DISPATCH(name)                                                                                         \
+    if (products == Products::fastest && fusedSupported())                                                             \
+        return name##Fused (x, out);                                                                                   \
+    return name##Of<false> (x, out);
+#else
+#define HALVERN_DISPATCH(name)                                                                                         \
+    (void) products;                                                                                                   \
+    return name##Of<false> (x, out);
+#endif
+
+bool exp (double x, double& out, Products products) noexcept
+{
+    HALVERN_DISPATCH (exp)
+}
+
+bool exp2 (double x, double& out, Products products) noexcept
+{
+    HALVERN_DISPATCH (exp2)
+}
+
+bool exp10 (double x, double& out, Products products) noexcept
+{
+    HALVERN_DISPATCH (exp10)
+}
+
+bool sinh (double x, double& out, Products products) noexcept
+{
+    HALVERN_DISPATCH (sinh)
 }
 } // namespace CorrectlyRounded::detail::FastPath

@@ -63,9 +63,9 @@ constexpr TrigTables makeTrigTables() noexcept
 }
 
 constexpr TrigTables tables = makeTrigTables();
-} // namespace
 
-SinCosDecided sinCos (double x, double& sinX, double& cosX) noexcept
+template <bool F>
+HALVERN_DD_INLINE SinCosDecided sinCosOf (double x, double& sinX, double& cosX) noexcept
 {
     const double a = std::fabs (x);
     if (! (a >= 0x1p-27 && a < 0x1p20))
@@ -75,7 +75,7 @@ SinCosDecided sinCos (double x, double& sinX, double& cosX) noexcept
     const auto k = (std::uint64_t) std::floor (a * 0.6366197723675814 + 0.5);
     const double kd = (double) k;
     const Value s1 = twoSum (a, -(kd * halfPiParts.first));
-    const Value p2 = twoProduct (kd, halfPiParts.second);
+    const Value p2 = twoProduct<F> (kd, halfPiParts.second);
     const Value s2 = twoSum (s1.hi, -p2.hi);
     const double p3 = kd * halfPiParts.third;
     const double low = ((s1.lo + s2.lo) - p2.lo) - p3;
@@ -86,17 +86,17 @@ SinCosDecided sinCos (double x, double& sinX, double& cosX) noexcept
     const int j = (int) std::floor (r.hi * 32.0 + 0.5);
     const Value d = twoSum (r.hi, -j * 0x1p-5);
     const Value t = twoSum (d.hi, d.lo + r.lo);
-    const Value y = multiply (t, t);
+    const Value y = multiply<F> (t, t);
     const double yh = y.hi;
 
     const double U = c5 + yh * (-c7 + yh * (c9 - yh * c11));
-    Value sinT = add (negate (c3dd), multiply (y, U));
-    sinT = multiply (t, add (multiply (y, sinT), 1.0));
+    Value sinT = add (negate (c3dd), multiply<F> (y, U));
+    sinT = multiply<F> (t, add (1.0, multiply<F> (y, sinT)));
 
     const double Q = -c6 + yh * (c8 + yh * (-c10 + yh * c12));
-    Value cosT = add (c4dd, multiply (y, Q));
-    cosT = add (multiply (y, cosT), -0.5);
-    cosT = add (multiply (y, cosT), 1.0);
+    Value cosT = add (c4dd, multiply<F> (y, Q));
+    cosT = add (-0.5, multiply<F> (y, cosT));
+    cosT = add (1.0, multiply<F> (y, cosT));
 
     Value sinR = sinT, cosR = cosT;
     if (j != 0)
@@ -104,8 +104,8 @@ SinCosDecided sinCos (double x, double& sinX, double& cosX) noexcept
         const int index = j < 0 ? -j : j;
         const Value sinA = j < 0 ? negate (tables.sin[index]) : tables.sin[index];
         const Value& cosA = tables.cos[index];
-        sinR = add (multiply (sinA, cosT), multiply (cosA, sinT));
-        cosR = add (multiply (cosA, cosT), negate (multiply (sinA, sinT)));
+        sinR = add (multiply<F> (sinA, cosT), multiply<F> (cosA, sinT));
+        cosR = add (multiply<F> (cosA, cosT), negate (multiply<F> (sinA, sinT)));
     }
 
     // sin x: sin r, cos r, -sin r, -cos r by quadrant, and sin is odd;
@@ -123,5 +123,24 @@ SinCosDecided sinCos (double x, double& sinX, double& cosX) noexcept
     sinX = sinNegated ? -s : s;
     cosX = cosNegated ? -c : c;
     return decided;
+}
+
+#if HALVERN_FAST_PATH_FUSED
+HALVERN_FUSED_TARGET SinCosDecided sinCosFused (double x, double& sinX, double& cosX) noexcept
+{
+    return sinCosOf<true> (x, sinX, cosX);
+}
+#endif
+} // namespace
+
+SinCosDecided sinCos (double x, double& sinX, double& cosX, Products products) noexcept
+{
+#if HALVERN_FAST_PATH_FUSED
+    if (products == Products::fastest && fusedSupported())
+        return sinCosFused (x, sinX, cosX);
+#else
+    (void) products;
+#endif
+    return sinCosOf<false> (x, sinX, cosX);
 }
 } // namespace CorrectlyRounded::detail::FastPath

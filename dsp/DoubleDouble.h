@@ -11,11 +11,16 @@
 // The error-free transformations below are exact in IEEE binary64
 // arithmetic with rounding to nearest, which every target has (SSE2 on
 // x86-64, WebAssembly); they need each operation rounded on its own: the
-// project compiles with -ffp-contract=off, so no product and sum is fused
-// into one FMA, which would change the split products' results. Neither
+// project compiles with -ffp-contract=off, so the compiler fuses no product
+// and sum into one FMA, which would change the split products' results (the
+// one fused multiply-add used, in twoProduct, is written out). All are
+// always inlined, so that the FMA build of the functions
+// (CorrectlyRoundedFast.h) has its own copy of each. Neither
 // flush-to-zero nor denormals-are-zero changes them here: every value the
 // functions form lies far above the smallest normal double (the callers keep
 // their arguments and results in ranges where it does).
+#define HALVERN_DD_INLINE inline __attribute__ ((always_inline))
+
 namespace CorrectlyRounded::detail::DoubleDouble
 {
 struct Value
@@ -38,45 +43,59 @@ constexpr Value twoSum (double a, double b) noexcept
     return { s, (a - (s - bb)) + (b - bb) };
 }
 
-// a * b exactly (Dekker, with Veltkamp's split into 26-bit halves), for
-// |a|, |b| < 2^995 and a product far above the subnormals.
-inline Value twoProduct (double a, double b) noexcept
+// a * b exactly, for |a|, |b| < 2^995 and a product far above the
+// subnormals: with a fused multiply-add where the processor has one (the
+// product's rounding error is exactly a * b - p, one more rounding-free
+// operation), or Dekker's product with Veltkamp's split into 26-bit halves.
+// Both give the same exact pair; the fused one is 12 operations shorter.
+// `Fused` is true only inside functions compiled for FMA
+// (CorrectlyRoundedFast.h), where __builtin_fma is one instruction.
+template <bool Fused>
+HALVERN_DD_INLINE Value twoProduct (double a, double b) noexcept
 {
+    const double p = a * b;
+    if constexpr (Fused)
+        return { p, __builtin_fma (a, b, -p) };
     constexpr double splitter = 134217729.0; // 2^27 + 1
     const double ca = splitter * a, cb = splitter * b;
     const double ah = ca - (ca - a), bh = cb - (cb - b);
     const double al = a - ah, bl = b - bh;
-    const double p = a * b;
     return { p, ((ah * bh - p) + ah * bl + al * bh) + al * bl };
 }
 
 // a * b, relative error below 2^-103 (the omitted a.lo * b.lo, 2^-106, and
 // four roundings of the low terms, each below 2^-105 relative).
-inline Value multiply (const Value& a, const Value& b) noexcept
+template <bool Fused>
+HALVERN_DD_INLINE Value multiply (const Value& a, const Value& b) noexcept
 {
-    const Value p = twoProduct (a.hi, b.hi);
+    const Value p = twoProduct<Fused> (a.hi, b.hi);
     return fastTwoSum (p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
 }
 
 // a * b for a double b, relative error below 2^-104.
-inline Value multiply (const Value& a, double b) noexcept
+template <bool Fused>
+HALVERN_DD_INLINE Value multiply (const Value& a, double b) noexcept
 {
-    const Value p = twoProduct (a.hi, b);
+    const Value p = twoProduct<Fused> (a.hi, b);
     return fastTwoSum (p.hi, p.lo + a.lo * b);
 }
 
-// a + b, error below 2^-104 (|a| + |b|) (one rounding of the low parts;
-// the high parts' sum is exact).
-inline Value add (const Value& a, const Value& b) noexcept
+// a + b for |a.hi| >= |b.hi|, error below 2^-104 (|a| + |b|) (the low
+// parts' roundings; the high parts' sum is exact).
+//
+// Every sum the functions form has its larger term first (a series'
+// coefficient plus a smaller remainder, a table entry's larger product
+// first): |a.hi| >= |b.hi|, so the high parts' sum is Dekker's fast one.
+HALVERN_DD_INLINE Value add (const Value& a, const Value& b) noexcept
 {
-    const Value s = twoSum (a.hi, b.hi);
+    const Value s = fastTwoSum (a.hi, b.hi);
     return fastTwoSum (s.hi, s.lo + (a.lo + b.lo));
 }
 
-inline Value add (const Value& a, double b) noexcept
+HALVERN_DD_INLINE Value add (double a, const Value& b) noexcept
 {
-    const Value s = twoSum (a.hi, b);
-    return fastTwoSum (s.hi, s.lo + a.lo);
+    const Value s = fastTwoSum (a, b.hi);
+    return fastTwoSum (s.hi, s.lo + b.lo);
 }
 
 constexpr Value negate (const Value& a) noexcept

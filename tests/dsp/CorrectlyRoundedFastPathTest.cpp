@@ -26,22 +26,37 @@ using CorrectlyRounded::detail::FirstLevel;
 
 namespace
 {
-bool fastSin (double x, double& out)
+using FastPath::Products;
+
+bool fastSin (double x, double& out, Products products)
 {
     double c = 0.0;
-    return FastPath::sinCos (x, out, c).sin;
+    return FastPath::sinCos (x, out, c, products).sin;
 }
 
-bool fastCos (double x, double& out)
+bool fastCos (double x, double& out, Products products)
 {
     double s = 0.0;
-    return FastPath::sinCos (x, s, out).cos;
+    return FastPath::sinCos (x, s, out, products).cos;
+}
+
+// Dekker's products, and the fused ones where this processor has them.
+std::vector<Products> productsToTest()
+{
+    if (FastPath::fusedSupported())
+        return { Products::dekker, Products::fastest };
+    return { Products::dekker };
+}
+
+const char* nameOf (Products p)
+{
+    return p == Products::dekker ? "dekker" : "fused";
 }
 
 struct Paths
 {
     const char* name;
-    bool (*fast) (double, double&);
+    bool (*fast) (double, double&, Products);
     double (*levels) (double, FirstLevel);
     double low, high, tiny; // the fast path's range (CorrectlyRoundedFast.h)
 
@@ -72,7 +87,7 @@ struct Tally
 
 // Checks the fast path on `args` (those in its range) against MPFR; a wrong
 // decided result fails, naming the argument.
-Tally checkFastPath (Mpfr& mpfr, const char* name, const std::vector<double>& args)
+Tally checkFastPath (Mpfr& mpfr, const char* name, const std::vector<double>& args, Products products)
 {
     const auto& ref = referenceFor (name);
     const auto& p = pathsFor (name);
@@ -83,24 +98,25 @@ Tally checkFastPath (Mpfr& mpfr, const char* name, const std::vector<double>& ar
             continue;
         double got = 0.0;
         ++t.checked;
-        if (! p.fast (x, got))
+        if (! p.fast (x, got, products))
         {
             ++t.undecided;
             continue;
         }
         const double expected = mpfr (ref.mpfr, x);
         if (! sameBits (got, expected) && ++t.wrong <= 5)
-            ADD_FAILURE() << "the double-double path decided " << name << "(" << hex (x) << ") = " << hex (got)
-                          << ", correctly rounded " << hex (expected)
+            ADD_FAILURE() << "the double-double path (" << nameOf (products) << ") decided " << name << "(" << hex (x)
+                          << ") = " << hex (got) << ", correctly rounded " << hex (expected)
                           << ": its error bound (dsp/CorrectlyRoundedFast*.cpp) does not hold here";
     }
     return t;
 }
 
-void print (const char* what, const char* name, const Tally& t)
+void print (const char* what, const char* name, Products products, const Tally& t)
 {
-    std::printf ("%-13s %-5s %8lld arguments, %6lld left to the wide path (%.2g), %lld wrong\n", what, name, t.checked,
-                 t.undecided, t.checked == 0 ? 0.0 : (double) t.undecided / (double) t.checked, t.wrong);
+    std::printf ("%-13s %-6s %-5s %8lld arguments, %6lld left to the wide path (%.2g), %lld wrong\n", what,
+                 nameOf (products), name, t.checked, t.undecided,
+                 t.checked == 0 ? 0.0 : (double) t.undecided / (double) t.checked, t.wrong);
 }
 } // namespace
 
@@ -111,11 +127,17 @@ TEST (CorrectlyRoundedFastPath, EveryCoefficientArgumentIsDecidedCorrectlyAndThe
     for (const auto& f : CoefficientArguments::all())
     {
         SCOPED_TRACE (f.name);
-        const Tally t = checkFastPath (mpfr, f.name, f.arguments);
-        print ("coefficients", f.name, t);
-        EXPECT_EQ (t.wrong, 0);
-        all += t.checked;
-        undecided += t.undecided;
+        for (const auto products : productsToTest())
+        {
+            const Tally t = checkFastPath (mpfr, f.name, f.arguments, products);
+            print ("coefficients", f.name, products, t);
+            EXPECT_EQ (t.wrong, 0);
+            if (products == productsToTest().back())
+            {
+                all += t.checked;
+                undecided += t.undecided;
+            }
+        }
 
         // The wide path alone, which the undecided ones take, on every
         // argument; and the audio thread's flush-to-zero mode, under which
@@ -134,7 +156,7 @@ TEST (CorrectlyRoundedFastPath, EveryCoefficientArgumentIsDecidedCorrectlyAndThe
             bool decided = false;
             {
                 const ScopedFlushToZero flush;
-                decided = p.fast (x, flushed);
+                decided = p.fast (x, flushed, Products::fastest);
             }
             if (decided && ! sameBits (flushed, expected) && ++flushedDiffer <= 5)
                 ADD_FAILURE() << "with flush-to-zero on, " << f.name << "(" << hex (x) << ") = " << hex (flushed)
@@ -143,7 +165,8 @@ TEST (CorrectlyRoundedFastPath, EveryCoefficientArgumentIsDecidedCorrectlyAndThe
         EXPECT_EQ (wideWrong, 0);
         EXPECT_EQ (flushedDiffer, 0);
     }
-    std::printf ("all coefficient arguments: %lld, %lld left to the wide path\n", all, undecided);
+    std::printf ("all coefficient arguments: %lld, %lld left to the wide path (%s products)\n", all, undecided,
+                 nameOf (productsToTest().back()));
 }
 
 TEST (CorrectlyRoundedFastPath, RandomArgumentsAreDecidedCorrectly)
@@ -170,11 +193,14 @@ TEST (CorrectlyRoundedFastPath, RandomArgumentsAreDecidedCorrectly)
             args.push_back (uniform (random));
             args.push_back (std::ldexp (uniform (random), -scale (random)));
         }
-        const Tally t = checkFastPath (mpfr, r.name, args);
-        print ("random", r.name, t);
-        EXPECT_EQ (t.wrong, 0);
-        // About one in 2^26 is expected; far more says the bound is loose.
-        EXPECT_LE (t.undecided, 3) << "the double-double path leaves far more to the wide path than its bound says";
+        for (const auto products : productsToTest())
+        {
+            const Tally t = checkFastPath (mpfr, r.name, args, products);
+            print ("random", r.name, products, t);
+            EXPECT_EQ (t.wrong, 0);
+            // About one in 2^26 is expected; far more says the bound is loose.
+            EXPECT_LE (t.undecided, 3) << "the double-double path leaves far more to the wide path than its bound says";
+        }
     }
 }
 
@@ -233,11 +259,14 @@ TEST (CorrectlyRoundedFastPath, HardRegionsAreDecidedCorrectlyOrLeftToTheWidePat
     for (const auto& [name, args] : cases)
     {
         SCOPED_TRACE (name);
-        const Tally t = checkFastPath (mpfr, name, *args);
-        print ("hard regions", name, t);
-        EXPECT_EQ (t.wrong, 0);
-        EXPECT_GT (t.undecided, 0) << "no hard case reached the wide path: the regions miss the boundaries";
-        EXPECT_LT (t.undecided, t.checked) << "the fast path decided none: the regions test nothing of it";
+        for (const auto products : productsToTest())
+        {
+            const Tally t = checkFastPath (mpfr, name, *args, products);
+            print ("hard regions", name, products, t);
+            EXPECT_EQ (t.wrong, 0);
+            EXPECT_GT (t.undecided, 0) << "no hard case reached the wide path: the regions miss the boundaries";
+            EXPECT_LT (t.undecided, t.checked) << "the fast path decided none: the regions test nothing of it";
+        }
 
         // The whole function, fast path and wide path together.
         const auto& ref = referenceFor (name);
