@@ -55,6 +55,11 @@ void runAutomation (benchmark::State& state)
         right[(size_t) i] = (float) (0.4 * std::sin (2.0 * 3.141592653589793 * 82.0 * t));
     }
 
+    // The host keeps the parameters it automates, as a VST3 host keeps their
+    // indices: no lookup by name per change.
+    auto* frequency = p.parameterManager.treeState.getParameter ("FREQUENCY_ID");
+    auto* tone = p.parameterManager.treeState.getParameter ("TONE_ID");
+
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     for (auto _ : state)
@@ -66,8 +71,10 @@ void runAutomation (benchmark::State& state)
                 // A slow sweep on the parameters' steps (1 Hz, 1 %): a new
                 // value at nearly every block, as automation gives.
                 const float phase = (float) b / (float) numBlocks;
-                setPlain (p, "FREQUENCY_ID", std::round (40.0f + 250.0f * phase + (float) (b % 2)));
-                setPlain (p, "TONE_ID", std::round (20.0f + 60.0f * phase + (float) ((b / 2) % 2)));
+                frequency->setValueNotifyingHost (
+                    frequency->convertTo0to1 (std::round (40.0f + 250.0f * phase + (float) (b % 2))));
+                tone->setValueNotifyingHost (
+                    tone->convertTo0to1 (std::round (20.0f + 60.0f * phase + (float) ((b / 2) % 2))));
             }
             buffer.copyFrom (0, 0, left.data() + (size_t) b * (size_t) blockSize, blockSize);
             buffer.copyFrom (1, 0, right.data() + (size_t) b * (size_t) blockSize, blockSize);

@@ -50,7 +50,7 @@ const Mapping mappings[] = {
           be.bandLowPass.setFrequency (v);
           be.bandHighPass.setFrequency (v, be.bandLowPass);
           be.frequency = v;
-          be.toneLowPass.setFrequency (CorrectlyRounded::exp2 (2.0 * be.tone + 1.0) * v);
+          be.toneLowPass.setFrequency (be.toneFrequencyFactor * v);
           return Result::applied;
       } },
     { ParameterIds::drive,
@@ -68,7 +68,8 @@ const Mapping mappings[] = {
       {
           auto& be = t.bassEnhancer;
           be.tone = v / 100.0;
-          be.toneLowPass.setFrequency (CorrectlyRounded::exp2 (2.0 * be.tone + 1.0) * be.frequency);
+          be.toneFrequencyFactor = CorrectlyRounded::exp2 (2.0 * be.tone + 1.0);
+          be.toneLowPass.setFrequency (be.toneFrequencyFactor * be.frequency);
           return Result::applied;
       } },
     { ParameterIds::position,
