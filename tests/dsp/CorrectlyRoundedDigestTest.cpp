@@ -7,6 +7,7 @@
 
 #include "CoefficientArguments.h"
 #include "CorrectlyRoundedDigests.h"
+#include "dsp/CorrectlyRoundedFast.h"
 #include "dsp/CorrectlyRoundedLevels.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,22 @@ double widePath (const std::string& name, double x)
                    : name == "exp2" ? d::exp2
                                     : d::exp10;
     return f (x, FirstLevel::fast);
+}
+
+// The function `name` as a processor without FMA (and WebAssembly) computes
+// it: the double-double attempt with Dekker's products, else the wide path.
+double withDekkerProducts (const std::string& name, double x)
+{
+    namespace f = CorrectlyRounded::detail::FastPath;
+    constexpr auto dekker = f::Products::dekker;
+    double out = 0.0, other = 0.0;
+    const bool decided = name == "sin"    ? f::sinCos (x, out, other, dekker).sin
+                         : name == "cos"  ? f::sinCos (x, other, out, dekker).cos
+                         : name == "sinh" ? f::sinh (x, out, dekker)
+                         : name == "exp"  ? f::exp (x, out, dekker)
+                         : name == "exp2" ? f::exp2 (x, out, dekker)
+                                          : f::exp10 (x, out, dekker);
+    return decided ? out : widePath (name, x);
 }
 } // namespace
 
@@ -60,13 +77,21 @@ TEST (CorrectlyRoundedDigest, EveryCoefficientArgumentGivesTheCommittedResult)
         EXPECT_EQ (resultsHash, expected->resultsHash)
             << "this build rounds at least one " << f.name << " argument differently from MPFR's correct rounding";
 
-        std::vector<double> wide;
+        std::vector<double> wide, dekker;
         wide.reserve (f.arguments.size());
+        dekker.reserve (f.arguments.size());
         for (const double x : f.arguments)
+        {
             wide.push_back (widePath (f.name, x));
+            dekker.push_back (withDekkerProducts (f.name, x));
+        }
         EXPECT_EQ (CorrectlyRoundedDigests::hashOf (wide), expected->resultsHash)
             << "this build's wide path (dsp/CorrectlyRoundedSeries.h) rounds at least one " << f.name
             << " argument differently from MPFR's correct rounding";
+        EXPECT_EQ (CorrectlyRoundedDigests::hashOf (dekker), expected->resultsHash)
+            << "this build's double-double attempt with Dekker's products (dsp/CorrectlyRoundedFast.h) rounds at "
+               "least one "
+            << f.name << " argument differently from MPFR's correct rounding";
     }
 }
 
