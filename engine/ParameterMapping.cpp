@@ -60,7 +60,7 @@ const Mapping mappings[] = {
           const double x = ((v / 100.0) * (v / 100.0)) * 0.5;
           be.driveAmount = x;
           be.slewLeft.setTimes (x, 5.0 * x);
-          be.slewRight.setTimes (x, 5.0 * x);
+          be.slewRight.setTimesLike (be.slewLeft);
           return Result::applied;
       } },
     { ParameterIds::tone,
