@@ -11,8 +11,9 @@
 // Method: a fast first attempt in double-double arithmetic (about 106
 // bits; CorrectlyRoundedFast.h) with a proven error bound of about 2^-80,
 // and a test whether every value the bound allows rounds to the same
-// double. It decides all but about one argument in 2^26 (2 of the
-// coefficients' 449,338 arguments). The others take the wide path: the
+// double. It decides all but a few arguments in 2^26 (2 of the
+// coefficients' 449,338 arguments, whose values lie within 2^-77 of a
+// rounding boundary). The others take the wide path: the
 // argument reduced exactly (x = k ln 2 + r for the exponentials,
 // x = k pi/2 + r for sin and cos), with the constants held to 640 bits, and
 // the function of the reduced argument a table entry (e^(j/64), sin and
@@ -34,7 +35,7 @@
 //
 // Domain: every double for exp, exp2, exp10 and sinh; |x| < 2^30 for sin and
 // cos, which return NaN beyond (the coefficients use 0 < x <= pi). A call
-// costs about 15 to 40 ns on the first attempt and a few hundred ns on the
+// costs about 45 to 75 ns on the first attempt and a few hundred ns on the
 // wide path: meant for coefficient updates, not for per-sample use.
 namespace CorrectlyRounded
 {

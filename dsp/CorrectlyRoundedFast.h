@@ -8,7 +8,7 @@
 // The first attempt of the correctly rounded functions (CorrectlyRounded.h):
 // the function in double-double arithmetic (DoubleDouble.h) with a proven
 // error bound, about 2^-80 relative, and a test whether that bound decides
-// the rounding. It decides all but about one argument in 2^26; for those
+// the rounding. It decides all but a few arguments in 2^26; for those
 // each function returns false and the caller computes the wide fixed-point
 // path (CorrectlyRoundedSeries.h), which always decides. A decided result is
 // the correctly rounded value itself, so the fast path changes no bit of any

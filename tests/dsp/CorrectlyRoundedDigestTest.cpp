@@ -1,9 +1,10 @@
 // The correctly rounded functions on every coefficient argument give the
 // committed results (CorrectlyRoundedDigests.h, checked against MPFR on
 // Linux), on every platform this program is built for: through the
-// functions as the coefficients call them (the double-double path first)
-// and through the wide path alone, which takes the arguments the first one
-// leaves undecided.
+// functions as the coefficients call them (the double-double path first),
+// through the double-double path with Dekker's products (as without FMA and
+// in WebAssembly), and through the wide path alone, which takes the
+// arguments the first one leaves undecided.
 
 #include "CoefficientArguments.h"
 #include "CorrectlyRoundedDigests.h"

@@ -198,7 +198,7 @@ TEST (CorrectlyRoundedFastPath, RandomArgumentsAreDecidedCorrectly)
             const Tally t = checkFastPath (mpfr, r.name, args, products);
             print ("random", r.name, products, t);
             EXPECT_EQ (t.wrong, 0);
-            // About one in 2^26 is expected; far more says the bound is loose.
+            // A few in 2^26 are expected; far more says the bound is loose.
             EXPECT_LE (t.undecided, 3) << "the double-double path leaves far more to the wide path than its bound says";
         }
     }
