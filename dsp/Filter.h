@@ -4,6 +4,8 @@
 #include "Flush.h"
 #include "SinCosMemo.h"
 
+#include <limits>
+
 // Second-order section in direct form I with separate left and right state.
 // The owner writes the settings and then calls calculateCoefficients().
 class Filter : public Biquad
@@ -49,7 +51,7 @@ public:
     // (a sinh; q is a constant of the cascades): not computed again while
     // they do not change.
     SinCosMemo angle;
-    double effectiveQOf = -1.0, effectiveQValue = 0.0;
+    double effectiveQOf = std::numeric_limits<double>::quiet_NaN(), effectiveQValue = 0.0;
 
 private:
     double processChannel (double x, double& x1, double& x2, double& y1, double& y2) const noexcept
