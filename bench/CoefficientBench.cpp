@@ -88,7 +88,8 @@ void BM_MapFrequency (benchmark::State& state)
 //   every coefficient argument it gets (sin: sinCos, as the filters call it);
 // - hard: the same on an argument whose value lies within about 2^-100 of a
 //   rounding boundary, which the double-double attempt leaves to the wide
-//   path (its attempt and the wide path's 128 bits);
+//   path (its attempt, then the wide path's 128 or, for sin and sinh
+//   there, 256 bits);
 // - wide128, wide256, wide512: each precision of the wide path alone on
 //   the typical arguments (the hardest arguments known take all three after
 //   the attempt: their sum is the worst case).
