@@ -254,3 +254,31 @@ export async function playerTransport({ module, sampleRate, channels }) {
     await player.close();
     return seen;
 }
+
+// The spectrum read through a silent start, a pause and a seek: a file of
+// `silentSeconds` of silence and then a tone plays from its start (the
+// spectrum read a few times over the silence), stops, is sought into the
+// tone and plays again; gives the reads during the silence and the last.
+export async function spectrumAfterSilence({ module, sampleRate, channels, silentSeconds }) {
+    const player = await LivePlayer.create({ wasmModule: module, sampleRate, parameters: {} });
+    await player.load(channels, sampleRate);
+    await player.context.resume();
+    player.play();
+    const plain = (s) => ({ frequencies: Array.from(s.frequencies), before: Array.from(s.before), after: Array.from(s.after) });
+    const silent = [];
+    for (let k = 0; k < 4; ++k) {
+        await pause((silentSeconds * 1000) / 6);
+        silent.push(plain(player.spectrum()));
+    }
+    player.stop();
+    await pause(100);
+    player.seek(silentSeconds + 1);
+    player.play();
+    let last = null;
+    for (let k = 0; k < 8; ++k) {
+        await pause(100);
+        last = plain(player.spectrum());
+    }
+    await player.close();
+    return { silent, last };
+}
