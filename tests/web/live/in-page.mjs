@@ -23,8 +23,9 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // Output 0 of the worklet over `frames` frames, starting in `state` (source,
 // playing, loop, bypassed, speaker); events [{seconds, message}] are posted
 // to the worklet while the context is suspended at those times.
-// `reports`, when given, collects the worklet's messages.
-export async function renderOffline({ module, sampleRate, frames, parameters, state, events = [], reports = [] }) {
+// `reports`, when given, collects the worklet's messages; `output` the
+// worklet's output recorded (0 what is heard, 2 before the speaker model).
+export async function renderOffline({ module, sampleRate, frames, parameters, state, events = [], reports = [], output = 0 }) {
     const context = new OfflineAudioContext({ numberOfChannels: 2, length: frames, sampleRate });
     await context.audioWorklet.addModule('/audio/halvern-worklet.js');
     const node = createHalvernNode(context, { wasmModule: module, parameters, ...state });
@@ -33,7 +34,7 @@ export async function renderOffline({ module, sampleRate, frames, parameters, st
         reports.push(event.data);
         if (event.data.type === 'error') errors.push(event.data.message);
     };
-    node.connect(context.destination, 0);
+    node.connect(context.destination, output);
     for (const { seconds, message } of events) {
         context.suspend(seconds).then(async () => {
             node.port.postMessage(message);

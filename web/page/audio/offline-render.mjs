@@ -8,6 +8,7 @@
 //   out.channels   // Float32Array per channel, the input's length
 //   out.latency    // samples compensated
 //   out.nonFinite  // input samples that were NaN or infinite
+//   out.peak       // the output's largest magnitude (1 is full scale)
 
 export const renderBlockSize = 512;
 
@@ -45,7 +46,9 @@ export function renderOffline(engineLibrary, { channels, sampleRate, values, blo
                 written += keep;
             }
         }
-        return { channels: out, latency, nonFinite };
+        let peak = 0;
+        for (const c of out) for (let i = 0; i < length; ++i) peak = Math.max(peak, Math.abs(c[i]));
+        return { channels: out, latency, nonFinite, peak };
     } finally {
         engine.destroy();
     }

@@ -18,6 +18,7 @@ import { renderOffline } from './offline-render.mjs';
 import { writeWav, wavBitsOf } from './wav-writer.mjs';
 import { valueText, textToValue } from './value-texts.mjs';
 import { AudioWorkerClient } from './audio-worker-client.mjs';
+import { integratedLoudness } from './loudness.mjs';
 
 export { AudioFileError };
 
@@ -88,7 +89,7 @@ export class HalvernSession extends EventTarget {
         const ids = this.parameters.map((p) => p.id);
         if (ids.join() !== engineLibrary.parameterIds.join())
             throw new Error(`parameters.json (${ids.join(', ')}) does not match the engine (${engineLibrary.parameterIds.join(', ')})`);
-        this.presets = presetList.presets.map((p) => ({ name: p.name, values: { ...p.values } }));
+        this.presets = presetList.presets.map((p) => ({ name: p.name, purpose: p.purpose, values: { ...p.values } }));
         this.rows = new Map(this.parameters.map((p, index) => [p.id, { ...p, index }]));
         // An engine that only stores values: its legal values are the engine's own.
         this.legal = engineLibrary.create();
@@ -205,7 +206,7 @@ export class HalvernSession extends EventTarget {
 
     // The open file through the engine, as halvern-render IN OUT --bits B
     // renders it with these values: { bytes, fileName, latency, clipped,
-    // nonFinite }. Runs in the worker where the browser has module workers
+    // nonFinite, peak, samples } (samples: the output's, all channels). Runs in the worker where the browser has module workers
     // (worker: false renders on this thread), with the values and the file
     // as they are when it is called.
     async render({ bits = 24, worker = true } = {}) {
@@ -219,10 +220,33 @@ export class HalvernSession extends EventTarget {
         };
         const fileName = outputName(this.file.name);
         const inWorker = worker ? await this.worker.run({ job: 'render', wasmModule: this.wasmModule, ...job }) : null;
-        if (inWorker) return { ...inWorker.result, fileName };
+        const samples = job.channels.length * job.channels[0].length;
+        if (inWorker) return { ...inWorker.result, fileName, samples };
         const rendered = renderOffline(this.engineLibrary, job);
         const { bytes, clipped } = writeWav(rendered.channels, job.sampleRate, bits);
-        return { bytes, fileName, latency: rendered.latency, clipped, nonFinite: rendered.nonFinite };
+        return { bytes, fileName, latency: rendered.latency, clipped, nonFinite: rendered.nonFinite, peak: rendered.peak, samples };
+    }
+
+    // The integrated loudness (BS.1770, LUFS) of the open file and of its
+    // render with the current values: { input, output, values } (the values
+    // measured, in the table's order). In the worker where it runs. The
+    // file's own is measured once per file.
+    async measureLoudness() {
+        if (!this.audio) throw new Error('no file is open: open one before measuring its loudness');
+        const audio = this.audio;
+        const values = this.parameters.map((p) => this.values.get(p.id));
+        const measureInput = this.inputLoudness?.audio !== audio;
+        const job = { channels: audio.channels, sampleRate: audio.sampleRate, values, measureInput };
+        const inWorker = await this.worker.run({ job: 'loudness', wasmModule: this.wasmModule, ...job });
+        let measured = inWorker?.loudness;
+        if (!measured) {
+            const rendered = renderOffline(this.engineLibrary, job);
+            measured = { output: integratedLoudness(rendered.channels, audio.sampleRate),
+                input: measureInput ? integratedLoudness(audio.channels, audio.sampleRate) : undefined };
+        }
+        if (measureInput) this.inputLoudness = { audio, value: measured.input };
+        const input = this.inputLoudness?.audio === audio ? this.inputLoudness.value : integratedLoudness(audio.channels, audio.sampleRate);
+        return { input, output: measured.output, values };
     }
 
     snapshot() {
