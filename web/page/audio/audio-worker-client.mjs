@@ -3,8 +3,13 @@
 // or null where no module worker can run (no Worker, or one that cannot
 // start), and the caller then does the job on its own thread. A failed job
 // throws: an AudioFileError for a file that cannot be read.
+// runChunked() sends a render's input in chunks, one at a time (each
+// acknowledged before the next is copied and transferred), so that the
+// input is never copied whole.
 
 import { AudioFileError } from './pcm.mjs';
+
+export const chunkFrames = 1 << 18;
 
 export class AudioWorkerClient {
     constructor(url) {
@@ -24,10 +29,29 @@ export class AudioWorkerClient {
         if (this.unavailable) return null;
         if (!this.worker && !this.start()) return null;
         const id = ++this.nextId;
+        return this.post(id, message.job, { id, ...message }, transfer);
+    }
+
+    post(id, job, message, transfer) {
         return new Promise((resolve, reject) => {
-            this.jobs.set(id, { resolve, reject, job: message.job });
-            this.worker.postMessage({ id, ...message }, transfer);
+            this.jobs.set(id, { resolve, reject, job });
+            this.worker.postMessage(message, transfer);
         });
+    }
+
+    // start: the render's first message (no channels); channels: the whole
+    // input, sent a copy of chunkFrames frames at a time. The reply to the
+    // end, or null where no worker runs.
+    async runChunked(start, channels) {
+        const id = ++this.nextId;
+        if (this.unavailable || (!this.worker && !this.start())) return null;
+        if ((await this.post(id, start.job, { id, ...start }, [])) === null) return null;
+        const length = channels[0].length;
+        for (let at = 0; at < length; at += chunkFrames) {
+            const chunk = channels.map((c) => c.slice(at, Math.min(length, at + chunkFrames)));
+            if ((await this.post(id, start.job, { id, chunk }, chunk.map((c) => c.buffer))) === null) return null;
+        }
+        return this.post(id, start.job, { id, end: true }, []);
     }
 
     start() {

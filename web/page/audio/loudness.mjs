@@ -33,47 +33,73 @@ export function kWeighting(sampleRate) {
     return [first, second];
 }
 
-// The sum of squares of the K-weighted channel over each 100 ms step.
-function weightedEnergyPerStep(samples, sampleRate, step, steps) {
-    const [[b0, b1, b2, a1, a2], [c0, c1, c2, d1, d2]] = kWeighting(sampleRate);
-    const energy = new Float64Array(steps);
-    let x1 = 0, x2 = 0, y1 = 0, y2 = 0, z1 = 0, z2 = 0;
-    for (let s = 0, i = 0; s < steps; ++s) {
-        let sum = 0;
-        for (const end = Math.min(samples.length, i + step); i < end; ++i) {
-            const x = Number.isFinite(samples[i]) ? samples[i] : 0;
-            const y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            const z = c0 * y + c1 * y1 + c2 * y2 - d1 * z1 - d2 * z2;
-            x2 = x1; x1 = x; y2 = y1; y1 = y; z2 = z1; z1 = z;
-            sum += z * z;
-        }
-        energy[s] = sum;
-    }
-    return energy;
-}
-
 const loudnessOf = (meanSquare) => -0.691 + 10 * Math.log10(meanSquare);
 
-// channels: Float32Arrays (or arrays) of equal length. Non-finite samples
-// count as 0 (the engine takes them as 0). A file shorter than one block is
-// one block.
+// The meter fed in pieces (the render's blocks): push() the channels' next
+// samples, value() the integrated loudness of all pushed so far. It keeps
+// the sum of squares of the K-weighted channels per 100 ms step.
+export class LoudnessMeter {
+    constructor(numChannels, sampleRate) {
+        this.sampleRate = sampleRate;
+        this.coefficients = kWeighting(sampleRate);
+        this.state = Array.from({ length: numChannels }, () => new Float64Array(6));
+        this.step = Math.round(sampleRate / 10);
+        this.inStep = 0;
+        this.sum = 0;
+        this.steps = [];
+        this.frames = 0;
+    }
+
+    // channels: arrays of at least n samples. Non-finite samples count as 0
+    // (the engine takes them as 0).
+    push(channels, n) {
+        const [[b0, b1, b2, a1, a2], [c0, c1, c2, d1, d2]] = this.coefficients;
+        for (let at = 0; at < n; ) {
+            const take = Math.min(n - at, this.step - this.inStep);
+            for (let c = 0; c < channels.length; ++c) {
+                const samples = channels[c], s = this.state[c];
+                let [x1, x2, y1, y2, z1, z2] = s, sum = 0;
+                for (let i = at; i < at + take; ++i) {
+                    const x = Number.isFinite(samples[i]) ? samples[i] : 0;
+                    const y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+                    const z = c0 * y + c1 * y1 + c2 * y2 - d1 * z1 - d2 * z2;
+                    x2 = x1; x1 = x; y2 = y1; y1 = y; z2 = z1; z1 = z;
+                    sum += z * z;
+                }
+                s.set([x1, x2, y1, y2, z1, z2]);
+                this.sum += sum;
+            }
+            this.inStep += take;
+            at += take;
+            if (this.inStep === this.step) {
+                this.steps.push(this.sum);
+                this.sum = 0;
+                this.inStep = 0;
+            }
+        }
+        this.frames += n;
+    }
+
+    // Only whole blocks (four steps, 400 ms, one every step) count, unless
+    // the file holds none: then it is one block.
+    value() {
+        const { steps, step, frames } = this;
+        if (frames === 0) return -Infinity;
+        const blocks = [];
+        if (frames < 4 * step) blocks.push((steps.reduce((a, b) => a + b, 0) + this.sum) / frames);
+        for (let s = 0; s + 4 <= steps.length; ++s) blocks.push((steps[s] + steps[s + 1] + steps[s + 2] + steps[s + 3]) / (4 * step));
+        const gated = (threshold) => blocks.filter((z) => loudnessOf(z) > threshold);
+        const mean = (zs) => zs.reduce((a, b) => a + b, 0) / zs.length;
+        const aboveAbsolute = gated(absoluteGate);
+        if (aboveAbsolute.length === 0) return -Infinity;
+        const aboveRelative = gated(Math.max(absoluteGate, loudnessOf(mean(aboveAbsolute)) + relativeGate));
+        return loudnessOf(mean(aboveRelative));
+    }
+}
+
+// channels: Float32Arrays (or arrays) of equal length.
 export function integratedLoudness(channels, sampleRate) {
-    const frames = channels[0]?.length ?? 0;
-    if (frames === 0) return -Infinity;
-    const step = Math.round(sampleRate / 10);
-    const steps = Math.ceil(frames / step);
-    const perChannel = channels.map((c) => weightedEnergyPerStep(c, sampleRate, step, steps));
-    const energy = perChannel.reduce((sum, e) => sum.map((v, i) => v + e[i]));
-    // Blocks of four steps (400 ms) every step; only whole blocks count,
-    // unless the file holds none.
-    const blocks = [];
-    if (frames < 4 * step) blocks.push(energy.reduce((a, b) => a + b, 0) / frames);
-    for (let s = 0; s + 4 <= steps && (s + 4) * step <= frames; ++s)
-        blocks.push((energy[s] + energy[s + 1] + energy[s + 2] + energy[s + 3]) / (4 * step));
-    const gated = (threshold) => blocks.filter((z) => loudnessOf(z) > threshold);
-    const mean = (zs) => zs.reduce((a, b) => a + b, 0) / zs.length;
-    const aboveAbsolute = gated(absoluteGate);
-    if (aboveAbsolute.length === 0) return -Infinity;
-    const aboveRelative = gated(Math.max(absoluteGate, loudnessOf(mean(aboveAbsolute)) + relativeGate));
-    return loudnessOf(mean(aboveRelative));
+    const meter = new LoudnessMeter(channels.length, sampleRate);
+    meter.push(channels, channels[0]?.length ?? 0);
+    return meter.value();
 }

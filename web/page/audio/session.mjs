@@ -14,11 +14,12 @@
 
 import { loadEngine } from '../engine/halvern-engine.mjs';
 import { decodeAudio, AudioFileError } from './decode-audio.mjs';
-import { renderOffline } from './offline-render.mjs';
-import { writeWav, wavBitsOf } from './wav-writer.mjs';
+import { OfflineRender } from './offline-render.mjs';
+import { WavWriter, wavBitsOf } from './wav-writer.mjs';
+import { checkDecodedSize } from './memory-limits.mjs';
 import { valueText, textToValue } from './value-texts.mjs';
 import { AudioWorkerClient } from './audio-worker-client.mjs';
-import { integratedLoudness } from './loudness.mjs';
+import { integratedLoudness, LoudnessMeter } from './loudness.mjs';
 
 export { AudioFileError };
 
@@ -155,9 +156,14 @@ export class HalvernSession extends EventTarget {
     // Decodes the file; on any failure throws (an AudioFileError for a file
     // that cannot be read) and changes nothing.
     async openFile(fileOrBytes, name = fileOrBytes?.name ?? 'audio file') {
-        const bytes = await bytesOf(fileOrBytes);
-        const inWorker = await this.worker.run({ job: 'decode', bytes, name: String(name) });
+        let bytes = await bytesOf(fileOrBytes);
+        // The bytes go to the worker (transferred: this thread keeps none);
+        // where no worker runs they are still here, or read again when a
+        // worker took them and then failed to start.
+        const inWorker = await this.worker.run({ job: 'decode', bytes, name: String(name) }, [bytes.buffer]);
+        if (!inWorker && bytes.buffer.byteLength === 0) bytes = await bytesOf(fileOrBytes);
         const decoded = inWorker ? inWorker.decoded : decodeAudio(bytes, String(name));
+        if (!inWorker) checkDecodedSize(decoded.channels.length, decoded.frames);
         const file = {
             name: String(name),
             sampleRate: decoded.sampleRate,
@@ -206,25 +212,31 @@ export class HalvernSession extends EventTarget {
 
     // The open file through the engine, as halvern-render IN OUT --bits B
     // renders it with these values: { bytes, fileName, latency, clipped,
-    // nonFinite, peak, samples } (samples: the output's, all channels). Runs in the worker where the browser has module workers
-    // (worker: false renders on this thread), with the values and the file
-    // as they are when it is called.
+    // nonFinite, peak, samples } (samples: the output's, all channels).
+    // Runs in the worker where the browser has module workers (worker:
+    // false renders on this thread), with the values and the file as they
+    // are when it is called; the input goes there in chunks, and the WAV's
+    // bytes are written block by block.
     async render({ bits = 24, worker = true } = {}) {
         wavBitsOf(bits);
         if (!this.audio) throw new Error('no file is open: open one before rendering');
-        const job = {
-            channels: this.audio.channels,
-            sampleRate: this.audio.sampleRate,
-            values: this.parameters.map((p) => this.values.get(p.id)),
-            bits,
-        };
+        const audio = this.audio;
+        const job = this.renderJob(audio, { job: 'render', bits });
         const fileName = outputName(this.file.name);
-        const inWorker = worker ? await this.worker.run({ job: 'render', wasmModule: this.wasmModule, ...job }) : null;
-        const samples = job.channels.length * job.channels[0].length;
+        const samples = job.numChannels * job.length;
+        const inWorker = worker ? await this.worker.runChunked({ ...job, wasmModule: this.wasmModule }, audio.channels) : null;
         if (inWorker) return { ...inWorker.result, fileName, samples };
-        const rendered = renderOffline(this.engineLibrary, job);
-        const { bytes, clipped } = writeWav(rendered.channels, job.sampleRate, bits);
-        return { bytes, fileName, latency: rendered.latency, clipped, nonFinite: rendered.nonFinite, peak: rendered.peak, samples };
+        const writer = new WavWriter(job.length, job.numChannels, job.sampleRate, bits);
+        const render = new OfflineRender(this.engineLibrary, { ...job, emit: (blocks, n) => writer.write(blocks, n) });
+        render.feed(audio.channels);
+        const done = render.finish();
+        return { bytes: writer.bytes, fileName, latency: done.latency, clipped: writer.clipped, nonFinite: done.nonFinite,
+            peak: done.peak, samples };
+    }
+
+    renderJob(audio, extra) {
+        return { numChannels: audio.channels.length, length: audio.frames, sampleRate: audio.sampleRate,
+            values: this.parameters.map((p) => this.values.get(p.id)), ...extra };
     }
 
     // The integrated loudness (BS.1770, LUFS) of the open file and of its
@@ -234,19 +246,20 @@ export class HalvernSession extends EventTarget {
     async measureLoudness() {
         if (!this.audio) throw new Error('no file is open: open one before measuring its loudness');
         const audio = this.audio;
-        const values = this.parameters.map((p) => this.values.get(p.id));
         const measureInput = this.inputLoudness?.audio !== audio;
-        const job = { channels: audio.channels, sampleRate: audio.sampleRate, values, measureInput };
-        const inWorker = await this.worker.run({ job: 'loudness', wasmModule: this.wasmModule, ...job });
+        const job = this.renderJob(audio, { job: 'loudness', measureInput });
+        const inWorker = await this.worker.runChunked({ ...job, wasmModule: this.wasmModule }, audio.channels);
         let measured = inWorker?.loudness;
         if (!measured) {
-            const rendered = renderOffline(this.engineLibrary, job);
-            measured = { output: integratedLoudness(rendered.channels, audio.sampleRate),
-                input: measureInput ? integratedLoudness(audio.channels, audio.sampleRate) : undefined };
+            const output = new LoudnessMeter(job.numChannels, job.sampleRate);
+            const render = new OfflineRender(this.engineLibrary, { ...job, emit: (blocks, n) => output.push(blocks, n) });
+            render.feed(audio.channels);
+            render.finish();
+            measured = { output: output.value(), input: measureInput ? integratedLoudness(audio.channels, audio.sampleRate) : undefined };
         }
         if (measureInput) this.inputLoudness = { audio, value: measured.input };
         const input = this.inputLoudness?.audio === audio ? this.inputLoudness.value : integratedLoudness(audio.channels, audio.sampleRate);
-        return { input, output: measured.output, values };
+        return { input, output: measured.output, values: job.values };
     }
 
     snapshot() {
