@@ -47,9 +47,16 @@ export class AudioWorkerClient {
         if (this.unavailable || (!this.worker && !this.start())) return null;
         if ((await this.post(id, start.job, { id, ...start }, [])) === null) return null;
         const length = channels[0].length;
+        // One set of chunk buffers goes back and forth (the worker returns
+        // them with its acknowledgement), so no garbage piles up.
+        let buffers = null;
         for (let at = 0; at < length; at += chunkFrames) {
-            const chunk = channels.map((c) => c.slice(at, Math.min(length, at + chunkFrames)));
-            if ((await this.post(id, start.job, { id, chunk }, chunk.map((c) => c.buffer))) === null) return null;
+            const n = Math.min(length, at + chunkFrames) - at;
+            if (!buffers || buffers[0].length !== n) buffers = channels.map(() => new Float32Array(n));
+            const chunk = buffers.map((b, c) => (b.set(channels[c].subarray(at, at + n)), b));
+            const reply = await this.post(id, start.job, { id, chunk }, chunk.map((c) => c.buffer));
+            if (reply === null) return null;
+            buffers = reply.chunk ?? null;
         }
         return this.post(id, start.job, { id, end: true }, []);
     }

@@ -1,12 +1,13 @@
 // The page's long jobs off its main thread (a module worker), so the page
 // stays responsive while a long file decodes or renders. Messages:
-//   { id, job: 'decode', bytes, name }   (bytes transferred, not copied)
+//   { id, job: 'decode', bytes, name, maxDecodedBytes }   (bytes transferred, not copied)
 //       -> { id, decoded } (decodeAudio's result; its channels transferred)
 //   { id, job: 'render' | 'loudness', wasmModule, numChannels, length,
 //     sampleRate, values, bits (render), measureInput (loudness) }
 //       -> { id, ack }, then the input comes in chunks, each acknowledged
 //          before the next is sent, so that at most one is on its way:
-//   { id, chunk: [Float32Array per channel] } (transferred) -> { id, ack }
+//   { id, chunk: [Float32Array per channel] } (transferred) -> { id, ack, chunk }
+//          (the same buffers transferred back, for the next chunk)
 //   { id, end: true }
 //       -> { id, result: { bytes, clipped, latency, nonFinite, peak } }
 //          (render: the WAV's bytes, transferred), or
@@ -61,7 +62,7 @@ function finishRender(id) {
 async function run(message) {
     if (message.job === 'decode') {
         const decoded = decodeAudio(message.bytes, message.name);
-        checkDecodedSize(decoded.channels.length, decoded.frames);
+        checkDecodedSize(decoded.channels.length, decoded.frames, message.maxDecodedBytes);
         return [{ decoded }, decoded.channels.map((c) => c.buffer)];
     }
     if (message.job === 'render' || message.job === 'loudness') return startRender(message);
@@ -70,7 +71,8 @@ async function run(message) {
     if (message.chunk) {
         state.render.feed(message.chunk);
         state.input?.push(message.chunk, message.chunk[0].length);
-        return [{ ack: true }, []];
+        // The buffers go back, for the next chunk.
+        return [{ ack: true, chunk: message.chunk }, message.chunk.map((c) => c.buffer)];
     }
     return finishRender(message.id);
 }
@@ -85,7 +87,7 @@ self.onmessage = async ({ data }) => {
         state?.render?.abandon();
         // An allocation the engine of the browser refused: a file too long.
         const tooLong = isAllocationFailure(error) || error?.tooLong === true;
-        self.postMessage({ id: data.id, error: tooLong && !error?.tooLong ? tooLongMessage() : String(error?.message ?? error),
+        self.postMessage({ id: data.id, error: tooLong && !error?.tooLong ? tooLongMessage(0, data.maxDecodedBytes) : String(error?.message ?? error),
             fileError: error instanceof AudioFileError || tooLong, tooLong });
     }
 };

@@ -122,8 +122,16 @@ export class LivePlayer extends EventTarget {
         }
     }
 
-    post(message) {
-        if (!this.closed) this.node.port.postMessage({ ...message, seq: ++this.seq });
+    post(message, transfer = []) {
+        if (!this.closed) this.node.port.postMessage({ ...message, seq: ++this.seq }, transfer);
+    }
+
+    // The worklet's own copy of the file, transferred: a copy made here and
+    // handed over costs the file's size once, where a message's structured
+    // clone would hold it twice while it is on its way.
+    postLoad(channels) {
+        const copy = channels.map((c) => c.slice());
+        this.post({ type: 'load', channels: copy }, copy.map((c) => c.buffer));
     }
 
     // The file's channels (one or two Float32Arrays). At another sample rate
@@ -135,7 +143,7 @@ export class LivePlayer extends EventTarget {
         this.frames = channels[0].length;
         this.state = { ...this.state, position: 0, playing: false };
         if (sampleRate === this.context.sampleRate) {
-            this.post({ type: 'load', channels });
+            this.postLoad(channels);
             return;
         }
         if (!this.ownsContext) throw new Error(`the audio context runs at ${this.context.sampleRate} Hz, not ${sampleRate} Hz`);
@@ -143,7 +151,8 @@ export class LivePlayer extends EventTarget {
         this.post({ type: 'mute' });
         await new Promise((resolve) => setTimeout(resolve, 30));
         await this.teardown();
-        await this.start(newContext(sampleRate), channels);
+        await this.start(newContext(sampleRate), null);
+        this.postLoad(channels);
     }
 
     notePeak(peak, clips) {

@@ -10,17 +10,17 @@ export const maxDecodedBytes = 1024 * 1024 * 1024; // 1 GiB: 46 minutes of 48 kH
 
 const megabytes = (bytes) => `${Math.round(bytes / (1024 * 1024))} MB`;
 
-export function tooLongMessage(bytes) {
-    const minutes = Math.floor(maxDecodedBytes / (48000 * 2 * 4 * 60));
+export function tooLongMessage(bytes, limit = maxDecodedBytes) {
+    const minutes = Math.floor(limit / (48000 * 2 * 4 * 60));
     return `the file is too long for the page${bytes ? `: its samples take ${megabytes(bytes)} in memory` : ''}, and the page ` +
-        `takes up to ${megabytes(maxDecodedBytes)} (about ${minutes} minutes of 48 kHz stereo); halvern-render renders files of any length`;
+        `takes up to ${megabytes(limit)} (about ${minutes} minutes of 48 kHz stereo); halvern-render renders files of any length`;
 }
 
 // Throws an Error (tooLong) when `channels` x `frames` float32 samples pass the limit.
-export function checkDecodedSize(channels, frames) {
+export function checkDecodedSize(channels, frames, limit = maxDecodedBytes) {
     const bytes = channels * frames * 4;
-    if (bytes <= maxDecodedBytes) return;
-    const error = new Error(tooLongMessage(bytes));
+    if (bytes <= limit) return;
+    const error = new Error(tooLongMessage(bytes, limit));
     error.tooLong = true;
     throw error;
 }

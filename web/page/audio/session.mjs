@@ -16,7 +16,7 @@ import { loadEngine } from '../engine/halvern-engine.mjs';
 import { decodeAudio, AudioFileError } from './decode-audio.mjs';
 import { OfflineRender } from './offline-render.mjs';
 import { WavWriter, wavBitsOf } from './wav-writer.mjs';
-import { checkDecodedSize } from './memory-limits.mjs';
+import { checkDecodedSize, maxDecodedBytes } from './memory-limits.mjs';
 import { valueText, textToValue } from './value-texts.mjs';
 import { AudioWorkerClient } from './audio-worker-client.mjs';
 import { integratedLoudness, LoudnessMeter } from './loudness.mjs';
@@ -97,6 +97,8 @@ export class HalvernSession extends EventTarget {
         this.values = new Map(this.parameters.map((p) => [p.id, this.legal.setParameter(this.rowOf(p.id).index, p.defaultValue)]));
         this.file = null;
         this.audio = null;
+        // The largest decoded file (float32 bytes) the page takes (memory-limits.mjs).
+        this.maxDecodedBytes = maxDecodedBytes;
         this.player = null;
         this.playerPromise = null;
         this.worker = new AudioWorkerClient(new URL('./audio-worker.mjs', import.meta.url));
@@ -160,10 +162,11 @@ export class HalvernSession extends EventTarget {
         // The bytes go to the worker (transferred: this thread keeps none);
         // where no worker runs they are still here, or read again when a
         // worker took them and then failed to start.
-        const inWorker = await this.worker.run({ job: 'decode', bytes, name: String(name) }, [bytes.buffer]);
+        const inWorker = await this.worker.run({ job: 'decode', bytes, name: String(name), maxDecodedBytes: this.maxDecodedBytes },
+            [bytes.buffer]);
         if (!inWorker && bytes.buffer.byteLength === 0) bytes = await bytesOf(fileOrBytes);
         const decoded = inWorker ? inWorker.decoded : decodeAudio(bytes, String(name));
-        if (!inWorker) checkDecodedSize(decoded.channels.length, decoded.frames);
+        if (!inWorker) checkDecodedSize(decoded.channels.length, decoded.frames, this.maxDecodedBytes);
         const file = {
             name: String(name),
             sampleRate: decoded.sampleRate,
