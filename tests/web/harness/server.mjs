@@ -24,6 +24,7 @@ export const mimeTypes = {
     '.svg': 'image/svg+xml',
     '.png': 'image/png',
     '.ttf': 'font/ttf',
+    '.woff2': 'font/woff2',
     '.txt': 'text/plain; charset=utf-8',
     '.wav': 'audio/wav',
     '.aif': 'audio/aiff',

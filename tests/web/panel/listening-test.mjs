@@ -71,13 +71,21 @@ function bassAndTone(rate, seconds) {
     return [Float32Array.from({ length: n }, (_, i) => at(i, 0)), Float32Array.from({ length: n }, (_, i) => at(i, 0.3))];
 }
 
+// The one file of that suffix once Chromium has finished it: no partial
+// download left, the same size at two looks.
 async function waitForDownload(folder, suffix) {
+    let last = -1;
     for (let i = 0; i < 600; ++i) {
         let names = [];
         try {
-            names = readdirSync(folder).filter((n) => n.endsWith(suffix));
+            names = readdirSync(folder);
         } catch {}
-        if (names.length === 1) return { name: names[0], bytes: readFileSync(join(folder, names[0])) };
+        const done = names.filter((n) => n.endsWith(suffix));
+        if (done.length === 1 && !names.some((n) => n.endsWith('.crdownload'))) {
+            const bytes = readFileSync(join(folder, done[0]));
+            if (bytes.length > 0 && bytes.length === last) return { name: done[0], bytes };
+            last = bytes.length;
+        }
         await new Promise((r) => setTimeout(r, 100));
     }
     throw new Error(`no ${suffix} file was downloaded into ${folder} within a minute`);

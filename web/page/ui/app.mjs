@@ -33,15 +33,18 @@ async function start() {
     const baseUrl = new URL('./', document.baseURI);
     let session;
     try {
-        session = await HalvernSession.create({ baseUrl });
-        await loadFonts(baseUrl);
+        [session] = await Promise.all([HalvernSession.create({ baseUrl }), loadFonts(baseUrl)]);
     } catch (error) {
         showMessage(`Halvern cannot run in this browser: ${error.message}`, true);
         return;
     }
 
     const box = $('panel-box');
+    // The artwork in the HTML shows the panel's place while the scripts
+    // load; the panel brings its own.
+    const early = box.querySelector('img.panel-art');
     const panel = new Panel(box, session, { artUrl: new URL('artwork/bgFull.svg', baseUrl).href });
+    early?.remove();
     // The box's width is the layout's; its height follows the panel, so the
     // height the panel may take is what the window leaves below the box's
     // top (less the page's margin).
