@@ -7,7 +7,9 @@ Tries PORT and the next nine ports, prints the URL it serves on, and sends
 each file with the type the browser needs (module scripts as JavaScript,
 the engine as application/wasm), never cached, so a rebuilt site shows at
 the next reload. Text, the engine and fonts go compressed to a browser
-that asks for it: Brotli (with Debian's python3-brotli) or gzip.
+that asks for it: Brotli (with Debian's python3-brotli) or gzip. The page
+is cross-origin isolated (COOP and COEP headers), so that it can share the
+file's samples with its AudioWorklet.
 """
 
 import functools
@@ -77,6 +79,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-store")
+        # Cross-origin isolated: the page may then share the file's samples
+        # with its AudioWorklet instead of holding a copy for each.
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         super().end_headers()
 
     def log_message(self, format, *args):

@@ -2,13 +2,15 @@
 // rendered in both formats through the page in headless Chromium; the
 // peak resident memory of the page's renderer process (its VmHWM, which
 // holds the page, its workers and its AudioWorklet) above what it held
-// before the file opened, against the file's decoded float32 size. The
-// page keeps the samples twice (the session, for the render, and the live
-// player's copy in its worklet, transferred there) and a render's output
-// bytes once; everything else goes in chunks. That is 2x plus the output
-// (0.75x for 24-bit, 1x for 32-bit float): measured 3.3x here with a 32-bit
-// float render. The bound is 3.5x, which any further whole-file copy
-// breaks (before the chunks and transfers it was 5.5x and more).
+// before the file opened, against the file's decoded float32 size. Served
+// cross-origin isolated (as the harness and tools/web/serve.py serve it)
+// the page keeps the samples once, shared with the live player's worklet,
+// and a render's output bytes once; everything else goes in chunks. The
+// peak is the opening (the file's bytes, the decoded samples and their
+// shared copy, about 2.75x) and measures 2.9x to 3.0x here; without the
+// isolation, the worklet's own copy makes it 3.3x. The bound is 3.5x, which
+// any further whole-file copy breaks (before the chunks, transfers and the
+// sharing it was 5.5x and more).
 // Then a file past the page's limit gets the message, not a dead tab.
 //   node memory-test.mjs --node-modules DIR --site DIR --tests DIR [--minutes M]
 // HALVERN_MEMORY_STAGES=1 prints the memory after each step.
@@ -96,6 +98,18 @@ main(async ({ open }) => {
         const browserPid = page.browser().process()?.pid;
         assert(browserPid, 'the browser\'s process is not known: cannot read its renderers\' memory');
         const before = new Map(renderers(browserPid).map((pid) => [pid, kilobytes(pid, 'VmRSS')]));
+        // Each renderer's resident memory read every 10 ms, its largest kept
+        // (Chromium resets a process's VmHWM now and then, so the kernel's
+        // peak alone would miss one).
+        const peaks = new Map(before);
+        const sample = () => {
+            for (const pid of renderers(browserPid)) {
+                try {
+                    peaks.set(pid, Math.max(peaks.get(pid) ?? 0, kilobytes(pid, 'VmRSS'), kilobytes(pid, 'VmHWM')));
+                } catch {}
+            }
+        };
+        const sampler = setInterval(sample, 10);
         const stage = (what) => {
             if (!process.env.HALVERN_MEMORY_STAGES) return;
             console.log(what, [...before.keys()].map((pid) => `${pid}: rss ${kilobytes(pid, 'VmRSS') >> 10} MB hwm ${kilobytes(pid, 'VmHWM') >> 10} MB`).join('; '));
@@ -125,7 +139,9 @@ main(async ({ open }) => {
             }, bits);
             stage(`rendered ${bits}`);
         }
-        const grown = [...before].map(([pid, rss]) => ({ pid, peak: kilobytes(pid, 'VmHWM') * 1024 - rss * 1024 }));
+        sample();
+        clearInterval(sampler);
+        const grown = [...peaks].map(([pid, peak]) => ({ pid, peak: (peak - (before.get(pid) ?? 0)) * 1024 }));
         const page_ = grown.reduce((a, b) => (b.peak > a.peak ? b : a));
         const ratio = page_.peak / long.decodedBytes;
         const mb = (b) => (b / 1048576).toFixed(0);

@@ -126,10 +126,15 @@ export class LivePlayer extends EventTarget {
         if (!this.closed) this.node.port.postMessage({ ...message, seq: ++this.seq }, transfer);
     }
 
-    // The worklet's own copy of the file, transferred: a copy made here and
-    // handed over costs the file's size once, where a message's structured
-    // clone would hold it twice while it is on its way.
+    // The file for the worklet: samples in SharedArrayBuffers are shared
+    // with it as they are; others are copied here and the copy transferred
+    // (a message's structured clone would hold the file twice while it is
+    // on its way).
     postLoad(channels) {
+        if (channels.every((c) => typeof SharedArrayBuffer === 'function' && c.buffer instanceof SharedArrayBuffer)) {
+            this.post({ type: 'load', channels });
+            return;
+        }
         const copy = channels.map((c) => c.slice());
         this.post({ type: 'load', channels: copy }, copy.map((c) => c.buffer));
     }

@@ -53,6 +53,20 @@ async function bytesOf(fileOrBytes) {
     throw new TypeError('openFile takes a File, a Blob or an ArrayBuffer');
 }
 
+// Where the page is cross-origin isolated (served with COOP and COEP, as
+// tools/web/serve.py serves it), the samples move into SharedArrayBuffers:
+// the live player's worklet then reads the session's own samples instead of
+// holding a copy of them. Elsewhere they stay as they are.
+function shareable(decoded) {
+    if (!globalThis.crossOriginIsolated || typeof SharedArrayBuffer !== 'function') return decoded;
+    const channels = decoded.channels.map((c) => {
+        const shared = new Float32Array(new SharedArrayBuffer(c.byteLength));
+        shared.set(c);
+        return shared;
+    });
+    return { ...decoded, channels };
+}
+
 function outputName(inputName) {
     const base = String(inputName || 'audio').replace(/^.*[\\/]/, '').replace(/\.[^.]*$/, '') || 'audio';
     return `${base}-halvern.wav`;
@@ -176,12 +190,12 @@ export class HalvernSession extends EventTarget {
             bitsPerSample: decoded.bitsPerSample,
             isFloat: decoded.isFloat,
         };
-        this.audio = decoded;
+        this.audio = shareable(decoded);
         this.file = file;
         this.dispatchEvent(new CustomEvent('file', { detail: file }));
         // The player takes the new file (at a new rate, in a new context of
         // its own); should it fail, the file stays open here for the render.
-        await this.player?.load(decoded.channels, decoded.sampleRate);
+        await this.player?.load(this.audio.channels, decoded.sampleRate);
         return file;
     }
 
