@@ -256,7 +256,7 @@ async function checkClipsAndPeaks(page, work, fetchDownload) {
         throw new Error(`playing Mix 100 % on a sine at -0.9 dBFS shows no clip mark: ${show(s)}`);
     });
     const live = await page.evaluate(() => ({ peak: document.getElementById('peak').textContent, clip: document.getElementById('clip').textContent }));
-    assert(/^Output peak: \+\d+\.\d dBFS$/.test(live.peak) && /^Clipped: \d+ samples$/.test(live.clip), `while playing: ${show(live)}`);
+    assert(/^Output peak \+\d+\.\d dBFS$/.test(live.peak) && /^\d+ clipped$/.test(live.clip), `while playing: ${show(live)}`);
     await page.click('#play');
 
     const expected = halvernRender([loud, join(work, 'loud-out.wav'), '--force', '--bits', '24', ...setArgs(values)]);

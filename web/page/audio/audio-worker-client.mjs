@@ -41,8 +41,9 @@ export class AudioWorkerClient {
 
     // start: the render's first message (no channels); channels: the whole
     // input, sent a copy of chunkFrames frames at a time. The reply to the
-    // end, or null where no worker runs.
-    async runChunked(start, channels) {
+    // end, or null where no worker runs. isStale(), asked before each chunk,
+    // gives the job up (its reply is then { abandoned: true }).
+    async runChunked(start, channels, isStale = () => false) {
         const id = ++this.nextId;
         if (this.unavailable || (!this.worker && !this.start())) return null;
         if ((await this.post(id, start.job, { id, ...start }, [])) === null) return null;
@@ -51,6 +52,7 @@ export class AudioWorkerClient {
         // them with its acknowledgement), so no garbage piles up.
         let buffers = null;
         for (let at = 0; at < length; at += chunkFrames) {
+            if (isStale()) return this.post(id, start.job, { id, abandon: true }, []);
             const n = Math.min(length, at + chunkFrames) - at;
             if (!buffers || buffers[0].length !== n) buffers = channels.map(() => new Float32Array(n));
             const chunk = buffers.map((b, c) => (b.set(channels[c].subarray(at, at + n)), b));

@@ -8,6 +8,7 @@
 //          before the next is sent, so that at most one is on its way:
 //   { id, chunk: [Float32Array per channel] } (transferred) -> { id, ack, chunk }
 //          (the same buffers transferred back, for the next chunk)
+//   { id, abandon: true } -> { id, abandoned } (a job given up)
 //   { id, end: true }
 //       -> { id, result: { bytes, clipped, latency, nonFinite, peak } }
 //          (render: the WAV's bytes, transferred), or
@@ -68,6 +69,11 @@ async function run(message) {
     if (message.job === 'render' || message.job === 'loudness') return startRender(message);
     const state = jobs.get(message.id);
     if (!state) throw new Error(`no render ${message.id} is running`);
+    if (message.abandon) {
+        jobs.delete(message.id);
+        state.render.abandon();
+        return [{ abandoned: true }, []];
+    }
     if (message.chunk) {
         state.render.feed(message.chunk);
         state.input?.push(message.chunk, message.chunk[0].length);

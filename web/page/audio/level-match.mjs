@@ -82,7 +82,7 @@ export class LevelMatch extends EventTarget {
     async measure() {
         const generation = ++this.generation;
         try {
-            const { input, output } = await this.session.measureLoudness();
+            const { input, output } = await this.session.measureLoudness({ isStale: () => generation !== this.generation });
             if (generation !== this.generation) return;
             this.measured = { input, output, difference: output - input };
             this.error = null;

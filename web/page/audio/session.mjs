@@ -259,13 +259,16 @@ export class HalvernSession extends EventTarget {
     // The integrated loudness (BS.1770, LUFS) of the open file and of its
     // render with the current values: { input, output, values } (the values
     // measured, in the table's order). In the worker where it runs. The
-    // file's own is measured once per file.
-    async measureLoudness() {
+    // file's own is measured once per file. isStale(), asked between the
+    // chunks, gives a measurement whose settings have changed up: it then
+    // throws.
+    async measureLoudness({ isStale = () => false } = {}) {
         if (!this.audio) throw new Error('no file is open: open one before measuring its loudness');
         const audio = this.audio;
         const measureInput = this.inputLoudness?.audio !== audio;
         const job = this.renderJob(audio, { job: 'loudness', measureInput });
-        const inWorker = await this.worker.runChunked({ ...job, wasmModule: this.wasmModule }, audio.channels);
+        const inWorker = await this.worker.runChunked({ ...job, wasmModule: this.wasmModule }, audio.channels, isStale);
+        if (inWorker?.abandoned) throw new Error('the settings changed while the loudness was measured');
         let measured = inWorker?.loudness;
         if (!measured) {
             const output = new LoudnessMeter(job.numChannels, job.sampleRate);

@@ -28,14 +28,14 @@ export class OutputPeakView {
     update() {
         const player = this.session.player;
         if (!player?.outputPeak) return;
-        const text = `Output peak: ${formatPeak(player.outputPeak())}`;
+        const text = `Output peak ${formatPeak(player.outputPeak())}`;
         if (text !== this.shown) {
             this.el.peak.textContent = text;
             this.shown = text;
         }
         const clips = player.clipCount;
         if (clips > 0) {
-            const label = `Clipped: ${clips} ${clips === 1 ? 'sample' : 'samples'}`;
+            const label = `${clips} clipped`;
             if (this.el.clip.textContent !== label) this.el.clip.textContent = label;
             this.el.clip.hidden = false;
         }
