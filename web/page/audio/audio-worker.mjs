@@ -27,7 +27,7 @@ import { decodeAudio, AudioFileError } from './decode-audio.mjs';
 import { OfflineRender } from './offline-render.mjs';
 import { WavWriter } from './wav-writer.mjs';
 import { LoudnessMeter } from './loudness.mjs';
-import { checkDecodedSize, isAllocationFailure, tooLongMessage } from './memory-limits.mjs';
+import { checkDecodedSize, isAllocationFailure, release, tooLongMessage } from './memory-limits.mjs';
 
 let engine = null;
 const jobs = new Map();
@@ -63,6 +63,8 @@ function finishRender(id) {
 async function run(message) {
     if (message.job === 'decode') {
         const decoded = decodeAudio(message.bytes, message.name);
+        // The file's bytes are done with: freed before the samples travel on.
+        release(message.bytes.buffer);
         checkDecodedSize(decoded.channels.length, decoded.frames, message.maxDecodedBytes);
         return [{ decoded }, decoded.channels.map((c) => c.buffer)];
     }

@@ -29,3 +29,11 @@ export function checkDecodedSize(channels, frames, limit = maxDecodedBytes) {
 export function isAllocationFailure(error) {
     return error instanceof RangeError && /alloc|array buffer|typed array length|array length|out of memory/i.test(String(error.message));
 }
+
+// Frees an ArrayBuffer's memory now rather than at the next garbage
+// collection: transfer(0) detaches it and drops its contents (where the
+// browser has ArrayBuffer.prototype.transfer; elsewhere nothing happens).
+// Only for a buffer nothing else reads any more.
+export function release(buffer) {
+    if (buffer instanceof ArrayBuffer && typeof buffer.transfer === 'function' && !buffer.detached) buffer.transfer(0);
+}

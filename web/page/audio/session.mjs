@@ -16,7 +16,7 @@ import { loadEngine } from '../engine/halvern-engine.mjs';
 import { decodeAudio, AudioFileError } from './decode-audio.mjs';
 import { OfflineRender } from './offline-render.mjs';
 import { WavWriter, wavBitsOf } from './wav-writer.mjs';
-import { checkDecodedSize, maxDecodedBytes } from './memory-limits.mjs';
+import { checkDecodedSize, maxDecodedBytes, release } from './memory-limits.mjs';
 import { valueText, textToValue } from './value-texts.mjs';
 import { AudioWorkerClient } from './audio-worker-client.mjs';
 import { integratedLoudness, LoudnessMeter } from './loudness.mjs';
@@ -59,9 +59,12 @@ async function bytesOf(fileOrBytes) {
 // holding a copy of them. Elsewhere they stay as they are.
 function shareable(decoded) {
     if (!globalThis.crossOriginIsolated || typeof SharedArrayBuffer !== 'function') return decoded;
+    // A channel at a time, each freed once copied, so that the file is held
+    // at most one channel more than once.
     const channels = decoded.channels.map((c) => {
         const shared = new Float32Array(new SharedArrayBuffer(c.byteLength));
         shared.set(c);
+        if (c.byteOffset === 0 && c.byteLength === c.buffer.byteLength) release(c.buffer);
         return shared;
     });
     return { ...decoded, channels };

@@ -7,6 +7,7 @@
 // page).
 
 import { formatPeak, renderWarnings } from './level-texts.mjs';
+import { release } from '../audio/memory-limits.mjs';
 
 export function attachRender({ button, bits, status }, session, showError) {
     let busy = false;
@@ -21,9 +22,13 @@ export function attachRender({ button, bits, status }, session, showError) {
             const started = performance.now();
             const result = await session.render({ bits: chosen });
             download(result.bytes, result.fileName, 'audio/wav');
+            const size = result.bytes.length;
+            // The download holds its own copy: this one goes now, not at the
+            // next garbage collection (a long file's render is large).
+            release(result.bytes.buffer);
             const seconds = ((performance.now() - started) / 1000).toFixed(2);
             const warnings = renderWarnings({ ...result, bits: chosen });
-            status.textContent = `Saved ${result.fileName} (${(result.bytes.length / 1048576).toFixed(1)} MB, peak ` +
+            status.textContent = `Saved ${result.fileName} (${(size / 1048576).toFixed(1)} MB, peak ` +
                 `${formatPeak(result.peak)}, rendered in ${seconds} s)` + warnings.map((w) => `. Warning: ${w}`).join('');
             status.classList.toggle('warning', warnings.length > 0);
         } catch (error) {
