@@ -23,7 +23,9 @@ const allowedPartMean = 3.0;
 const allowedFarOff = 0.003;
 
 main(async ({ open }) => {
-    const { page } = await open('/index.html');
+    // The editor's pictures show the plug-in's defaults: the page without
+    // its opening preset.
+    const { page } = await open('/index.html?preset=');
     await page.setViewport({ width: 1400, height: 1200, deviceScaleFactor: 1 });
     await page.waitForSelector('html[data-ready=true]');
     const problems = [];

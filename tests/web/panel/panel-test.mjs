@@ -28,7 +28,10 @@ main(async ({ open, options }) => {
     const work = mkdtempSync(join(tmpdir(), 'halvern-panel-test-'));
     try {
         checkKeyStepsCopy();
-        const opened = await open('/index.html');
+        // At the plug-in's defaults (the page opens with a factory preset
+        // otherwise; tests/web/panel/listening-test.mjs checks that): the
+        // cases below start from them.
+        const opened = await open('/index.html?preset=');
         const { page } = opened;
         await page.setViewport({ width: 1280, height: 900 });
         await page.waitForSelector('html[data-ready=true]');

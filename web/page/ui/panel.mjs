@@ -57,6 +57,9 @@ export class Panel {
         container.append(element);
 
         element.addEventListener('keydown', () => this.keyboard(true), true);
+        // Tab pressed anywhere moves the focus by the keyboard: the first Tab
+        // into the panel shows the mark too.
+        document.addEventListener('keydown', (event) => event.key === 'Tab' && this.keyboard(true), true);
         element.addEventListener('pointerdown', (event) => {
             this.keyboard(false);
             // A press off the controls moves the focus away from an open entry.
