@@ -6,7 +6,7 @@
 // a real window (common/WindowTestMain.cpp gives it a display).
 
 #include "editor/HalvernEditorComponent.h"
-#include "processor/ParameterAccess.h"
+#include "editor/PanelTable.h"
 #include "engine/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 
@@ -222,7 +222,8 @@ TEST_F (PanelWithoutMouse, EveryControlTellsItsRoleTitleValueAndRange)
         }
 
         const auto& row = *ParameterTable::find (place.parameterID);
-        const auto* access = ParameterAccess::find (place.parameterID);
+        const auto* access = PanelTable::forParameter (place.parameterID);
+        ASSERT_NE (access, nullptr) << row.id << " has no row in editor/PanelTable.h";
         EXPECT_EQ (handler->getRole(), expectedRole (row.text)) << row.id;
         EXPECT_EQ (handler->getTitle(), juce::String (row.name)) << row.id;
         EXPECT_EQ (handler->getHelp(), juce::String (access->help)) << row.id;
@@ -368,7 +369,7 @@ TEST_F (PanelWithoutMouse, TabWalksTheControlsInReadingOrderAndWraps)
     EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &panel->positionActiveDot);
 }
 
-// The keys of each knob and slider, in the steps of ParameterAccess, each
+// The keys of each knob and slider, in the steps of the panel's table (editor/PanelTable.h), each
 // change one gesture; keys the panel does not use go on to the host.
 TEST_F (PanelWithoutMouse, KeysMoveKnobsAndSlidersByTheirSteps)
 {
@@ -399,7 +400,9 @@ TEST_F (PanelWithoutMouse, KeysMoveKnobsAndSlidersByTheirSteps)
         const auto* row = ParameterTable::find (place.parameterID);
         if (row == nullptr || row->text != ParameterTable::TextKind::number)
             continue;
-        const auto* access = ParameterAccess::find (place.parameterID);
+        const auto* control = PanelTable::forParameter (place.parameterID);
+        ASSERT_NE (control, nullptr) << row->id << " has no row in editor/PanelTable.h";
+        const auto* access = &control->keys;
         const int index = indexOf (row->id);
 
         // Start away from the ends so that no step is clamped.
