@@ -15,6 +15,7 @@ add_custom_command(OUTPUT "${halvern_web_site_stamp}"
             "${CMAKE_SOURCE_DIR}/web/engine/halvern-engine.mjs"
             "${CMAKE_SOURCE_DIR}/resources/bgFull.svg"
             "${CMAKE_SOURCE_DIR}/tools/parameters.json"
+            "${CMAKE_SOURCE_DIR}/tools/panel.json"
             "${CMAKE_SOURCE_DIR}/resources/presets/factory-presets.json"
     COMMENT "Building the browser edition's site (web-site/)"
     VERBATIM)

@@ -3,7 +3,7 @@
 #   scripts/build-web-site.sh OUTDIR
 # OUTDIR gets web/page/** as it is, and beside it
 #   engine/halvern-engine.wasm, engine/halvern-engine.mjs,
-#   artwork/bgFull.svg, artwork/*.ttf, parameters.json, presets.json.
+#   artwork/bgFull.svg, artwork/*.ttf, parameters.json, panel.json, presets.json.
 # The engine's module is HALVERN_WASM=path when given; otherwise it is built
 # with Emscripten from web/ into HALVERN_WASM_BUILD_DIR (default build-wasm/
 # of the source tree; scripts/install-emscripten.sh installs Emscripten).
@@ -78,6 +78,7 @@ cp "$wasm" "$tmp/engine/halvern-engine.wasm"
 cp "$root/web/engine/halvern-engine.mjs" "$tmp/engine/halvern-engine.mjs"
 cp "$root/resources/bgFull.svg" "$root"/resources/*.ttf "$tmp/artwork/"
 cp "$root/tools/parameters.json" "$tmp/parameters.json"
+cp "$root/tools/panel.json" "$tmp/panel.json"
 cp "$root/resources/presets/factory-presets.json" "$tmp/presets.json"
 echo "Halvern's browser edition, built by scripts/build-web-site.sh" >"$tmp/$marker"
 # Readable by a web server whatever the umask.
