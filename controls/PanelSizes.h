@@ -1,11 +1,38 @@
 #pragma once
 
-// The sizes the main panel gives its controls, in base pixels, each defined
-// here once. Plain C++ without JUCE: PanelStyle (the palette) extends it, and
-// the panel's table (editor/PanelTable.h) and the program that writes that
-// table as JSON for the browser's panel read it.
+// The palette's colours and the sizes the main panel gives its controls (in
+// base pixels), each defined here once. Plain C++ without JUCE: PanelStyle
+// extends it, and the panel's table (editor/PanelTable.h) and the program
+// that writes that table as JSON for the browser's panel read it.
 struct PanelSizes
 {
+    // The palette, as ARGB (PanelStyle says what each colours).
+    static constexpr unsigned lightGreyArgb = 0xFFE8E9EB;
+    static constexpr unsigned lightBlueArgb = 0xFF8CAFD9;
+    static constexpr unsigned blueArgb = 0xFF3377C7;
+    static constexpr unsigned plumArgb = 0xFF3B032D;
+    static constexpr unsigned nearWhiteArgb = 0xFFF3F4F5;
+    static constexpr unsigned accentArgb = 0xFFD40067;
+    static constexpr unsigned meterUnlitArgb = 0xFF464647;
+    static constexpr unsigned meterPeakArgb = 0xFFFF8CC4;
+
+    // The names of the palette's colours, for the JSON the browser's panel reads.
+    struct NamedColour
+    {
+        const char* name;
+        unsigned argb;
+    };
+    static constexpr NamedColour palette[] = {
+        { "lightGrey", lightGreyArgb },
+        { "lightBlue", lightBlueArgb },
+        { "blue", blueArgb },
+        { "plum", plumArgb },
+        { "nearWhite", nearWhiteArgb },
+        { "accent", accentArgb },
+        { "meterUnlit", meterUnlitArgb },
+        { "meterPeak", meterPeakArgb },
+    };
+
     // Font heights, in base pixels.
     static constexpr float sliderFontHeight = 16.0f;
     static constexpr float boostFontHeight = 24.0f;

@@ -9,6 +9,7 @@
 #include "ParameterListJson.h"
 #include "editor/PanelTable.h"
 
+#include <cstdio>
 #include <string>
 
 namespace PanelTableJson
@@ -132,6 +133,16 @@ inline std::string text()
     json += "  \"inactiveTextAlpha\": " + number (S::inactiveTextAlpha) + ",\n";
     json += "  \"slider\": { \"thumbSize\": " + std::to_string (S::sliderThumbSize) +
             ", \"lineThickness\": " + std::to_string (S::sliderLineThickness) + " },\n";
+    json += "  \"palette\": {";
+    bool first = true;
+    for (const auto& colour : S::palette)
+    {
+        char hex[8];
+        std::snprintf (hex, sizeof (hex), "#%06x", colour.argb & 0xFFFFFFu);
+        json += std::string (first ? " " : ", ") + ParameterListJson::quoted (colour.name) + ": \"" + hex + "\"";
+        first = false;
+    }
+    json += " },\n";
     json += "  \"controls\": [\n";
     for (int i = 0; i < PanelTable::count; ++i)
         json += row (PanelTable::controls[i]) + (i + 1 < PanelTable::count ? ",\n" : "\n");
