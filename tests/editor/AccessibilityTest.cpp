@@ -302,7 +302,9 @@ TEST_F (PanelWithoutMouse, ChangesThroughTheHandlersReachTheParameterAsOneGestur
 TEST_F (PanelWithoutMouse, NoChildIsLeftOutOfTheOrderUnlessItIsDecorative)
 {
     const auto order = readingOrder();
-    ASSERT_EQ (panel->focus.order().size(), order.size());
+    ASSERT_EQ (panel->focus.order().size(), order.size())
+        << "a control was added to editor/PanelTable.h: add it (panel->child (\"its key\") and its parameter ID) to "
+           "readingOrder() in tests/editor/AccessibilityTest.cpp, at its place in the focus order";
     for (size_t i = 0; i < order.size(); ++i)
         EXPECT_EQ (panel->focus.order()[i], order[i].control)
             << "place " << i + 1 << " of the focus order holds " << describe (panel->focus.order()[i]) << ", not "
