@@ -28,11 +28,11 @@ void configureKnob (Knob& knob, const juce::Font& font, float height, const char
     knob.look.decimalPlaces = 0;
 }
 
-void configureSlider (TarnSliderControl& slider, const juce::Font& font)
+void configureSlider (TarnSliderControl& slider, const juce::Font& font, const char* suffix)
 {
-    slider.setTextValueSuffix (ParameterTable::find (slider.parameterID.toRawUTF8())->label);
-    slider.look.valueFont = font.withHeight (PanelStyle::sliderFontHeight);
-    slider.valueEditor.setFont (font.withHeight (PanelStyle::sliderFontHeight));
+    slider.setTextValueSuffix (suffix);
+    slider.look.valueFont = font;
+    slider.valueEditor.setFont (font);
     slider.look.valueLineColour = PanelStyle::lightBlue();
     slider.look.thumbColour = PanelStyle::blue();
     slider.valueEditor.setColour (juce::TextEditor::backgroundColourId, PanelStyle::blue());
@@ -223,7 +223,7 @@ void HalvernEditorComponent::configure (const PanelTable::Control& row, juce::Co
         case PanelTable::Kind::slider:
         {
             auto& slider = static_cast<TarnSliderControl&> (control);
-            configureSlider (slider, font);
+            configureSlider (slider, font.withHeight (row.fontHeight), parameter->label);
             setKeys (slider, row);
             addEntry (valueEntries, slider);
             break;
