@@ -59,9 +59,10 @@ TEST (MainPanel, EveryChildAtItsPlace)
             continue;
         const bool listed =
             std::any_of (std::begin (cases), std::end (cases), [child] (const Case& c) { return c.child == child; });
-        EXPECT_TRUE (listed) << "the panel has a child of type " << typeid (*child).name() << " (\""
-                             << child->getTitle() << "\") with no row in this table: add its name and its bounds "
-                             << child->getBounds().toString() << " as its row in editor/PanelTable.h sets them";
+        EXPECT_TRUE (listed)
+            << "the panel has a child of type " << typeid (*child).name() << " (\"" << child->getTitle()
+            << "\") with no row in this table (tests/editor/EditorTest.cpp): add its name and its bounds "
+            << child->getBounds().toString() << " as its row in editor/PanelTable.h sets them";
     }
     EXPECT_EQ (panel.getChildComponent (0), panel.background.get()) << "the artwork lies beneath everything";
     EXPECT_GT (panel.getIndexOfChildComponent (&panel.percentLabel), panel.getIndexOfChildComponent (&panel.toneKnob));
@@ -91,7 +92,7 @@ TEST (MainPanel, ValueEntriesWhereTheTableSays)
             // The band through the thumb's centre, where the entry opens.
             slider->openValueEntry();
             const int thumbY = (int) slider->getPositionOfValue (slider->getValue());
-            EXPECT_EQ (slider->valueEditor.getBounds(), entry.translated (0, thumbY)) << row.key;
+            EXPECT_EQ (slider->valueEditor.getBounds().toString(), entry.translated (0, thumbY).toString()) << row.key;
             ++checked;
             continue;
         }
@@ -100,7 +101,7 @@ TEST (MainPanel, ValueEntriesWhereTheTableSays)
             EXPECT_TRUE (entry.isEmpty()) << row.key << " has no typed entry: give its row in editor/PanelTable.h none";
             continue;
         }
-        EXPECT_EQ (editor->getBounds(), entry)
+        EXPECT_EQ (editor->getBounds().toString(), entry.toString())
             << row.key << ": write the entry's bounds into its row in editor/PanelTable.h (.valueEntry)";
         ++checked;
     }
