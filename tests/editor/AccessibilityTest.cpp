@@ -227,7 +227,12 @@ TEST_F (PanelWithoutMouse, EveryControlTellsItsRoleTitleValueAndRange)
         EXPECT_EQ (handler->getRole(), expectedRole (row.text)) << row.id;
         EXPECT_EQ (handler->getTitle(), juce::String (row.name)) << row.id;
         EXPECT_EQ (handler->getHelp(), juce::String (access->help)) << row.id;
-        EXPECT_EQ (value->getCurrentValueAsString(), defaultTexts.at (row.id)) << row.id;
+        const auto text = defaultTexts.find (row.id);
+        ASSERT_NE (text, defaultTexts.end())
+            << row.id
+            << " has no text at its default in defaultTexts (tests/editor/AccessibilityTest.cpp): a control "
+               "was added: add what a screen reader hears at the default";
+        EXPECT_EQ (value->getCurrentValueAsString(), text->second) << row.id;
         if (row.text == ParameterTable::TextKind::number)
         {
             ASSERT_TRUE (range.isValid()) << row.id;
@@ -363,12 +368,19 @@ TEST_F (PanelWithoutMouse, TabWalksTheControlsInReadingOrderAndWraps)
     press (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
     EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), order[order.size() - 2].control);
 
-    // With Position off its knob is skipped.
+    // With Position off its knob is skipped: Tab goes from the control
+    // before it to the one after it.
     setPlain (ParameterIds::positionActive, 0.0f);
     pump (50);
-    focusOn (panel->toneKnob);
+    const auto position =
+        (size_t) (std::find_if (order.begin(), order.end(),
+                                [this] (const Place& p) { return p.control == &panel->positionKnob; }) -
+                  order.begin());
+    ASSERT_TRUE (position > 0 && position + 1 < order.size());
+    focusOn (*order[position - 1].control);
     press (juce::KeyPress (juce::KeyPress::tabKey));
-    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &panel->positionActiveDot);
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), order[position + 1].control)
+        << "Tab from " << describe (order[position - 1].control) << " should skip the position knob";
 }
 
 // The keys of each knob and slider, in the steps of the panel's table (editor/PanelTable.h), each
