@@ -3,8 +3,8 @@
 #   scripts/build-web-site.sh OUTDIR
 # OUTDIR gets web/page/** as it is, and beside it
 #   engine/halvern-engine.wasm, engine/halvern-engine.mjs,
-#   artwork/bgFull.svg, artwork/*.ttf and *.woff2, parameters.json, presets.json,
-# and index.html's list of the modules to preload.
+#   artwork/bgFull.svg, artwork/*.ttf and *.woff2, parameters.json, panel.json,
+# presets.json, and index.html's list of the modules to preload.
 # The engine's module is HALVERN_WASM=path when given; otherwise it is built
 # with Emscripten from web/ into HALVERN_WASM_BUILD_DIR (default build-wasm/
 # of the source tree; scripts/install-emscripten.sh installs Emscripten).
@@ -86,6 +86,7 @@ cp "$root/resources/bgFull.svg" "$root"/resources/*.ttf "$tmp/artwork/"
 /usr/bin/python3 "$root/tools/web/module-preloads.py" "$tmp" ||
     fail "cannot list the page's modules for index.html"
 cp "$root/tools/parameters.json" "$tmp/parameters.json"
+cp "$root/tools/panel.json" "$tmp/panel.json"
 cp "$root/resources/presets/factory-presets.json" "$tmp/presets.json"
 echo "Halvern's browser edition, built by scripts/build-web-site.sh" >"$tmp/$marker"
 # Readable by a web server whatever the umask.

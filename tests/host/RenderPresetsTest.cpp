@@ -400,9 +400,32 @@ TEST_F (RenderPresets, SavePresetWritesThePluginsParametersOnceEachAndKeepsUnkno
         children.add (child->getTagName() + " " + child->getStringAttribute ("id") + "=" +
                       child->getStringAttribute ("value"));
     children.sort (false);
-    EXPECT_EQ (children.joinIntoString (", "),
-               "EXTRA =, PARAM BOOST_ID=60.0, PARAM DRIVE_ID=50.0, PARAM FREQUENCY_ID=170.0, PARAM INPUT_ID=0.0, "
-               "PARAM LINK_ID=0.0, PARAM NOPE_ID=3, PARAM OUTPUT_ID=0.0, PARAM POSITION_ACTIVE_ID=0.0, "
-               "PARAM POSITION_ID=0.0, PARAM SOLO_ID=0.0, PARAM STYLE_ID=1.0, PARAM TONE_ID=50.0");
+
+    // The saved preset's children, written out: the values it must hold.
+    const juce::StringArray expected{ "PARAM BOOST_ID=60.0", "PARAM DRIVE_ID=50.0", "PARAM FREQUENCY_ID=170.0",
+                                      "PARAM INPUT_ID=0.0", "PARAM LINK_ID=0.0", "PARAM OUTPUT_ID=0.0",
+                                      "PARAM POSITION_ACTIVE_ID=0.0", "PARAM POSITION_ID=0.0", "PARAM SOLO_ID=0.0",
+                                      "PARAM STYLE_ID=1.0", "PARAM TONE_ID=50.0",
+                                      // Children naming no parameter of this version, kept as they came.
+                                      "EXTRA =", "PARAM NOPE_ID=3" };
+    juce::StringArray missing, unexpected, twice;
+    for (const auto& e : expected)
+        if (! children.contains (e))
+            missing.add (e);
+    for (int i = 0; i < children.size(); ++i)
+    {
+        if (! expected.contains (children[i]))
+            unexpected.add (children[i]);
+        else if (children.indexOf (children[i]) != i)
+            twice.add (children[i]);
+    }
+    const auto list = [] (const juce::StringArray& a)
+    { return a.isEmpty() ? juce::String ("none") : a.joinIntoString ("\n    "); };
+    EXPECT_TRUE (missing.isEmpty() && unexpected.isEmpty() && twice.isEmpty())
+        << "--save-preset wrote " << children.size() << " children, expected the plug-in's " << expected.size()
+        << " children (the parameters once each, and the unknown ones kept):\n  missing:\n    " << list (missing)
+        << "\n  not expected:\n    " << list (unexpected) << "\n  more than once:\n    " << list (twice)
+        << "\n(a parameter was added: add its child, as the saved preset writes it, to `expected` in "
+           "tests/host/RenderPresetsTest.cpp)";
 }
 } // namespace

@@ -12,7 +12,7 @@
 #include <cstring>
 
 // The framework's entry point, renamed when its LV2 wrapper is compiled (see
-// CMakeLists.txt) so that this one is what hosts find.
+// cmake/PluginEntryPoints.cmake) so that this one is what hosts find.
 extern "C" const LV2_Descriptor* halvern_framework_lv2_descriptor (uint32_t index);
 
 namespace

@@ -102,7 +102,7 @@ export class HalvernSession extends EventTarget {
         this.engineLibrary = engineLibrary;
         this.parameters = parameterList.parameters.map((p) => ({
             id: p.id, name: p.name, label: p.label, start: p.start, end: p.end, step: p.step,
-            defaultValue: p.default, text: p.text,
+            defaultValue: p.default, text: p.text, texts: p.texts,
         }));
         const ids = this.parameters.map((p) => p.id);
         if (ids.join() !== engineLibrary.parameterIds.join())
