@@ -3,63 +3,18 @@
 #include "AudioFormats.h"
 #include "BadInput.h"
 #include "FileKind.h"
+#include "NativePath.h"
+#include "PcmReader.h"
 #include "ReadableFile.h"
-#include "StreamedWav.h"
 
 #include <FLAC/stream_decoder.h>
 
+#if ! JUCE_WINDOWS
+#include <sys/stat.h>
+#endif
+
 namespace
 {
-// A file stream that remembers where it was last positioned: the readers of
-// uncompressed formats seek to the start of the sample data to read frame 0.
-class SeekRecordingStream final : public juce::InputStream
-{
-public:
-    explicit SeekRecordingStream (std::unique_ptr<juce::InputStream> s)
-        : source (std::move (s))
-    {
-    }
-
-    juce::int64 getTotalLength() override { return source->getTotalLength(); }
-    bool isExhausted() override { return source->isExhausted(); }
-    int read (void* dest, int bytes) override { return source->read (dest, bytes); }
-    juce::int64 getPosition() override { return source->getPosition(); }
-    bool setPosition (juce::int64 position) override
-    {
-        lastSeek = position;
-        return source->setPosition (position);
-    }
-
-    juce::int64 lastSeek = -1;
-
-private:
-    std::unique_ptr<juce::InputStream> source;
-};
-
-// Frames an uncompressed file really holds: the bytes from the start of its
-// sample data to the end of the file, in whole frames.
-juce::int64 framesInUncompressedFile (const juce::File& file, juce::AudioFormat& format, int channels, int bits)
-{
-    auto stream = ReadableFile::open (file).stream;
-    if (stream == nullptr)
-        return 0;
-    auto* recorder = new SeekRecordingStream (std::move (stream));
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (recorder, false));
-    if (reader == nullptr)
-    {
-        delete recorder;
-        return 0;
-    }
-
-    juce::AudioBuffer<float> frame (channels, 1);
-    reader->read (&frame, 0, 1, 0, true, true);
-    const auto dataStart = recorder->lastSeek;
-    const auto bytesPerFrame = (juce::int64) channels * bits / 8;
-    if (dataStart < 0 || bytesPerFrame <= 0)
-        return 0;
-    return std::max<juce::int64> (0, (recorder->getTotalLength() - dataStart) / bytesPerFrame);
-}
-
 // Decodes a FLAC file to count the frames it really holds. A frame that fails
 // its checks within the claimed length counts as damage, since a decoder
 // fills it with silence; what follows the last frame (a tag) does not.
@@ -115,6 +70,50 @@ FlacCount framesInFlacFile (const juce::File& file, juce::int64 claimed)
     FLAC__stream_decoder_delete (decoder);
     return context.count;
 }
+// What a file's first bytes say it is: the name's extension is not asked,
+// so that a file is read the same way however it is named.
+enum class Sniffed
+{
+    wav,
+    aiff,
+    flac,
+    unknown
+};
+
+Sniffed sniff (juce::InputStream& in)
+{
+    char b[4] = {};
+    if (in.read (b, 4) != 4)
+        return Sniffed::unknown;
+    if (std::memcmp (b, "RIFF", 4) == 0 || std::memcmp (b, "RF64", 4) == 0)
+        return Sniffed::wav;
+    if (std::memcmp (b, "FORM", 4) == 0)
+        return Sniffed::aiff;
+    if (std::memcmp (b, "fLaC", 4) == 0 || std::memcmp (b, "ID3", 3) == 0)
+        return Sniffed::flac;
+    return Sniffed::unknown;
+}
+
+AudioInput::Seen seenNow (const juce::File& file)
+{
+    AudioInput::Seen seen;
+#if JUCE_WINDOWS
+    seen.size = file.getSize();
+    seen.modified = file.getLastModificationTime().toMilliseconds();
+#else
+    struct stat info
+    {
+    };
+    if (::stat (NativePath::of (file).c_str(), &info) == 0)
+    {
+        seen.size = (juce::int64) info.st_size;
+        seen.modified = (juce::int64) info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
+        seen.device = (juce::uint64) info.st_dev;
+        seen.index = (juce::uint64) info.st_ino;
+    }
+#endif
+    return seen;
+}
 } // namespace
 
 AudioInput AudioInput::open (const juce::File& file)
@@ -124,21 +123,39 @@ AudioInput AudioInput::open (const juce::File& file)
         throw BadInput{ "input " + name + " is a folder, not an audio file" };
     if (FileKind::of (file) == FileKind::Kind::missing)
         throw BadInput{ "input file " + name + " does not exist" };
-    if (const auto opened = ReadableFile::open (file); opened.stream == nullptr)
+    auto opened = ReadableFile::open (file);
+    if (opened.stream == nullptr)
         throw BadInput{ "input " + name + " " + opened.error };
 
     AudioInput in;
     in.file = file;
-    in.format = AudioFormats::forFile (file);
-    if (in.format == nullptr)
+    in.seen = seenNow (file);
+    const auto kind = sniff (*opened.stream);
+    if (kind == Sniffed::unknown && AudioFormats::forFile (file) != nullptr)
+        throw BadInput{ "input " + file.getFileName() + " cannot be read: its bytes are not WAV, AIFF or FLAC" };
+    if (kind == Sniffed::unknown)
         throw BadInput{ "input " + file.getFileName() + ": unsupported format (WAV, AIFF or FLAC)" };
 
+    if (kind != Sniffed::flac)
+    {
+        in.pcm = kind == Sniffed::wav ? PcmLayout::ofWav (*opened.stream, file.getFileName())
+                                      : PcmLayout::ofAiff (*opened.stream, file.getFileName());
+        in.channels = in.pcm->channels;
+        in.sampleRate = in.pcm->sampleRate;
+        in.length = in.pcm->frames;
+        in.bitsPerSample = in.pcm->containerBytes * 8;
+        in.isFloat = in.pcm->isFloat;
+        in.readToEnd = in.pcm->readToEnd;
+        return in;
+    }
+
+    in.format = std::make_shared<juce::FlacAudioFormat>();
     const auto reader = in.createReader();
     if (reader == nullptr)
-        throw BadInput{ "input " + file.getFileName() + " cannot be read as " + in.format->getFormatName() };
+        throw BadInput{ "input " + file.getFileName() + " cannot be read as FLAC" };
 
-    // Every supported format stores the channel count in 16 bits, which the
-    // framework's readers widen with its sign.
+    // FLAC stores the channel count in 3 bits, which the reader widens with
+    // its sign.
     const int channels = (int) (juce::uint16) reader->numChannels;
     if (channels < 1 || channels > 2)
         throw BadInput{ "input has " + juce::String (channels) + " channels; the plug-in takes mono or stereo" };
@@ -151,31 +168,13 @@ AudioInput AudioInput::open (const juce::File& file)
     in.bitsPerSample = (int) reader->bitsPerSample;
     in.isFloat = reader->usesFloatingPointData;
 
-    if (dynamic_cast<juce::FlacAudioFormat*> (in.format.get()) != nullptr)
-    {
-        const auto count = framesInFlacFile (file, in.length);
-        if (count.damaged)
-            throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " +
-                            juce::String (in.length) + " frames, " + juce::String (count.frames) +
-                            " decode before the data fails its checks" };
-        if (count.frames < in.length)
-            throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " +
-                            juce::String (in.length) + " frames, the file holds " + juce::String (count.frames) };
-    }
-    else if (in.length > 0)
-    {
-        const auto real = framesInUncompressedFile (file, *in.format, channels, in.bitsPerSample);
-        if (real < in.length && dynamic_cast<juce::WavAudioFormat*> (in.format.get()) != nullptr &&
-            StreamedWav::sizesLeftOpen (file))
-        {
-            in.length = real;
-            in.readToEnd = true;
-        }
-        else if (real < in.length)
-            throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " +
-                            juce::String (in.length) + " frames, the file holds " + juce::String (real) };
-    }
-
+    const auto count = framesInFlacFile (file, in.length);
+    if (count.damaged)
+        throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " + juce::String (in.length) +
+                        " frames, " + juce::String (count.frames) + " decode before the data fails its checks" };
+    if (count.frames < in.length)
+        throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " + juce::String (in.length) +
+                        " frames, the file holds " + juce::String (count.frames) };
     return in;
 }
 
@@ -184,8 +183,21 @@ std::unique_ptr<juce::AudioFormatReader> AudioInput::createReader() const
     auto stream = ReadableFile::open (file).stream;
     if (stream == nullptr)
         return nullptr;
+    if (pcm.has_value())
+        return std::make_unique<PcmReader> (stream.release(), *pcm);
     std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));
     if (reader != nullptr)
         stream.release(); // the reader owns it now
     return reader;
+}
+
+juce::String AudioInput::changedSinceOpened() const
+{
+    const auto now = seenNow (file);
+    if (now.size != seen.size)
+        return "input " + file.getFullPathName() + " changed while it rendered (" + juce::String (seen.size) +
+               " bytes, now " + juce::String (now.size) + ")";
+    if (now.modified != seen.modified || now.device != seen.device || now.index != seen.index)
+        return "input " + file.getFullPathName() + " changed while it rendered";
+    return {};
 }
