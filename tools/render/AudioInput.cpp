@@ -24,18 +24,45 @@ struct FlacCount
     bool damaged = false;
 };
 
-FlacCount framesInFlacFile (const juce::File& file, juce::int64 claimed)
+// Where a FLAC stream starts: after any ID3v2 tags (10 bytes of header, the
+// syncsafe size, and 10 more when the tag has a footer), as taggers put them.
+juce::int64 flacStreamStart (juce::InputStream& in)
+{
+    juce::int64 at = 0;
+    for (int tags = 0; tags < 16; ++tags)
+    {
+        unsigned char h[10] = {};
+        if (! in.setPosition (at) || in.read (h, 10) != 10 || std::memcmp (h, "ID3", 3) != 0)
+            break;
+        const auto size = (juce::int64) (h[6] & 0x7f) << 21 | (juce::int64) (h[7] & 0x7f) << 14 |
+                          (juce::int64) (h[8] & 0x7f) << 7 | (juce::int64) (h[9] & 0x7f);
+        at += 10 + size + ((h[5] & 0x10) != 0 ? 10 : 0);
+    }
+    return at;
+}
+
+// The file's FLAC stream, from its start; nothing when it cannot be opened.
+std::unique_ptr<juce::InputStream> openFlacStream (const juce::File& file, juce::int64 start)
+{
+    auto stream = ReadableFile::open (file).stream;
+    if (stream == nullptr || start == 0)
+        return stream;
+    const auto length = stream->getTotalLength() - start;
+    return std::make_unique<juce::SubregionStream> (stream.release(), start, std::max<juce::int64> (0, length), true);
+}
+
+FlacCount framesInFlacFile (const juce::File& file, juce::int64 start, juce::int64 claimed)
 {
     struct Context
     {
-        explicit Context (const juce::File& f)
-            : stream (ReadableFile::open (f).stream)
+        Context (const juce::File& f, juce::int64 from)
+            : stream (openFlacStream (f, from))
         {
         }
         std::unique_ptr<juce::InputStream> stream;
         FlacCount count;
         juce::int64 claimed = 0;
-    } context (file);
+    } context (file, start);
     context.claimed = claimed;
 
     if (context.stream == nullptr)
@@ -150,6 +177,7 @@ AudioInput AudioInput::open (const juce::File& file)
     }
 
     in.format = std::make_shared<juce::FlacAudioFormat>();
+    in.flacStart = flacStreamStart (*opened.stream);
     const auto reader = in.createReader();
     if (reader == nullptr)
         throw BadInput{ "input " + file.getFileName() + " cannot be read as FLAC" };
@@ -168,7 +196,7 @@ AudioInput AudioInput::open (const juce::File& file)
     in.bitsPerSample = (int) reader->bitsPerSample;
     in.isFloat = reader->usesFloatingPointData;
 
-    const auto count = framesInFlacFile (file, in.length);
+    const auto count = framesInFlacFile (file, in.flacStart, in.length);
     if (count.damaged)
         throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " + juce::String (in.length) +
                         " frames, " + juce::String (count.frames) + " decode before the data fails its checks" };
@@ -180,7 +208,7 @@ AudioInput AudioInput::open (const juce::File& file)
 
 std::unique_ptr<juce::AudioFormatReader> AudioInput::createReader() const
 {
-    auto stream = ReadableFile::open (file).stream;
+    auto stream = pcm.has_value() ? ReadableFile::open (file).stream : openFlacStream (file, flacStart);
     if (stream == nullptr)
         return nullptr;
     if (pcm.has_value())

@@ -42,5 +42,6 @@ public:
 private:
     std::optional<PcmLayout> pcm;              // WAV and AIFF, read by PcmReader
     std::shared_ptr<juce::AudioFormat> format; // FLAC, read by the framework's reader
+    juce::int64 flacStart = 0; // after any ID3v2 tags
     Seen seen;
 };
