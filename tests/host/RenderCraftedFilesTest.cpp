@@ -44,41 +44,45 @@ TEST_F (RenderCraftedFiles, EachFileIsReadOrRefusedAsTheSharedTableSays)
                                   "tests/common/crafted-audio/make-crafted-audio-files.py";
     ASSERT_GE (cases->size(), 10);
 
-    for (const auto& c : *cases)
+    const auto check = [this] (const juce::var& c)
     {
-        const auto name = c["name"].toString();
-        SCOPED_TRACE (name + ": " + c["why"].toString());
         juce::MemoryOutputStream bytes;
         ASSERT_TRUE (juce::Base64::convertFromBase64 (bytes, c["bytes"].toString()));
         const auto input = file (c["file"].toString());
         ASSERT_TRUE (input.replaceWithData (bytes.getData(), bytes.getDataSize()));
         const auto out = file ("out.wav");
         const auto r = run ({ input.getFullPathName(), out.getFullPathName(), "--bits", "32f", "--quiet" });
+        input.deleteFile();
 
         if (c.hasProperty ("refused"))
         {
             EXPECT_EQ (r.exitCode, 2) << r.output;
             EXPECT_TRUE (r.output.contains (c["refused"].toString()))
                 << "expected the refusal to say \"" << c["refused"].toString() << "\", got: " << r.output;
-            EXPECT_FALSE (out.exists());
+            EXPECT_FALSE (out.exists()) << "an output was written";
+            out.deleteFile();
+            return;
         }
-        else
-        {
-            const auto& expected = c["reads"];
-            ASSERT_EQ (r.exitCode, 0) << r.output;
-            const auto got = floatBitsOf (bytesOf (out));
-            std::vector<juce::uint32> want;
-            for (const auto& frame : *expected["samples"].getArray())
-                for (const auto& sample : *frame.getArray())
-                    want.push_back ((juce::uint32) (juce::int64) sample);
-            EXPECT_EQ (read (out).getNumChannels(), (int) expected["channels"]);
-            ASSERT_EQ (got.size(), want.size()) << "samples read (frames times channels)";
-            for (size_t i = 0; i < want.size(); ++i)
-                ASSERT_EQ (got[i], want[i]) << "sample " << i << " (frame " << i / (size_t) (int) expected["channels"]
-                                            << "): the float bits differ";
-        }
+        const auto& expected = c["reads"];
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+        const auto got = floatBitsOf (bytesOf (out));
+        const auto channels = (int) expected["channels"];
+        EXPECT_EQ (read (out).getNumChannels(), channels);
         out.deleteFile();
-        input.deleteFile();
+        std::vector<juce::uint32> want;
+        for (const auto& frame : *expected["samples"].getArray())
+            for (const auto& sample : *frame.getArray())
+                want.push_back ((juce::uint32) (juce::int64) sample);
+        ASSERT_EQ (got.size(), want.size()) << "samples read (frames times channels)";
+        for (size_t i = 0; i < want.size(); ++i)
+            ASSERT_EQ (got[i], want[i]) << "sample " << i << " (frame " << i / (size_t) channels
+                                        << "): the float bits differ";
+    };
+
+    for (const auto& c : *cases)
+    {
+        SCOPED_TRACE (c["name"].toString() + ": " + c["why"].toString());
+        check (c);
     }
 }
 
@@ -91,26 +95,30 @@ TEST_F (RenderCraftedFiles, AnInputCutShortWhileItRendersFailsAndPublishesNothin
     const auto whole = bytesOf (writeInput ("whole.wav", 2, 60.0, 16));
     const auto input = file ("in.wav");
     const auto out = file ("out.wav");
+    // What a render that finished before the cut gives.
+    ASSERT_EQ (run ({ file ("whole.wav").getFullPathName(), file ("reference.wav").getFullPathName(), "--set", "Mix=50",
+                      "--quiet" })
+                   .exitCode,
+               0);
+    const auto reference = bytesOf (file ("reference.wav"));
     bool raced = false;
     for (int attempt = 0; attempt < 20 && ! raced; ++attempt)
     {
         input.replaceWithData (whole.getData(), whole.getSize());
         out.deleteFile();
-        const auto cut = juce::String (whole.getSize() / 3);
-        // The shell starts the render, waits until it is under way, cuts
-        // the input in place, and waits for the render's exit code.
-        const auto script = "\"$0\" \"$1\" \"$2\" --plugin \"$3\" --set Mix=50 & pid=$!; sleep 0.0" +
-                            juce::String (2 + attempt % 8) + "; truncate -s " + cut + " \"$1\"; wait $pid";
+        // The shell starts the render, waits until it is under way, cuts the
+        // input in place to a third, and waits for the render's exit code.
+        const auto script = "\"$0\" \"$1\" \"$2\" --plugin \"$3\" --set Mix=50 --quiet & pid=$!; sleep 0.0" +
+                            juce::String (2 + attempt % 8) + "; truncate -s " + juce::String (whole.getSize() / 3) +
+                            " \"$1\"; wait $pid";
         const auto r = runProcess ({ "sh", "-c", script, HALVERN_RENDER_TOOL, input.getFullPathName(),
                                      out.getFullPathName(), HALVERN_BUILD_BUNDLE },
                                    60000);
-        if (r.exitCode == 0 && ! out.exists())
-            ADD_FAILURE() << "exit 0 without an output: " << r.output;
         if (r.exitCode == 0)
         {
-            // Finished before the cut (or the cut came too early, and the
-            // file was refused): check the timing, try again.
-            EXPECT_EQ (read (out).getNumSamples(), 60 * 44100) << "a render that exits 0 holds every frame";
+            // Finished before the cut: then it is the whole render.
+            ASSERT_TRUE (bytesOf (out) == reference)
+                << "exit 0, but the output is not the whole input's render: the cut was padded with silence";
             continue;
         }
         if (r.output.contains ("is damaged"))
@@ -120,7 +128,7 @@ TEST_F (RenderCraftedFiles, AnInputCutShortWhileItRendersFailsAndPublishesNothin
         EXPECT_TRUE (r.output.contains ("changed while it rendered") || r.output.contains ("was cut short"))
             << r.output;
         EXPECT_FALSE (out.exists()) << r.output;
-        expectOnly ({ "in.wav", "whole.wav" });
+        expectOnly ({ "in.wav", "whole.wav", "reference.wav" });
     }
     EXPECT_TRUE (raced) << "the input was never cut while it rendered: make the render longer";
 }

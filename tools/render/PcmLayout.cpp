@@ -74,8 +74,7 @@ void checkLayout (const juce::String& name, int channels, double rate)
 void checkSamples (const juce::String& name, const juce::String& format, int containerBits, int validBits, bool isFloat)
 {
     const bool ok = isFloat ? (containerBits == 32 || containerBits == 64) && validBits == containerBits
-                            : validBits >= 1 && validBits <= containerBits && containerBits <= 32 &&
-                                  containerBits == 8 * ((validBits + 7) / 8);
+                            : validBits >= 1 && validBits <= containerBits && containerBits <= 32;
     if (! ok)
         refuse (name,
                 "cannot be read as " + format + ": " + juce::String (validBits) + "-bit " +
@@ -198,8 +197,8 @@ PcmLayout PcmLayout::ofWav (juce::InputStream& in, const juce::String& name)
             l.isFloat = true;
         else if (! (tailOk && sub[0] == 1) && std::memcmp (sub, ambisonicPcm, sizeof (ambisonicPcm)) != 0)
             refuse (name, "cannot be read as WAV: its samples are compressed (an unknown sub-format)");
-        // The container is wBitsPerSample; the valid bits may be fewer.
-        containerBits = bits;
+        // The container is wBitsPerSample in whole bytes; the valid bits may
+        // be fewer.
         const auto valid = (int) le16 (fmt + 18);
         l.validBits = valid == 0 ? bits : valid;
     }

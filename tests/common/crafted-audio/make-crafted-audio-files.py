@@ -226,6 +226,15 @@ def main():
         riff([chunk(b'fmt ', fmt_extensible(2, 24, 20)), chunk(b'data', pcm_bytes(s20, 20, 24))]),
         reads(s20, expected_ints(s20, 20, 24), 20, 2),
         'an extensible 24-bit WAV whose valid bits are 20')
+    add('wav-20-bit-extensible-bits-20', 'twenty-bits.wav',
+        riff([chunk(b'fmt ', fmt_extensible(2, 20, 20)[:12] + struct.pack('<H', 6) +
+                     fmt_extensible(2, 20, 20)[14:]), chunk(b'data', pcm_bytes(s20, 20, 24))]),
+        reads(s20, expected_ints(s20, 20, 24), 20, 2),
+        'an extensible WAV whose bits per sample say 20, in 3-byte containers (block align 6)')
+    s24 = ints(24, 2)
+    add('wav-24-bit-in-32-extensible', 'wide-container.wav',
+        riff([chunk(b'fmt ', fmt_extensible(2, 32, 24)), chunk(b'data', pcm_bytes(s24, 24, 32))]),
+        reads(s24, expected_ints(s24, 24, 32), 24, 2), '24 valid bits in 32-bit containers')
     s12m = ints(12, 1)
     add('aiff-12-bit', 'twelve.aiff',
         form([comm(1, FRAMES, 12), ssnd(pcm_bytes(s12m, 12, 16, big_endian=True))]),
