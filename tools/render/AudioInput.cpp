@@ -196,6 +196,20 @@ AudioInput AudioInput::open (const juce::File& file)
     in.bitsPerSample = (int) reader->bitsPerSample;
     in.isFloat = reader->usesFloatingPointData;
 
+    // The total the STREAMINFO gives, in its 36 bits (the framework's reader
+    // keeps 32 of them).
+    unsigned char info[4 + 4 + 18] = {};
+    if (opened.stream->setPosition (in.flacStart) &&
+        opened.stream->read (info, (int) sizeof (info)) == (int) sizeof (info) && std::memcmp (info, "fLaC", 4) == 0 &&
+        (info[4] & 0x7f) == 0)
+    {
+        const auto* streamInfo = info + 8;
+        const auto total =
+            (juce::int64) (streamInfo[13] & 0x0f) << 32 | (juce::int64) juce::ByteOrder::bigEndianInt (streamInfo + 14);
+        if (total != 0)
+            in.length = total;
+    }
+
     const auto count = framesInFlacFile (file, in.flacStart, in.length);
     if (count.damaged)
         throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " + juce::String (in.length) +
@@ -215,7 +229,11 @@ std::unique_ptr<juce::AudioFormatReader> AudioInput::createReader() const
         return std::make_unique<PcmReader> (stream.release(), *pcm);
     std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));
     if (reader != nullptr)
+    {
         stream.release(); // the reader owns it now
+        if (length > reader->lengthInSamples)
+            reader->lengthInSamples = length; // beyond the 32 bits the reader keeps
+    }
     return reader;
 }
 

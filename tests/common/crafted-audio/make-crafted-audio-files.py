@@ -296,6 +296,8 @@ def main():
         'a FLAC whose STREAMINFO gives 0 total samples (as written to a pipe): every frame that decodes')
     add('flac-after-id3v2-with-footer', 'tagged.flac', id3v2_with_footer() + flac(f16, 16),
         reads(f16, expected_ints(f16, 16, 16), 16, 2), 'a FLAC after an ID3v2.4 tag with its footer')
+    add('flac-total-2-to-the-36-minus-1', 'long.flac', flac(f16, 16, total=(1 << 36) - 1),
+        {'refused': 'claims 68719476735 frames'}, 'a STREAMINFO claiming 2^36 - 1 frames over 24')
     ramp = [[32000] for _ in range(FRAMES)]
     add('flac-prediction-out-of-range', 'overflow.flac', flac(ramp, 16, fixed_residual=1000),
         {'refused': 'is damaged'}, 'a FIXED subframe whose prediction leaves the 16-bit range')
