@@ -310,9 +310,10 @@ TEST_F (RenderBatch, PlanningChecksEachPathAgainstASetOfTheInputs)
                0);
 
     const auto r = run (args);
-    EXPECT_EQ (r.exitCode, 2) << r.output.substring (0, 2000);
+    EXPECT_EQ (r.exitCode, 2) << r.output.substring (r.output.length() - 300);
     EXPECT_EQ (occurrences (r.output, "exists (use --force to overwrite)"), inputs - 1);
-    EXPECT_EQ (occurrences (r.output, "out/in0500.wav is one of the input files"), 1) << r.output.substring (0, 2000);
+    EXPECT_EQ (occurrences (r.output, "out/in0500.wav is one of the input files"), 1)
+        << r.output.substring (r.output.length() - 300);
 
     const auto calls = statCallsOf (command (args), file ("strace.log"));
     if (calls < 0)
@@ -461,5 +462,34 @@ TEST_F (RenderBatch, AShareWhoseProcessDiesFailsItsUnfinishedFilesAndLeavesNothi
         EXPECT_FALSE (name.startsWithChar ('.')) << name << " is left";
         EXPECT_EQ (read (file ("out").getChildFile (name)).getNumSamples(), (int) (20.0 * sampleRate)) << name;
     }
+}
+// The processes of a split batch get their inputs on their standard input:
+// on the command line, the absolute names of many files in a deep folder
+// pass the system's limit ("Argument list too long") where the parent's
+// own relative names do not. The stack limit is set to 8 MiB, which makes
+// that limit 2 MiB.
+TEST_F (RenderBatch, ASplitBatchOfManyLongNamesRendersEveryFile)
+{
+    auto deep = file ("deep");
+    for (int level = 0; level < 15; ++level)
+        deep = deep.getChildFile (juce::String::repeatedString ("d", 240));
+    ASSERT_TRUE (deep.createDirectory());
+    ASSERT_GT (deep.getFullPathName().length(), 3600);
+
+    // Each of two shares would get 700 names of over 3600 bytes: 2.5 MB.
+    constexpr int files = 1400;
+    const auto one = writeInput ("a/one.wav", 1, 0.002, 16);
+    for (int i = 0; i < files; ++i)
+        ASSERT_TRUE (one.copyFileTo (deep.getChildFile ("f" + juce::String (i).paddedLeft ('0', 4) + ".wav")));
+
+    const auto script =
+        "ulimit -s 8192 && cd \"$0\" && mkdir out && exec \"$1\" --out-dir out --jobs 2 --quiet --plugin \"$2\" "
+        "f*.wav";
+    const auto r = runProcess (
+        { "/bin/sh", "-c", script, deep.getFullPathName(), HALVERN_RENDER_TOOL, HALVERN_BUILD_BUNDLE }, 120000);
+    EXPECT_EQ (r.exitCode, 0) << r.output.substring (r.output.length() - 300);
+    EXPECT_FALSE (r.output.contains ("Argument list too long")) << r.output.substring (r.output.length() - 300);
+    EXPECT_EQ (deep.getChildFile ("out").findChildFiles (juce::File::findFiles, false, "*.wav").size(), files)
+        << r.output.substring (r.output.length() - 300);
 }
 } // namespace

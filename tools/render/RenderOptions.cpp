@@ -1,9 +1,40 @@
 #include "RenderOptions.h"
 
 #include "ArgumentNames.h"
+#include "NativePath.h"
+
+#if ! JUCE_WINDOWS
+#include <cerrno>
+#include <unistd.h>
+#endif
 
 namespace
 {
+// A share of a split batch takes its inputs on its standard input.
+const juce::String inputsOnStandardInput ("--inputs-on-standard-input");
+
+// The names on the standard input, each ended by a zero byte.
+juce::StringArray namesOnStandardInput()
+{
+    juce::StringArray names;
+#if ! JUCE_WINDOWS
+    std::string bytes;
+    char buffer[65536];
+    for (;;)
+    {
+        const auto n = ::read (STDIN_FILENO, buffer, sizeof (buffer));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append (buffer, (size_t) n);
+    }
+    for (size_t start = 0, end; (end = bytes.find ('\0', start)) != std::string::npos; start = end + 1)
+        names.add (NativePath::fromBytes (bytes.c_str() + start));
+#endif
+    return names;
+}
+
 // The value of an option that takes a whole number from 1 to `highest`, or
 // nothing with the error set.
 std::optional<int> wholeNumber (const juce::String& option, const juce::String& value, int highest, juce::String& error)
@@ -123,6 +154,18 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             o.compensateLatency = false;
         else if (a == "--report-to-parent")
             o.reportToParent = true;
+        else if (a == inputsOnStandardInput)
+        {
+            for (const auto& name : namesOnStandardInput())
+                positional.add (name);
+        }
+        else if (a == "--")
+        {
+            // The end of the options: what follows are files, whatever their
+            // names look like.
+            while (++i < args.size())
+                positional.add (args[i]);
+        }
         else if (a == "--set" || a == "--plugin" || a == "--preset" || a == "--save-preset" || a == "--block" ||
                  a == "--bits" || a == "--out-dir" || a == "--jobs" || a == "--format")
         {
@@ -257,9 +300,8 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
     return o;
 }
 
-juce::StringArray RenderOptions::shareArguments (const std::vector<juce::File>& shareInputs, int shareJobs) const
+juce::StringArray RenderOptions::shareArguments (int shareJobs) const
 {
-    // Every path absolute, so that no input reads as an option.
     juce::StringArray a{ "--report-to-parent",     "--out-dir", outDir.getFullPathName(), "--jobs",
                          juce::String (shareJobs), "--block",   juce::String (blockSize) };
     if (plugin != juce::File())
@@ -280,7 +322,17 @@ juce::StringArray RenderOptions::shareArguments (const std::vector<juce::File>& 
         a.add ("--force");
     if (quiet)
         a.add ("--quiet");
-    for (const auto& input : shareInputs)
-        a.add (input.getFullPathName());
+    a.add (inputsOnStandardInput);
     return a;
+}
+
+std::string RenderOptions::shareInput (const std::vector<juce::File>& shareInputs)
+{
+    std::string bytes;
+    for (const auto& input : shareInputs)
+    {
+        bytes += NativePath::of (input);
+        bytes.push_back ('\0');
+    }
+    return bytes;
 }
