@@ -100,24 +100,44 @@ TEST_F (RenderBatch, FilesEqualOneRenderEachWhateverTheNumberOfJobs)
     }
 }
 
-TEST_F (RenderBatch, NamesWithNewlinesAndBackslashesAreCountedAndShownAsTheyAre)
+TEST_F (RenderBatch, NamesWithNewlinesAndBackslashesAreCountedAndShownOnOneLineEach)
 {
-    // The processes of a split batch report each file by its name, one line
-    // each: a newline or a backslash in a name must not cut or change it.
-    juce::StringArray args{ "--out-dir", file ("out").getFullPathName(), "--jobs", "3" };
+    // A newline in a name is shown as \x0A, so that each file's summary is
+    // one line, and a backslash as \\, so that it is told apart from the
+    // escapes of bytes that are not UTF-8: in a batch on threads, in one
+    // split into processes (which report each file by its name, one line
+    // each), and in a single render.
+    juce::StringArray inputs;
     for (const char* name : { "a/line\nbreak.wav", "a/back\\slash.wav", "a/not\\na break.wav" })
-        args.add (writeInput (name, 1, 0.2, 16).getFullPathName());
+        inputs.add (writeInput (name, 1, 0.2, 16).getFullPathName());
+    const auto shown = [] (const juce::String& name) { return name.replace ("\\", "\\\\").replace ("\n", "\\x0A"); };
 
-    const auto r = run (args);
-    EXPECT_EQ (r.exitCode, 0) << r.output;
-    EXPECT_TRUE (r.output.contains ("Rendered 3 of 3 files into")) << r.output;
-    for (const auto& in : juce::StringArray (args.begin() + 4, 3))
+    for (const char* jobs : { "3", "1" })
     {
-        const auto out = file ("out").getChildFile (juce::File (in).getFileName());
-        EXPECT_EQ (occurrences (r.output, "Rendered " + in + " -> " + out.getFullPathName()), 1) << r.output;
-        EXPECT_EQ (read (out).getNumSamples(), (int) (0.2 * sampleRate)) << out.getFullPathName();
+        SCOPED_TRACE (juce::String ("--jobs ") + jobs);
+        file ("out").deleteRecursively();
+        file ("out").createDirectory();
+        juce::StringArray args{ "--out-dir", file ("out").getFullPathName(), "--jobs", jobs };
+        args.addArray (inputs);
+        const auto r = run (args);
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+        EXPECT_TRUE (r.output.contains ("Rendered 3 of 3 files into")) << r.output;
+        EXPECT_FALSE (r.output.contains ("line\nbreak")) << r.output;
+        for (const auto& in : inputs)
+        {
+            const auto out = file ("out").getChildFile (juce::File (in).getFileName());
+            EXPECT_EQ (occurrences (r.output, "Rendered " + shown (in) + " -> " + shown (out.getFullPathName())), 1)
+                << r.output;
+            EXPECT_EQ (read (out).getNumSamples(), (int) (0.2 * sampleRate)) << out.getFullPathName();
+        }
+        EXPECT_EQ (namesIn ("out").size(), 3);
     }
-    EXPECT_EQ (namesIn ("out").size(), 3);
+
+    const auto single = run ({ inputs[0], file ("single/line\nout.wav").getFullPathName() });
+    EXPECT_EQ (single.exitCode, 0) << single.output;
+    EXPECT_TRUE (single.output.startsWith ("Rendered line\\x0Abreak.wav -> " +
+                                           shown (file ("single/line\nout.wav").getFullPathName()) + "\n"))
+        << single.output;
 }
 
 TEST_F (RenderBatch, OneThreadRendersEveryFileAsItsOwnRenderDoes)

@@ -1,6 +1,7 @@
 #include "PcmLayout.h"
 
 #include "BadInput.h"
+#include "NativePath.h"
 
 #include <cmath>
 
@@ -49,10 +50,12 @@ bool is (const unsigned char* p, const char* id)
 
 juce::String idText (const unsigned char* p)
 {
+    // A byte that is not printable is carried as a name's byte is, and
+    // shown as \xNN.
     juce::String s;
     for (int i = 0; i < 4; ++i)
-        s += (p[i] >= 0x20 && p[i] < 0x7f) ? juce::String::charToString ((juce::juce_wchar) p[i])
-                                           : "\\x" + juce::String::toHexString ((int) p[i]).paddedLeft ('0', 2);
+        s += juce::String::charToString ((p[i] >= 0x20 && p[i] < 0x7f) ? (juce::juce_wchar) p[i]
+                                                                       : NativePath::escapedByte (p[i]));
     return s;
 }
 
