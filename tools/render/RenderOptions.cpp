@@ -78,8 +78,10 @@ clips.
 options:
   --set NAME=VALUE        set a parameter before the first block; NAME is its ID or
                           name (any case), VALUE a number in the parameter's units
-                          or one of its value texts; repeat for several, applied in
-                          order. e.g. --set Mix=40 --set FREQUENCY_ID=90 --set Style=48db
+                          on its steps (see --list-params), or one of its value
+                          texts (a switch also 0 or 1, Style 0 to 3); repeat for
+                          several, applied in order.
+                          e.g. --set Mix=40 --set FREQUENCY_ID=90 --set Style=48db
   --plugin PATH           the Halvern.vst3 bundle to load (default: the build tree's
                           when run from one, else the installed one: PREFIX/lib/vst3
                           for a program in PREFIX/bin, ~/.vst3, /usr/local/lib/vst3,
