@@ -165,8 +165,10 @@ AudioInput AudioInput::open (const juce::File& file)
 
     if (kind != Sniffed::flac)
     {
-        in.pcm = kind == Sniffed::wav ? PcmLayout::ofWav (*opened.stream, file.getFileName())
-                                      : PcmLayout::ofAiff (*opened.stream, file.getFileName());
+        // Buffered: a file of many small chunks is walked in few reads.
+        juce::BufferedInputStream buffered (*opened.stream, 1 << 16);
+        in.pcm = kind == Sniffed::wav ? PcmLayout::ofWav (buffered, file.getFileName())
+                                      : PcmLayout::ofAiff (buffered, file.getFileName());
         in.channels = in.pcm->channels;
         in.sampleRate = in.pcm->sampleRate;
         in.length = in.pcm->frames;

@@ -156,7 +156,7 @@ PcmLayout PcmLayout::ofWav (juce::InputStream& in, const juce::String& name)
             dataStart = body;
             dataLength = (rf64 && length == 0xffffffffu) ? rf64DataLength : length;
             dataSizeOpen = ! rf64 && length == 0xffffffffu && riffSizeOpen;
-            if (dataSizeOpen || body + (juce::int64) dataLength > size)
+            if (dataSizeOpen || dataLength > (juce::uint64) (size - body))
                 break; // the sample data runs to the end of the file (or is cut short)
             pos = body + (juce::int64) dataLength + (juce::int64) (dataLength & 1);
             continue;

@@ -267,6 +267,17 @@ def main():
         riff([chunk(b'fmt ', fmt_pcm(2, 16, block_align=6)), good16[1]]),
         {'refused': '6 bytes per frame'}, 'a block align that is not the channels times the container')
 
+    data16 = pcm_bytes(s16, 16, 16)
+
+    def rf64(data_size, after=b''):
+        ds64 = struct.pack('<QQQI', 0xffffffffffffffff, data_size, FRAMES, 0)
+        return (b'RF64' + struct.pack('<I', 0xffffffff) + b'WAVE' + chunk(b'ds64', ds64) + good16[0] +
+                b'data' + struct.pack('<I', 0xffffffff) + data16 + after)
+    add('rf64', 'big.wav', rf64(len(data16), chunk(b'LIST', b'INFO')), read16,
+        'RF64: the data size in the ds64 chunk, a chunk after the samples')
+    add('rf64-data-size-past-the-end', 'huge.wav', rf64(0xfffffffffffffff0, chunk(b'LIST', b'INFO')),
+        {'refused': 'is damaged: its header claims'}, 'an RF64 data size of 2^64 - 16 bytes')
+
     doubles = [[(i - 12) / 13.0 + c * 1e-9 for c in range(2)] for i in range(FRAMES)]
     add('wav-64-bit-float', 'double.wav',
         riff([chunk(b'fmt ', fmt_pcm(2, 64, tag=3)),
