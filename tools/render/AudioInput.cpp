@@ -15,15 +15,6 @@
 
 namespace
 {
-// Decodes a FLAC file to count the frames it really holds. A frame that fails
-// its checks within the claimed length counts as damage, since a decoder
-// fills it with silence; what follows the last frame (a tag) does not.
-struct FlacCount
-{
-    juce::int64 frames = 0;
-    bool damaged = false;
-};
-
 // Where a FLAC stream starts: after any ID3v2 tags (10 bytes of header, the
 // syncsafe size, and 10 more when the tag has a footer), as taggers put them.
 juce::int64 flacStreamStart (juce::InputStream& in)
@@ -50,6 +41,15 @@ std::unique_ptr<juce::InputStream> openFlacStream (const juce::File& file, juce:
     const auto length = stream->getTotalLength() - start;
     return std::make_unique<juce::SubregionStream> (stream.release(), start, std::max<juce::int64> (0, length), true);
 }
+
+// Decodes a FLAC file to count the frames it really holds. A frame that fails
+// its checks within the claimed length counts as damage, since a decoder
+// fills it with silence; what follows the last frame (a tag) does not.
+struct FlacCount
+{
+    juce::int64 frames = 0;
+    bool damaged = false;
+};
 
 FlacCount framesInFlacFile (const juce::File& file, juce::int64 start, juce::int64 claimed)
 {

@@ -7,11 +7,13 @@
 #include <memory>
 #include <optional>
 
-// An input audio file that has been checked: a supported format (told by
-// its first bytes, not its name) whose reader opens, one or two channels, a usable sample rate, and every frame its
-// header claims really in the file (a truncated file or a lying header is
-// refused rather than padded with invented silence). A WAV streamed with
-// its sizes left open is read to the end of the file.
+// An input audio file that has been checked: a supported format (told by its
+// first bytes, not its name) whose reader opens, one or two channels, a
+// usable sample rate, and every frame its header claims really in the file
+// (a truncated file or a lying header is refused rather than padded with
+// invented silence). A WAV streamed with its sizes left open is read to the
+// end of the file. `bitsPerSample` is the container's (16 for 12-bit
+// samples).
 class AudioInput
 {
 public:
@@ -33,6 +35,7 @@ public:
     // changed: cut short or rewritten while it rendered), or nothing.
     juce::String changedSinceOpened() const;
 
+    // The file's size, modification time and identity when it was opened.
     struct Seen
     {
         juce::int64 size = -1, modified = 0;
@@ -42,6 +45,6 @@ public:
 private:
     std::optional<PcmLayout> pcm;              // WAV and AIFF, read by PcmReader
     std::shared_ptr<juce::AudioFormat> format; // FLAC, read by the framework's reader
-    juce::int64 flacStart = 0; // after any ID3v2 tags
+    juce::int64 flacStart = 0;                 // after any ID3v2 tags
     Seen seen;
 };
