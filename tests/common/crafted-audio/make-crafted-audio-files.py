@@ -165,7 +165,7 @@ def flac(samples, bits, total=None, fixed_residual=None):
     head.put(0b0110, 4)  # 8-bit block size - 1 follows
     head.put(0b1001, 4)  # 44.1 kHz
     head.put(channels - 1, 4)  # independent channels
-    head.put({8: 0b001, 16: 0b100, 24: 0b110}[bits], 3)
+    head.put({8: 0b001, 12: 0b010, 16: 0b100, 20: 0b101, 24: 0b110}[bits], 3)
     head.put(0, 1)
     head.put(0, 8)  # frame number 0
     head.put(n - 1, 8)
@@ -309,6 +309,10 @@ def main():
         reads(f16, expected_ints(f16, 16, 16), 16, 2), 'a FLAC after an ID3v2.4 tag with its footer')
     add('flac-total-2-to-the-36-minus-1', 'long.flac', flac(f16, 16, total=(1 << 36) - 1),
         {'refused': 'claims 68719476735 frames'}, 'a STREAMINFO claiming 2^36 - 1 frames over 24')
+    for bits in (12, 20):
+        fb = ints(bits, 2)
+        add(f'flac-{bits}-bit', f'f{bits}.flac', flac(fb, bits), reads(fb, expected_ints(fb, bits, bits), bits, 2),
+            f'a {bits}-bit FLAC: s / 2^{bits - 1}')
     ramp = [[32000] for _ in range(FRAMES)]
     add('flac-prediction-out-of-range', 'overflow.flac', flac(ramp, 16, fixed_residual=1000),
         {'refused': 'is damaged'}, 'a FIXED subframe whose prediction leaves the 16-bit range')
