@@ -43,46 +43,86 @@ bool PcmReader::readSamples (int* const* dest, int numDest, int offset, juce::in
     return whole;
 }
 
-void PcmReader::convert (const unsigned char* from, int frames, int* const* dest, int numDest, int offset) const
+namespace
 {
-    const int width = layout.containerBytes;
-    const bool le = layout.littleEndian;
-    // A power of two: the conversion of every integer up to 24 bits is exact.
-    const double scale = 1.0 / (double) (1ll << (8 * width - 1));
-    for (int i = 0; i < frames; ++i)
+// Deinterleaves `frames` frames of `channels` samples of `width` bytes, each
+// turned into a float by `sample`, into the destination channels there are
+// (the reader's float samples travel in its int buffers).
+template <int width, typename Sample>
+void deinterleave (const unsigned char* from, int frames, int channels, int* const* dest, int numDest, int offset,
+                   Sample sample)
+{
+    for (int c = 0; c < channels; ++c)
     {
-        for (int c = 0; c < layout.channels; ++c, from += width)
+        if (c >= numDest || dest[c] == nullptr)
+            continue;
+        auto* out = dest[c] + offset;
+        const auto* p = from + c * width;
+        for (int i = 0; i < frames; ++i, p += channels * width)
         {
-            if (c >= numDest || dest[c] == nullptr)
-                continue;
-            float value = 0.0f;
-            if (layout.isFloat && width == 4)
-            {
-                const juce::uint32 bits =
-                    le ? juce::ByteOrder::littleEndianInt (from) : juce::ByteOrder::bigEndianInt (from);
-                std::memcpy (&value, &bits, 4);
-            }
-            else if (layout.isFloat)
-            {
-                const juce::uint64 bits =
-                    le ? juce::ByteOrder::littleEndianInt64 (from) : juce::ByteOrder::bigEndianInt64 (from);
-                double d = 0.0;
-                std::memcpy (&d, &bits, 8);
-                value = (float) d;
-            }
-            else
-            {
-                // The container's bytes, most significant first, into the top
-                // of a 64-bit integer, shifted down with the sign.
-                juce::uint64 u = 0;
-                for (int b = 0; b < width; ++b)
-                    u = u << 8 | from[le ? width - 1 - b : b];
-                auto s = (juce::int64) (u << (64 - 8 * width)) >> (64 - 8 * width);
-                if (layout.unsigned8)
-                    s = (juce::int64) u - 128;
-                value = (float) ((double) s * scale);
-            }
-            std::memcpy (dest[c] + offset + i, &value, sizeof (float));
+            const float value = sample (p);
+            std::memcpy (out + i, &value, sizeof (float));
         }
     }
+}
+
+// A signed integer container of `width` bytes as value / 2^(8 width - 1): a
+// power of two, so the conversion of every integer up to 24 bits is exact.
+template <int width, bool littleEndian>
+float fromInteger (const unsigned char* p)
+{
+    juce::uint32 u = 0;
+    for (int b = 0; b < width; ++b)
+        u = u << 8 | p[littleEndian ? width - 1 - b : b];
+    const auto s = (juce::int32) (u << (32 - 8 * width)) >> (32 - 8 * width);
+    return (float) ((double) s * (1.0 / (double) (1ll << (8 * width - 1))));
+}
+
+template <bool littleEndian>
+float fromFloat32 (const unsigned char* p)
+{
+    const juce::uint32 bits = littleEndian ? juce::ByteOrder::littleEndianInt (p) : juce::ByteOrder::bigEndianInt (p);
+    float value = 0.0f;
+    std::memcpy (&value, &bits, 4);
+    return value;
+}
+
+template <bool littleEndian>
+float fromFloat64 (const unsigned char* p)
+{
+    const juce::uint64 bits =
+        littleEndian ? juce::ByteOrder::littleEndianInt64 (p) : juce::ByteOrder::bigEndianInt64 (p);
+    double value = 0.0;
+    std::memcpy (&value, &bits, 8);
+    return (float) value;
+}
+
+template <bool le>
+void convertAs (const PcmLayout& l, const unsigned char* from, int frames, int* const* dest, int numDest, int offset)
+{
+    const int n = l.channels;
+    if (l.isFloat && l.containerBytes == 4)
+        deinterleave<4> (from, frames, n, dest, numDest, offset, fromFloat32<le>);
+    else if (l.isFloat)
+        deinterleave<8> (from, frames, n, dest, numDest, offset, fromFloat64<le>);
+    else if (l.containerBytes == 1 && l.unsigned8)
+        deinterleave<1> (from, frames, n, dest, numDest, offset,
+                         [] (const unsigned char* p) { return (float) ((double) (*p - 128) * (1.0 / 128.0)); });
+    else if (l.containerBytes == 1)
+        deinterleave<1> (from, frames, n, dest, numDest, offset, fromInteger<1, le>);
+    else if (l.containerBytes == 2)
+        deinterleave<2> (from, frames, n, dest, numDest, offset, fromInteger<2, le>);
+    else if (l.containerBytes == 3)
+        deinterleave<3> (from, frames, n, dest, numDest, offset, fromInteger<3, le>);
+    else
+        deinterleave<4> (from, frames, n, dest, numDest, offset, fromInteger<4, le>);
+}
+} // namespace
+
+void PcmReader::convert (const unsigned char* from, int frames, int* const* dest, int numDest, int offset) const
+{
+    if (layout.littleEndian)
+        convertAs<true> (layout, from, frames, dest, numDest, offset);
+    else
+        convertAs<false> (layout, from, frames, dest, numDest, offset);
 }
