@@ -32,6 +32,23 @@ juce::int64 flacStreamStart (juce::InputStream& in)
     return at;
 }
 
+// Where a FLAC stream's frames start: after "fLaC" and its metadata blocks
+// (each a 4-byte header, the last flagged, then its 24-bit length).
+juce::int64 flacFramesStart (juce::InputStream& in, juce::int64 at)
+{
+    at += 4;
+    for (int blocks = 0; blocks < 1 << 16; ++blocks)
+    {
+        unsigned char h[4] = {};
+        if (! in.setPosition (at) || in.read (h, 4) != 4)
+            break;
+        at += 4 + (h[1] << 16 | h[2] << 8 | h[3]);
+        if ((h[0] & 0x80) != 0)
+            break;
+    }
+    return at;
+}
+
 // The file's FLAC stream, from its start; nothing when it cannot be opened.
 std::unique_ptr<juce::InputStream> openFlacStream (const juce::File& file, juce::int64 start)
 {
@@ -44,14 +61,18 @@ std::unique_ptr<juce::InputStream> openFlacStream (const juce::File& file, juce:
 
 // Decodes a FLAC file to count the frames it really holds. A frame that fails
 // its checks within the claimed length counts as damage, since a decoder
-// fills it with silence; what follows the last frame (a tag) does not.
+// fills it with silence; what follows the last frame (a tag) does not. Of a
+// stream whose header gives no length (`claimed` 0, as a pipe gets it), a
+// frame that fails before another decodes, or before any does, is damage.
+// So is a frame whose channels or sample size are not the header's: the
+// reader would take them as the header's.
 struct FlacCount
 {
     juce::int64 frames = 0;
     bool damaged = false;
 };
 
-FlacCount framesInFlacFile (const juce::File& file, juce::int64 start, juce::int64 claimed)
+FlacCount framesInFlacFile (const juce::File& file, juce::int64 start, juce::int64 claimed, int channels, int bits)
 {
     struct Context
     {
@@ -62,8 +83,12 @@ FlacCount framesInFlacFile (const juce::File& file, juce::int64 start, juce::int
         std::unique_ptr<juce::InputStream> stream;
         FlacCount count;
         juce::int64 claimed = 0;
+        unsigned channels = 0, bits = 0;
+        bool failed = false; // a frame failed (of a stream of no given length)
     } context (file, start);
     context.claimed = claimed;
+    context.channels = (unsigned) channels;
+    context.bits = (unsigned) bits;
 
     if (context.stream == nullptr)
         return { 0, true };
@@ -77,13 +102,23 @@ FlacCount framesInFlacFile (const juce::File& file, juce::int64 start, juce::int
     };
     const auto write = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const[], void* c)
     {
-        static_cast<Context*> (c)->count.frames += frame->header.blocksize;
+        auto& decoding = *static_cast<Context*> (c);
+        if (frame->header.channels != decoding.channels || frame->header.bits_per_sample != decoding.bits)
+        {
+            decoding.count.damaged = true;
+            return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+        }
+        if (decoding.failed)
+            decoding.count.damaged = true;
+        decoding.count.frames += frame->header.blocksize;
         return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
     };
     const auto error = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* c)
     {
         auto& decoding = *static_cast<Context*> (c);
-        if (decoding.count.frames < decoding.claimed)
+        if (decoding.claimed == 0)
+            decoding.failed = true;
+        else if (decoding.count.frames < decoding.claimed)
             decoding.count.damaged = true;
     };
 
@@ -92,7 +127,8 @@ FlacCount framesInFlacFile (const juce::File& file, juce::int64 start, juce::int
         return { 0, true };
     if (FLAC__stream_decoder_init_stream (decoder, read, nullptr, nullptr, nullptr, nullptr, write, nullptr, error,
                                           &context) != FLAC__STREAM_DECODER_INIT_STATUS_OK ||
-        (! FLAC__stream_decoder_process_until_end_of_stream (decoder) && context.count.frames < claimed))
+        (! FLAC__stream_decoder_process_until_end_of_stream (decoder) && context.count.frames < claimed) ||
+        (context.failed && context.count.frames == 0))
         context.count.damaged = true;
     FLAC__stream_decoder_delete (decoder);
     return context.count;
@@ -199,7 +235,8 @@ AudioInput AudioInput::open (const juce::File& file)
     in.isFloat = reader->usesFloatingPointData;
 
     // The total the STREAMINFO gives, in its 36 bits (the framework's reader
-    // keeps 32 of them).
+    // keeps 32 of them); 0 when it gives none.
+    juce::int64 claimed = 0;
     unsigned char info[4 + 4 + 18] = {};
     if (opened.stream->setPosition (in.flacStart) &&
         opened.stream->read (info, (int) sizeof (info)) == (int) sizeof (info) && std::memcmp (info, "fLaC", 4) == 0 &&
@@ -208,17 +245,26 @@ AudioInput AudioInput::open (const juce::File& file)
         const auto* streamInfo = info + 8;
         const auto total =
             (juce::int64) (streamInfo[13] & 0x0f) << 32 | (juce::int64) juce::ByteOrder::bigEndianInt (streamInfo + 14);
-        if (total != 0)
-            in.length = total;
+        claimed = total;
     }
+    if (claimed != 0)
+        in.length = claimed;
 
-    const auto count = framesInFlacFile (file, in.flacStart, in.length);
+    const auto count = framesInFlacFile (file, in.flacStart, claimed, channels, in.bitsPerSample);
     if (count.damaged)
         throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " + juce::String (in.length) +
                         " frames, " + juce::String (count.frames) + " decode before the data fails its checks" };
     if (count.frames < in.length)
         throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " + juce::String (in.length) +
                         " frames, the file holds " + juce::String (count.frames) };
+    const auto framesStart = flacFramesStart (*opened.stream, in.flacStart);
+    if (framesStart > opened.stream->getTotalLength())
+        throw BadInput{ "input " + file.getFileName() + " is damaged: its metadata is cut short" };
+    if (claimed == 0 && count.frames == 0 && framesStart < opened.stream->getTotalLength())
+        throw BadInput{ "input " + file.getFileName() +
+                        " is damaged: its header gives no length and its first frame fails its checks" };
+    if (claimed == 0)
+        in.length = count.frames; // every frame of a stream of no given length
     return in;
 }
 
