@@ -313,6 +313,12 @@ def main():
         fb = ints(bits, 2)
         add(f'flac-{bits}-bit', f'f{bits}.flac', flac(fb, bits), reads(fb, expected_ints(fb, bits, bits), bits, 2),
             f'a {bits}-bit FLAC: s / 2^{bits - 1}')
+    stereo_as_mono = bytearray(flac(f16, 16))
+    stereo_as_mono[8 + 12] &= ~0x0e  # STREAMINFO channels - 1: 0
+    add('flac-frames-not-the-headers-channels', 'mono-header.flac', bytes(stereo_as_mono), {'refused': 'is damaged'},
+        'a STREAMINFO of one channel over frames of two')
+    add('flac-total-samples-0-frame-cut-short', 'pipe-cut.flac', flac(f16, 16, total=0)[:70], {'refused': 'is damaged'},
+        'a FLAC of no given length cut inside its only frame')
     ramp = [[32000] for _ in range(FRAMES)]
     add('flac-prediction-out-of-range', 'overflow.flac', flac(ramp, 16, fixed_residual=1000),
         {'refused': 'is damaged'}, 'a FIXED subframe whose prediction leaves the 16-bit range')
