@@ -111,10 +111,13 @@ options:
   --force                 overwrite OUT (or a --save-preset file) if it exists as a
                           regular file; an input is never overwritten
   --quiet                 no progress bar and no summary; warnings still go to stderr
-  --list-params           list the parameters: ID, name, unit, range, default, current
+  --list-params           list the parameters: ID, name, unit, range, steps, default,
+                          current (after --preset and --set)
   --list-presets          list the factory presets with their purpose
   --help                  this text
   --version               the program's version
+  --                      the end of the options: what follows are files, whatever
+                          their names. e.g. -- --take-1.wav out.wav
 
 examples:
   halvern-render bass.wav bass-enhanced.wav --set Mix=45 --set Drive=60 --set Frequency=90
