@@ -3,11 +3,10 @@
 #include "AudioFormats.h"
 #include "BadInput.h"
 #include "FileKind.h"
+#include "FlacStream.h"
 #include "NativePath.h"
 #include "PcmReader.h"
 #include "ReadableFile.h"
-
-#include <FLAC/stream_decoder.h>
 
 #if ! JUCE_WINDOWS
 #include <sys/stat.h>
@@ -15,124 +14,6 @@
 
 namespace
 {
-// Where a FLAC stream starts: after any ID3v2 tags (10 bytes of header, the
-// syncsafe size, and 10 more when the tag has a footer), as taggers put them.
-juce::int64 flacStreamStart (juce::InputStream& in)
-{
-    juce::int64 at = 0;
-    for (int tags = 0; tags < 16; ++tags)
-    {
-        unsigned char h[10] = {};
-        if (! in.setPosition (at) || in.read (h, 10) != 10 || std::memcmp (h, "ID3", 3) != 0)
-            break;
-        const auto size = (juce::int64) (h[6] & 0x7f) << 21 | (juce::int64) (h[7] & 0x7f) << 14 |
-                          (juce::int64) (h[8] & 0x7f) << 7 | (juce::int64) (h[9] & 0x7f);
-        at += 10 + size + ((h[5] & 0x10) != 0 ? 10 : 0);
-    }
-    return at;
-}
-
-// Where a FLAC stream's frames start: after "fLaC" and its metadata blocks
-// (each a 4-byte header, the last flagged, then its 24-bit length).
-juce::int64 flacFramesStart (juce::InputStream& in, juce::int64 at)
-{
-    at += 4;
-    for (int blocks = 0; blocks < 1 << 16; ++blocks)
-    {
-        unsigned char h[4] = {};
-        if (! in.setPosition (at) || in.read (h, 4) != 4)
-            break;
-        at += 4 + (h[1] << 16 | h[2] << 8 | h[3]);
-        if ((h[0] & 0x80) != 0)
-            break;
-    }
-    return at;
-}
-
-// The file's FLAC stream, from its start; nothing when it cannot be opened.
-std::unique_ptr<juce::InputStream> openFlacStream (const juce::File& file, juce::int64 start)
-{
-    auto stream = ReadableFile::open (file).stream;
-    if (stream == nullptr || start == 0)
-        return stream;
-    const auto length = stream->getTotalLength() - start;
-    return std::make_unique<juce::SubregionStream> (stream.release(), start, std::max<juce::int64> (0, length), true);
-}
-
-// Decodes a FLAC file to count the frames it really holds. A frame that fails
-// its checks within the claimed length counts as damage, since a decoder
-// fills it with silence; what follows the last frame (a tag) does not. Of a
-// stream whose header gives no length (`claimed` 0, as a pipe gets it), a
-// frame that fails before another decodes, or before any does, is damage.
-// So is a frame whose channels or sample size are not the header's: the
-// reader would take them as the header's.
-struct FlacCount
-{
-    juce::int64 frames = 0;
-    bool damaged = false;
-};
-
-FlacCount framesInFlacFile (const juce::File& file, juce::int64 start, juce::int64 claimed, int channels, int bits)
-{
-    struct Context
-    {
-        Context (const juce::File& f, juce::int64 from)
-            : stream (openFlacStream (f, from))
-        {
-        }
-        std::unique_ptr<juce::InputStream> stream;
-        FlacCount count;
-        juce::int64 claimed = 0;
-        unsigned channels = 0, bits = 0;
-        bool failed = false; // a frame failed (of a stream of no given length)
-    } context (file, start);
-    context.claimed = claimed;
-    context.channels = (unsigned) channels;
-    context.bits = (unsigned) bits;
-
-    if (context.stream == nullptr)
-        return { 0, true };
-
-    const auto read = [] (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* c)
-    {
-        auto& s = *static_cast<Context*> (c)->stream;
-        const auto n = s.read (buffer, (int) std::min<size_t> (*bytes, 1 << 20));
-        *bytes = (size_t) std::max (0, n);
-        return n > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
-    };
-    const auto write = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const[], void* c)
-    {
-        auto& decoding = *static_cast<Context*> (c);
-        if (frame->header.channels != decoding.channels || frame->header.bits_per_sample != decoding.bits)
-        {
-            decoding.count.damaged = true;
-            return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
-        }
-        if (decoding.failed)
-            decoding.count.damaged = true;
-        decoding.count.frames += frame->header.blocksize;
-        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
-    };
-    const auto error = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* c)
-    {
-        auto& decoding = *static_cast<Context*> (c);
-        if (decoding.claimed == 0)
-            decoding.failed = true;
-        else if (decoding.count.frames < decoding.claimed)
-            decoding.count.damaged = true;
-    };
-
-    auto* decoder = FLAC__stream_decoder_new();
-    if (decoder == nullptr)
-        return { 0, true };
-    if (FLAC__stream_decoder_init_stream (decoder, read, nullptr, nullptr, nullptr, nullptr, write, nullptr, error,
-                                          &context) != FLAC__STREAM_DECODER_INIT_STATUS_OK ||
-        (! FLAC__stream_decoder_process_until_end_of_stream (decoder) && context.count.frames < claimed) ||
-        (context.failed && context.count.frames == 0))
-        context.count.damaged = true;
-    FLAC__stream_decoder_delete (decoder);
-    return context.count;
-}
 // What a file's first bytes say it is: the name's extension is not asked,
 // so that a file is read the same way however it is named.
 enum class Sniffed
@@ -215,7 +96,7 @@ AudioInput AudioInput::open (const juce::File& file)
     }
 
     in.format = std::make_shared<juce::FlacAudioFormat>();
-    in.flacStart = flacStreamStart (*opened.stream);
+    in.flacStart = FlacStream::streamStart (*opened.stream);
     const auto reader = in.createReader();
     if (reader == nullptr)
         throw BadInput{ "input " + file.getFileName() + " cannot be read as FLAC" };
@@ -234,30 +115,19 @@ AudioInput AudioInput::open (const juce::File& file)
     in.bitsPerSample = (int) reader->bitsPerSample;
     in.isFloat = reader->usesFloatingPointData;
 
-    // The total the STREAMINFO gives, in its 36 bits (the framework's reader
-    // keeps 32 of them); 0 when it gives none.
-    juce::int64 claimed = 0;
-    unsigned char info[4 + 4 + 18] = {};
-    if (opened.stream->setPosition (in.flacStart) &&
-        opened.stream->read (info, (int) sizeof (info)) == (int) sizeof (info) && std::memcmp (info, "fLaC", 4) == 0 &&
-        (info[4] & 0x7f) == 0)
-    {
-        const auto* streamInfo = info + 8;
-        const auto total =
-            (juce::int64) (streamInfo[13] & 0x0f) << 32 | (juce::int64) juce::ByteOrder::bigEndianInt (streamInfo + 14);
-        claimed = total;
-    }
+    // The framework's reader keeps 32 of the total's 36 bits.
+    const auto claimed = FlacStream::claimedFrames (*opened.stream, in.flacStart);
     if (claimed != 0)
         in.length = claimed;
 
-    const auto count = framesInFlacFile (file, in.flacStart, claimed, channels, in.bitsPerSample);
+    const auto count = FlacStream::count (file, in.flacStart, claimed, channels, in.bitsPerSample);
     if (count.damaged)
         throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " + juce::String (in.length) +
                         " frames, " + juce::String (count.frames) + " decode before the data fails its checks" };
     if (count.frames < in.length)
         throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " + juce::String (in.length) +
                         " frames, the file holds " + juce::String (count.frames) };
-    const auto framesStart = flacFramesStart (*opened.stream, in.flacStart);
+    const auto framesStart = FlacStream::framesStart (*opened.stream, in.flacStart);
     if (framesStart > opened.stream->getTotalLength())
         throw BadInput{ "input " + file.getFileName() + " is damaged: its metadata is cut short" };
     if (claimed == 0 && count.frames == 0 && framesStart < opened.stream->getTotalLength())
@@ -270,7 +140,7 @@ AudioInput AudioInput::open (const juce::File& file)
 
 std::unique_ptr<juce::AudioFormatReader> AudioInput::createReader() const
 {
-    auto stream = pcm.has_value() ? ReadableFile::open (file).stream : openFlacStream (file, flacStart);
+    auto stream = pcm.has_value() ? ReadableFile::open (file).stream : FlacStream::open (file, flacStart);
     if (stream == nullptr)
         return nullptr;
     if (pcm.has_value())
