@@ -502,9 +502,9 @@ TEST_F (RenderBatch, ASplitBatchOfManyLongNamesRendersEveryFile)
     for (int i = 0; i < files; ++i)
         ASSERT_TRUE (one.copyFileTo (deep.getChildFile ("f" + juce::String (i).paddedLeft ('0', 4) + ".wav")));
 
-    const auto script =
-        "ulimit -s 8192 && cd \"$0\" && mkdir out && exec \"$1\" --out-dir out --jobs 2 --quiet --plugin \"$2\" "
-        "f*.wav";
+    const auto script = "ulimit -s 8192 2>/dev/null; cd \"$0\" && mkdir out && exec \"$1\" --out-dir out --jobs 2 "
+                        "--quiet --plugin \"$2\" "
+                        "f*.wav";
     const auto r = runProcess (
         { "/bin/sh", "-c", script, deep.getFullPathName(), HALVERN_RENDER_TOOL, HALVERN_BUILD_BUNDLE }, 120000);
     EXPECT_EQ (r.exitCode, 0) << r.output.substring (r.output.length() - 300);
