@@ -70,11 +70,15 @@ add_library(halvern_render_core STATIC
     tools/render/BatchSummary.cpp
     tools/render/FileIdentity.cpp
     tools/render/FileKind.cpp
+    tools/render/FlacStream.cpp
     tools/render/FileKey.cpp
     tools/render/Int32WavWriter.cpp
     tools/render/Interruption.cpp
     tools/render/OutputFile.cpp
     tools/render/NativePath.cpp
+    tools/render/PcmLayout.cpp
+    tools/render/PcmLayoutAiff.cpp
+    tools/render/PcmReader.cpp
     tools/render/PendingFile.cpp
     tools/render/PlanningProgress.cpp
     tools/render/PluginSetup.cpp
@@ -93,10 +97,10 @@ add_library(halvern_render_core STATIC
     tools/render/ShareProcess.cpp
     tools/render/ShareReport.cpp
     tools/render/SplitRun.cpp
-    tools/render/StreamedWav.cpp
     tools/render/TerminalWidth.cpp
     tools/render/WorkerPool.cpp)
 target_include_directories(halvern_render_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tools/render)
+target_include_directories(halvern_render_core PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(halvern_render_core PUBLIC halvern_plugin_host Threads::Threads)
 
 juce_add_console_app(halvern-render PRODUCT_NAME "halvern-render")

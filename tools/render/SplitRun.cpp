@@ -132,7 +132,8 @@ int SplitRun::run()
             shares[s].unfinished[plan.jobs[job].output.getFullPathName()] = job;
         }
         juce::String error;
-        shares[s].process = ShareProcess::start (program, options.shareArguments (inputs, threads[s]), error);
+        shares[s].process = ShareProcess::start (program, options.shareArguments (threads[s]),
+                                                 RenderOptions::shareInput (inputs), error);
         if (shares[s].process == nullptr)
         {
             shares[s].open = false;
