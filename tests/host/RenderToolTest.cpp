@@ -352,6 +352,12 @@ TEST_F (RenderTool, SetAndListParamsTakeWhatTheyShow)
         EXPECT_FALSE (file ("between.wav").exists());
     }
     EXPECT_EQ (render ("on-a-step.wav", { "--set", "Input gain=-47.9", "--set", "Position=-50" }).exitCode, 0);
+    // A step as the plug-in holds it, a float (-3.3 is -3.2999992370605469
+    // there, as a saved state or the browser edition writes it), is that step.
+    const auto asFloat = render ("float.wav", { "--set", "Input gain=-3.299999237060547" });
+    EXPECT_EQ (asFloat.exitCode, 0) << asFloat.output;
+    ASSERT_EQ (render ("decimal.wav", { "--set", "Input gain=-3.3" }).exitCode, 0);
+    EXPECT_TRUE (bytesOf (file ("float.wav")) == bytesOf (file ("decimal.wav")));
 
     // The list: the steps, and the current values after --preset and --set.
     EXPECT_FALSE (list.output.contains ("2147483647")) << list.output;

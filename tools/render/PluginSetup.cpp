@@ -78,7 +78,10 @@ ResolvedSettings::Value resolveSetting (juce::AudioPluginInstance& plugin, const
             std::snprintf (text, sizeof (text), "%g", v);
             return juce::String (text);
         };
-        if (std::abs (*number - below) > 1.0e-6 * step && std::abs (*number - (below + step)) > 1.0e-6 * step)
+        // A step as the plug-in holds it, a float, counts as that step: the
+        // tolerance covers two of a float's units in the last place.
+        const double tolerance = 1.0e-6 * step + std::abs (*number) * 0x1p-22;
+        if (std::abs (*number - below) > tolerance && std::abs (*number - (below + step)) > tolerance)
             throw BadInput{ displayName + " " + value + " is between its steps of " + shown (step) + unit + ": use " +
                             shown (below) + " or " + shown (below + step) };
     }
