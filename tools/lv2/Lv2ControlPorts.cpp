@@ -77,6 +77,7 @@ Instance::Instance (double sampleRate, const char* bundlePath, const LV2_Feature
         const auto& p = ParameterTable::parameters[i];
         parameterUrids[i] = urid ((std::string (descriptor.URI) + ":" + p.id).c_str());
         applied[i] = p.defaultValue;
+        seen[i] = p.defaultValue;
         known[i].processor.store (p.defaultValue);
         known[i].port.store (p.defaultValue);
     }
@@ -158,10 +159,12 @@ void Instance::applyChangedPorts()
             continue;
 
         known[i].port.store (value);
-        if (sameValue (value, applied[i]))
+        seen[i] = value;
+        if (sameValue (value, applied[i]) && ! reapply[i])
             continue;
 
         applied[i] = value;
+        reapply[i] = false;
         known[i].processor.store (value);
         changed = true;
         lv2_atom_forge_frame_time (&forge, 0);
@@ -248,10 +251,18 @@ LV2_State_Status Instance::restore (LV2_State_Retrieve_Function retrieveFn, LV2_
         static_cast<const LV2_State_Interface*> (frameworkDescriptor().extension_data (LV2_STATE__interface));
     const auto status = state->restore (framework, retrieveFn, handle, flags, features);
 
-    // The restored state wins over what the ports hold now.
+    // The restored state wins over a port the host left as it was at the
+    // last block (or, before the first, at its default); a port the host has
+    // set since then is the host's newer word and is applied at the next
+    // block (Audacity restores a preset's state before the settings it holds
+    // in the ports).
     for (size_t i = 0; i < (size_t) count; ++i)
-        if (ports[i] != nullptr && std::isfinite (*ports[i]))
-            applied[i] = *ports[i];
+    {
+        if (ports[i] == nullptr || ! std::isfinite (*ports[i]))
+            continue;
+        applied[i] = *ports[i];
+        reapply[i] = ! sameValue (*ports[i], seen[i]);
+    }
 
     return status;
 }

@@ -24,12 +24,15 @@
 //   block's start, the framework's own path of a host's parameter change.
 //   Before the first block a port counts as holding the parameter's default,
 //   which the fresh processor has.
-// - A restored state wins over the ports: after a restore, whatever the ports
-//   then hold is acknowledged without being applied. A session of a build
-//   without these ports (the ports at their defaults) therefore keeps its
-//   restored values, and a host that sets the ports after the restore
+// - A restored state wins over every port the host has not set since the
+//   last block (before the first block: every port at its default). A
+//   session of a build without these ports (the ports at their defaults)
+//   therefore keeps its restored values, and an old preset without port
+//   values applies whole; a host that sets the ports after the restore
 //   (lilv's presets and sessions carry port values too) applies values equal
-//   to the state's.
+//   to the state's; one that set them before it (Audacity, which restores
+//   the last preset's state and then runs with its own settings in the
+//   ports) gets its ports' values.
 // - What the processor changes by itself (its editor, a restored state) the
 //   framework reports as patch:Set on its event output; those values are kept
 //   here for the plug-in's LV2 UI (Lv2UiEntry.cpp), which writes them to the
@@ -94,6 +97,8 @@ private:
 
     std::array<const float*, (size_t) count> ports{};
     std::array<float, (size_t) count> applied{};
+    std::array<float, (size_t) count> seen{};
+    std::array<bool, (size_t) count> reapply{};
     std::array<LV2_URID, (size_t) count> parameterUrids{};
 
     struct Known
