@@ -132,6 +132,10 @@ public:
 
     LilvInstance* get() const noexcept { return instance; }
 
+    // A control port's value, as the host holds it, and the host setting it.
+    float port (uint32_t index) const { return controls.at (index); }
+    void setPort (uint32_t index, float value) { controls.at (index) = value; }
+
     // The first channel's output of the last block.
     const std::vector<float>& firstOutput() const { return audio[firstAudioOutput]; }
 

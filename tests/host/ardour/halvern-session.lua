@@ -61,7 +61,9 @@ local function halvernOn (track)
 end
 
 local function control (plugin, kind, setting)
-	local name = kind.name == "VST3" and setting[2] or ("property-urn:tarn-audio:halvern:" .. setting[1])
+	-- Both builds name their controls by the parameter names (the LV2
+	-- build's control ports).
+	local name = setting[2]
 	local a = plugin:to_automatable ()
 	for param in a:all_automatable_params ():iter () do
 		local c = a:automation_control (param, false)
