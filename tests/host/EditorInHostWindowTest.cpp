@@ -126,7 +126,6 @@ struct TypedEntryCase
 
 void expectTypedEntryWorks (const char* format, const char* bundle, std::initializer_list<TypedEntryCase> cases)
 {
-    const bool vst3 = juce::String (format) == "vst3";
     for (const auto& c : cases)
     {
         juce::StringArray args{ HALVERN_FOREIGN_HOST,
@@ -154,11 +153,9 @@ void expectTypedEntryWorks (const char* format, const char* bundle, std::initial
 
         EXPECT_EQ (result.exitCode, 0) << what;
         EXPECT_TRUE (result.output.contains ("opened 420x436")) << what;
-        // The typed value reached the parameter (and, through VST3, the host).
-        if (vst3)
-        {
-            EXPECT_TRUE (result.output.contains ("edit " + param)) << what;
-        }
+        // The typed value reached the parameter and the host (VST3: the
+        // component handler's edit; LV2: the UI's write of the control port).
+        EXPECT_TRUE (result.output.contains ("edit " + param)) << what;
         EXPECT_TRUE (result.output.contains ("value " + param)) << what;
         // The entry closed: further keys change nothing, and the window shows
         // what a freshly opened editor shows.
