@@ -181,9 +181,10 @@ juce::String differences (const std::map<juce::String, float>& seen, const std::
     return text;
 }
 
-// A host learns the plug-in's parameter values only from the plug-in's
-// patch:Set messages: after the first block it must know all of them, and
-// after a preset or a restored session state the values now in force.
+// The plug-in's patch:Set messages (the framework's own reports, which the
+// LV2 UI turns into port writes for the host): after the first block they
+// give all the values, and after a preset or a restored session state the
+// values now in force.
 TEST_F (Lv2Presets, HostSeesTheValuesAtStartAfterEachPresetAndAfterAStateRestore)
 {
     UridMap urids;

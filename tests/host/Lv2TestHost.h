@@ -2,9 +2,9 @@
 
 // A small LV2 host for the tests of the built bundle, on lilv as Ardour,
 // Carla, jalv and Audacity use it: the URID map, and an instance whose ports
-// are connected the way a host connects them, which records every parameter
-// value the plug-in reports on its event output (patch:Set), as a host's
-// generic controls show them.
+// are connected the way a host connects them (the control ports at their
+// defaults, set with setPort), which records every parameter value the
+// plug-in reports on its event output (patch:Set).
 
 #include <juce_core/juce_core.h>
 
