@@ -6,8 +6,10 @@
 # one after the other (Audacity takes their values from the presets' port
 # values), and exports each result as 32-bit float: each export must equal
 # halvern-render's with the same settings sample for sample. (Audacity 3.2.4
-# takes no macro parameters of an LV2 effect, under the ports' names or
-# symbols: lv2apply-test.sh sets the ports on a command line instead.) Audacity's scan
+# reads an LV2 effect's macro parameters, by the ports' names with "_" for
+# blanks, "Mix=70 Input_gain=0 ... Free_Wheeling=0 Enabled=1", but processes
+# with the settings it had before, whatever the plug-in: lv2apply-test.sh
+# sets the ports on a command line instead.) Audacity's scan
 # marks a bundle that does not instantiate "Valid=0" (and asks about
 # "Incompatible plug-ins"); the effect must be valid, enabled and applied.
 #   audacity-lv2-test.sh BUNDLE HALVERN_RENDER
