@@ -70,6 +70,8 @@ Instance::Instance (double sampleRate, const char* bundlePath, const LV2_Feature
     patchSet = urid (LV2_PATCH__Set);
     patchProperty = urid (LV2_PATCH__property);
     patchValue = urid (LV2_PATCH__value);
+    // The forge maps its URIs here, once: never on the audio thread.
+    lv2_atom_forge_init (&eventsForge, &map);
 
     const auto& descriptor = frameworkDescriptor();
     for (size_t i = 0; i < (size_t) count; ++i)
@@ -141,8 +143,7 @@ void Instance::run (uint32_t samples)
 void Instance::applyChangedPorts()
 {
     auto* in = reinterpret_cast<LV2_Atom_Sequence*> (eventsIn.data());
-    LV2_Atom_Forge forge;
-    lv2_atom_forge_init (&forge, &map);
+    auto& forge = eventsForge;
     lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (eventsIn.data()),
                                eventsIn.size() * sizeof (uint64_t));
     LV2_Atom_Forge_Frame sequence;

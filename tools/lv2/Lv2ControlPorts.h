@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
@@ -116,6 +117,7 @@ private:
     // the host connected none.
     std::vector<uint64_t> eventsIn;
     std::vector<uint64_t> eventsOut;
+    LV2_Atom_Forge eventsForge{};
 
     LV2_URID atomSequence = 0, atomChunk = 0, atomFloat = 0, atomObject = 0, atomUrid = 0, patchSet = 0,
              patchProperty = 0, patchValue = 0;
