@@ -287,8 +287,9 @@ protected:
     }
 
     // Each build's track exported from the session in `from` into
-    // `into`/VST3.wav and LV2.wav, each in its own process.
-    void exportBoth (const juce::File& into, const juce::File& from = {}) const
+    // `into`/VST3.wav and LV2.wav, each in its own process; what the runs
+    // printed go into `printed` when given.
+    void exportBoth (const juce::File& into, const juce::File& from = {}, juce::String* printed = nullptr) const
     {
         ASSERT_TRUE (into.createDirectory());
         for (const auto* kind : { "VST3", "LV2" })
@@ -309,6 +310,8 @@ protected:
             if (exported.exitCode != 0)
                 std::cout << "luasession ended with status " << exported.exitCode << " after exporting " << kind
                           << "\n";
+            if (printed != nullptr)
+                *printed << exported.output;
             const auto file = exports ("export").getChildFile (juce::String (kind) + ".wav");
             ASSERT_TRUE (file.moveFileTo (into.getChildFile (file.getFileName()))) << exported.output;
         }
@@ -437,11 +440,12 @@ TEST_F (ArdourSession, ExportSaveReloadReexport)
     ASSERT_TRUE (sessionFolder().copyDirectoryTo (old));
     ASSERT_NO_FATAL_FAILURE (makeOldBuildSession (old));
     const auto fromOld = root.getChildFile ("exports-old-build");
-    ASSERT_NO_FATAL_FAILURE (exportBoth (fromOld, old));
+    juce::String oldOutput;
+    ASSERT_NO_FATAL_FAILURE (exportBoth (fromOld, old, &oldOutput));
     EXPECT_LE (largestDifference (readWav (first.getChildFile ("LV2.wav")), readWav (fromOld.getChildFile ("LV2.wav"))),
                1.0e-6f)
         << "the old build's session reloaded with other values than it saved";
-    const auto oldLv2 = reportedParameters (session ("export", {}, "LV2", old).output, "LV2");
+    const auto oldLv2 = reportedParameters (oldOutput, "LV2");
     std::cout << "Ardour's LV2 controls after reloading the old build's session (no editor open):";
     for (const auto& [id, value] : oldLv2)
         std::cout << " " << id << "=" << value;

@@ -25,9 +25,10 @@ inline constexpr int32_t fallbackMaxBlock = 8192;
 
 namespace Lv2Options
 {
-// The host's features, with the options feature (if any) replaced by a copy
-// of its options in which every 8-byte atom:Int is an atom:Long. The option
-// values stay the host's own; this object must outlive the use of get().
+// The host's features, with the options feature replaced by a copy of the
+// host's options (if any) in which every 8-byte atom:Int is an atom:Long,
+// and the fallbacks above added where the host gave none. The option values
+// stay the host's own; this object must outlive the use of get().
 class AdaptedFeatures
 {
 public:
