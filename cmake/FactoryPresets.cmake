@@ -79,7 +79,8 @@ if(TARGET Halvern_LV2)
     add_custom_command(TARGET Halvern_LV2 POST_BUILD
         COMMAND "${HALVERN_PYTHON}" "${CMAKE_CURRENT_SOURCE_DIR}/tools/lv2/finish-bundle.py"
                 "${CMAKE_BINARY_DIR}/Halvern_artefacts/$<CONFIG>/LV2/Halvern.lv2"
-                "${HALVERN_PRESETS_DIR}/lv2" "urn:tarn-audio:halvern"
+                "${HALVERN_PRESETS_DIR}/lv2" "urn:tarn-audio:halvern" "${HALVERN_PARAMETER_LIST}"
+                ${HALVERN_LV2_FIRST_CONTROL_PORT}
         VERBATIM)
 endif()
 

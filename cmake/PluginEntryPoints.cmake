@@ -27,9 +27,14 @@ set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_a
 # The LV2 bundle's entry point is the project's own (tools/lv2/Lv2Entry.cpp):
 # it adapts the host's options and calls the framework's, which is renamed.
 if(TARGET Halvern_LV2)
-    target_sources(Halvern_LV2 PRIVATE tools/lv2/Lv2Entry.cpp tools/lv2/Lv2Options.cpp tools/lv2/Lv2StateGate.cpp)
+    # The parameters' control ports follow the framework's nine ports (audio,
+    # events, latency, free-wheeling, enabled); finish-bundle.py checks that.
+    set(HALVERN_LV2_FIRST_CONTROL_PORT 9)
+    target_sources(Halvern_LV2 PRIVATE tools/lv2/Lv2Entry.cpp tools/lv2/Lv2Options.cpp tools/lv2/Lv2StateGate.cpp
+        tools/lv2/Lv2ControlPorts.cpp tools/lv2/Lv2UiEntry.cpp)
+    target_compile_definitions(Halvern_LV2 PRIVATE HALVERN_LV2_FIRST_CONTROL_PORT=${HALVERN_LV2_FIRST_CONTROL_PORT})
     set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
-        PROPERTIES COMPILE_DEFINITIONS lv2_descriptor=halvern_framework_lv2_descriptor)
+        PROPERTIES COMPILE_DEFINITIONS "lv2_descriptor=halvern_framework_lv2_descriptor;lv2ui_descriptor=halvern_framework_lv2ui_descriptor")
 endif()
 
 # The sanitizer runtimes live in the executable that loads the bundle, so a

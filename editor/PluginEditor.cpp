@@ -29,17 +29,27 @@ Template01AudioProcessorEditor::Template01AudioProcessorEditor (Template01AudioP
 
 Template01AudioProcessorEditor::~Template01AudioProcessorEditor() = default;
 
-void Template01AudioProcessorEditor::paint (juce::Graphics&) {}
+// Around the panel, when a host sizes the editor off the panel's aspect
+// (black, as the framework's LV2 UI paints it).
+void Template01AudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
 
 void Template01AudioProcessorEditor::resized()
 {
     mainPanel.setBounds (0, 0, baseWidth, baseHeight);
 
-    const int w = getWidth(), h = getHeight();
-    const float corner = 0.025f * (float) w;
-    resizeCorner.setBounds ((int) ((float) w - corner), (int) ((float) h - corner), (int) corner, (int) corner);
+    // A host may size the editor past the constrainer (the framework's VST3
+    // wrapper gives it the host window's whole size): the panel then takes
+    // the largest of its sizes that fits, centred, as the LV2 UI places it.
+    const auto panel = sizeConstrainer.fitInto (getLocalBounds());
+    const float corner = 0.025f * (float) panel.getWidth();
+    resizeCorner.setBounds ((int) ((float) panel.getRight() - corner), (int) ((float) panel.getBottom() - corner),
+                            (int) corner, (int) corner);
 
-    const double scale = sizeConstrainer.scaleForHeight (h);
+    const double scale = sizeConstrainer.scaleForHeight (panel.getHeight());
     audioProcessor.parameterManager.treeState.state.setProperty (scaleFactorId, scale, nullptr);
-    mainPanel.setTransform (juce::AffineTransform::scale ((float) scale));
+    mainPanel.setTransform (
+        juce::AffineTransform::scale ((float) scale).translated ((float) panel.getX(), (float) panel.getY()));
 }

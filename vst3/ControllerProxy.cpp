@@ -168,7 +168,13 @@ int32 PLUGIN_API ControllerProxy::getParameterCount()
 
 tresult PLUGIN_API ControllerProxy::getParameterInfo (int32 index, Vst::ParameterInfo& info)
 {
-    return framework->getParameterInfo (index, info);
+    const auto result = framework->getParameterInfo (index, info);
+    // A stepped parameter of more than two values (Style's four slopes) is a
+    // list of its value texts, which hosts show as a menu; the framework
+    // publishes it as a stepped slider. ID, steps and normalised values stay.
+    if (result == kResultOk && info.stepCount > 1)
+        info.flags |= Vst::ParameterInfo::kIsList;
+    return result;
 }
 
 tresult PLUGIN_API ControllerProxy::getParamStringByValue (Vst::ParamID id, Vst::ParamValue normalised,

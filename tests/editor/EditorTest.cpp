@@ -230,13 +230,16 @@ TEST_F (EditorWindow, ScaleFollowsTheHeightWithinOneToThree)
     {
         int width, height;
         double scale;
+        int x, y; // where the panel sits: centred in a window larger than its largest size
     };
-    for (const auto& c :
-         { Case{ 1260, 1308, 3.0 }, Case{ 300, 300, 1.0 }, Case{ 2000, 2000, 3.0 }, Case{ 630, 654, 1.5 } })
+    for (const auto& c : { Case{ 1260, 1308, 3.0, 0, 0 }, Case{ 300, 300, 1.0, 0, 0 },
+                           Case{ 2000, 2000, 3.0, 370, 346 }, Case{ 630, 654, 1.5, 0, 0 } })
     {
         editor->setBounds (0, 0, c.width, c.height); // as a host would, past the constrainer
         EXPECT_NEAR ((double) stored(), c.scale, 1e-6) << c.height;
-        EXPECT_EQ (editor->mainPanel.getTransform(), juce::AffineTransform::scale ((float) c.scale)) << c.height;
+        EXPECT_EQ (editor->mainPanel.getTransform(),
+                   juce::AffineTransform::scale ((float) c.scale).translated ((float) c.x, (float) c.y))
+            << c.height;
     }
     editor->setBounds (0, 0, 1260, 1308);
     EXPECT_EQ (editor->resizeCorner.getBounds(), juce::Rectangle<int> (1228, 1276, 31, 31));
@@ -386,6 +389,20 @@ TEST_F (EditorWindow, ASizeTheHostImposesKeepsTheScaleAndCentresThePanel)
         editor->setBoundsConstrained (editor->getBounds());
         EXPECT_EQ (editor->getBounds().toString(), c.expected.toString()) << c.scale << " in " << c.imposed.toString();
     }
+}
+
+// A host that sizes the editor to its own wider window, past the
+// constrainer (the framework's VST3 wrapper in Ardour, 900 x 800): the panel
+// keeps the scale of the height and sits centred, its resize corner at its
+// own corner, not the window's.
+TEST_F (EditorWindow, AWindowWiderThanThePanelCentresIt)
+{
+    auto editor = open();
+    editor->setBounds (0, 0, 900, 800);
+    EXPECT_NEAR ((double) stored(), 800.0 / 436.0, 1e-6);
+    EXPECT_EQ (editor->mainPanel.getBoundsInParent().toString(), juce::Rectangle<int> (64, 0, 771, 800).toString());
+    EXPECT_EQ (editor->resizeCorner.getBounds().getRight(), 64 + 771 - 1);
+    EXPECT_EQ (editor->resizeCorner.getBounds().getBottom(), 800 - 1);
 }
 
 TEST_F (EditorWindow, NoStoredScaleOpensAWindowOutsideOneToThree)

@@ -1,9 +1,11 @@
 // Halvern in a real DAW: Debian's Ardour 7, headless (ardour7-lua with the
 // dummy audio backend), with the VST3 and the LV2 build each on a stereo
-// track. The session is made, its parameters set and exported, saved,
-// reloaded and exported again; and a factory preset is loaded into both as
-// Ardour's preset menu loads it. Ardour's home, configuration, plug-in cache
-// and the installed factory presets live in a temporary folder.
+// track. The session is made, its parameters set, saved and exported,
+// reloaded, saved and exported again; the same session as a build without
+// the LV2 control ports saved it is reloaded and exported; and a factory
+// preset is loaded into both as Ardour's preset menu loads it. Each export
+// runs in its own luasession process. Ardour's home, configuration, plug-in
+// cache and the installed factory presets live in a temporary folder.
 
 #include "common/RunProcess.h"
 
@@ -238,60 +240,80 @@ protected:
         return runProcess (args, 300000);
     }
 
-    ProcessResult session (const juce::String& phase, const juce::String& preset = {}) const
+    // One luasession run of a phase of tests/host/ardour/halvern-session.lua.
+    // An export runs alone in its process, on fresh copies of Ardour's
+    // configuration and of the session (`from`, by default the session as
+    // the last phase saved it), which it leaves behind: Ardour 7.3 frees its
+    // exporter's memory twice on a second export in one luasession, and a
+    // crashed export leaves pending and recovery files in both folders. A
+    // session that hangs is killed (exit code 124) and fails the test.
+    ProcessResult session (const juce::String& phase, const juce::String& preset = {},
+                           const juce::String& exportKind = {}, const juce::File& from = {}) const
     {
         juce::StringPairArray extra;
         extra.set ("HALVERN_PHASE", phase);
         extra.set ("HALVERN_PRESET", preset);
         extra.set ("HALVERN_SETTINGS", sessionSettings());
-        extra.set ("HALVERN_SESSION_DIR", sessionFolder().getFullPathName());
-        extra.set ("HALVERN_EXPORT_DIR", exports (phase).getFullPathName());
+        extra.set ("HALVERN_EXPORT_KIND", exportKind);
 
-        // Ardour 7.3's luasession now and then corrupts its own heap while it
-        // exports on a busy machine and dies by SIGABRT or SIGSEGV, in its
-        // export channels (memcheck finds no error in it or the plug-ins
-        // when it runs the same session): such a run is tried again, four times
-        // at most (under a full test run's load it crashed three times in a
-        // row once), from the same start: the session folder and Ardour's
-        // configuration as they were before the phase (a crashed run leaves
-        // its pending and recovery files there, and its retries crashed more
-        // often). A session that hangs is killed (exit code 124) and fails
-        // the test.
-        const auto config = root.getChildFile ("config");
-        const auto configBefore = root.getChildFile ("config-before-" + phase);
-        const auto sessionBefore = root.getChildFile ("session-before-" + phase);
-        configBefore.deleteRecursively();
-        sessionBefore.deleteRecursively();
-        const bool kept = config.copyDirectoryTo (configBefore) &&
-                          (! sessionFolder().isDirectory() || sessionFolder().copyDirectoryTo (sessionBefore));
-        for (int attempt = 1;; ++attempt)
+        auto folder = sessionFolder();
+        if (phase == "export")
         {
-            exports (phase).deleteRecursively();
-            exports (phase).createDirectory();
-            if (attempt > 1 && kept)
-            {
-                config.deleteRecursively();
-                configBefore.copyDirectoryTo (config);
-                sessionFolder().deleteRecursively();
-                if (sessionBefore.isDirectory())
-                    sessionBefore.copyDirectoryTo (sessionFolder());
-            }
-            if (phase == "create")
-                sessionFolder().deleteRecursively();
+            const auto run = juce::String (++exportRuns);
+            const auto config = root.getChildFile ("config-export-" + run);
+            folder = root.getChildFile ("session-export-" + run);
+            if (! root.getChildFile ("config").copyDirectoryTo (config) ||
+                ! (from == juce::File() ? sessionFolder() : from).copyDirectoryTo (folder))
+                return { -1, "could not copy Ardour's configuration and the session for the export" };
+            extra.set ("XDG_CONFIG_HOME", config.getFullPathName());
+        }
+        else if (phase == "create" || phase == "preset")
+        {
+            sessionFolder().deleteRecursively();
+        }
+        extra.set ("HALVERN_SESSION_DIR", folder.getFullPathName());
+        extra.set ("HALVERN_EXPORT_DIR", exports (phase).getFullPathName());
+        exports (phase).createDirectory();
 
-            // The shell reports how luasession ended: the framework's child
-            // process gives 0 for a death by a signal.
-            auto result = run ({ "sh", "-c", "\"$@\"; echo \"luasession exit status $?\"", "sh", "timeout",
-                                 "--kill-after=10", juce::String (hangSeconds), ardourLua.getFullPathName(),
-                                 scripts.getChildFile ("halvern-session.lua").getFullPathName() },
-                               extra);
-            const auto status = result.output.fromLastOccurrenceOf ("luasession exit status ", false, false);
-            result.exitCode = status.isEmpty() ? -1 : status.trim().getIntValue();
-            const bool crashed = result.exitCode == 128 + 6 || result.exitCode == 128 + 11;
-            if (! crashed || attempt == 5)
-                return result;
-            std::cout << "luasession died in phase " << phase << " (exit status " << result.exitCode
-                      << "); running the phase again from the session and configuration before it\n";
+        // The shell reports how luasession ended: the framework's child
+        // process gives 0 for a death by a signal.
+        auto result = run ({ "sh", "-c", "\"$@\"; echo \"luasession exit status $?\"", "sh", "timeout",
+                             "--kill-after=10", juce::String (hangSeconds), ardourLua.getFullPathName(),
+                             scripts.getChildFile ("halvern-session.lua").getFullPathName() },
+                           extra);
+        const auto status = result.output.fromLastOccurrenceOf ("luasession exit status ", false, false);
+        result.exitCode = status.isEmpty() ? -1 : status.trim().getIntValue();
+        return result;
+    }
+
+    // Each build's track exported from the session in `from` into
+    // `into`/VST3.wav and LV2.wav, each in its own process; what the runs
+    // printed go into `printed` when given.
+    void exportBoth (const juce::File& into, const juce::File& from = {}, juce::String* printed = nullptr) const
+    {
+        ASSERT_TRUE (into.createDirectory());
+        for (const auto* kind : { "VST3", "LV2" })
+        {
+            // Ardour 7.3 may still die as the process ends, after the
+            // export is written and reported ("exported KIND"): the file
+            // counts, the copies it ran on are not used again.
+            const auto exported = session ("export", {}, kind, from);
+            ASSERT_NE (exported.exitCode, 124) << kind << ": Ardour hung and was killed\n" << exported.output;
+            const auto lines = juce::StringArray::fromLines (exported.output);
+            ASSERT_TRUE (std::any_of (lines.begin(), lines.end(),
+                                      [kind] (const juce::String& line) {
+                                          return juce::StringArray::fromTokens (line, "\t ", "").joinIntoString (" ") ==
+                                                 "exported " + juce::String (kind);
+                                      }))
+                << kind << " (exit status " << exported.exitCode << ")\n"
+                << exported.output;
+            if (exported.exitCode != 0)
+                std::cout << "luasession ended with status " << exported.exitCode << " after exporting " << kind
+                          << "\n";
+            if (printed != nullptr)
+                *printed << exported.output;
+            const auto file = exports ("export").getChildFile (juce::String (kind) + ".wav");
+            ASSERT_TRUE (file.moveFileTo (into.getChildFile (file.getFileName()))) << exported.output;
         }
     }
 
@@ -315,7 +337,28 @@ protected:
 
     static constexpr int hangSeconds = 120;
     juce::File root, home, vst3Bundle;
+    mutable int exportRuns = 0;
 };
+
+// The session as the create phase saved it, as a build without control
+// ports would have saved it: the LV2 plug-in's values only in its state (no
+// Port or Controllable of a parameter in the session file).
+void makeOldBuildSession (const juce::File& session)
+{
+    for (auto& file : session.findChildFiles (juce::File::findFiles, false, "*.ardour"))
+    {
+        juce::StringArray kept;
+        for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
+            if (! ((line.trim().startsWith ("<Port ") || line.trim().startsWith ("<Controllable ")) &&
+                   line.contains ("symbol=\"") && line.contains ("_ID\"")))
+                kept.add (line);
+        ASSERT_TRUE (file.replaceWithText (kept.joinIntoString ("\n")));
+    }
+    // Ardour keeps the port values in the session file alone: its plug-in
+    // state (state.ttl) holds none, in either build.
+    for (auto& ttl : session.getChildFile ("plugins").findChildFiles (juce::File::findFiles, true, "state.ttl"))
+        ASSERT_FALSE (ttl.loadFileAsString().contains ("lv2:port")) << ttl.getFullPathName();
+}
 
 TEST_F (ArdourSession, ExportSaveReloadReexport)
 {
@@ -324,29 +367,36 @@ TEST_F (ArdourSession, ExportSaveReloadReexport)
     const auto created = session ("create");
     ASSERT_EQ (created.exitCode, 0) << created.output;
     ASSERT_TRUE (created.output.contains ("saved")) << created.output;
+    const auto first = root.getChildFile ("exports-first");
+    ASSERT_NO_FATAL_FAILURE (exportBoth (first));
 
-    const auto reloaded = session ("reload");
+    const auto reloaded = session ("resave");
     ASSERT_EQ (reloaded.exitCode, 0) << reloaded.output;
+    const auto again = root.getChildFile ("exports-again");
+    ASSERT_NO_FATAL_FAILURE (exportBoth (again));
 
-    // Every parameter as set, and again after the reload, as the VST3 host
-    // reads it back from the plug-in.
+    // Every parameter as set, and again after the reload, as Ardour's
+    // controls read it: the VST3 build's from the plug-in, the LV2 build's
+    // control ports.
     for (const auto* output : { &created.output, &reloaded.output })
     {
         const auto values = reportedParameters (*output, "VST3");
+        const auto lv2Values = reportedParameters (*output, "LV2");
         for (const auto& [id, expected] : normalisedSettings)
         {
             ASSERT_EQ (values.count (id), 1u) << id << "\n" << *output;
             EXPECT_NEAR (values.at (id), expected, 1e-6) << id << "\n" << *output;
         }
+        for (const auto& [id, expected] : plainSettings)
+        {
+            ASSERT_EQ (lv2Values.count (id), 1u) << id << "\n" << *output;
+            EXPECT_NEAR (lv2Values.at (id), expected, 1e-6) << id << "\n" << *output;
+        }
     }
-    // Ardour shows LV2 properties only as it sets them, so the LV2 build's
-    // values are checked where they are kept: in the state it saved.
-    const auto lv2Values = reportedParameters (created.output, "LV2");
+    // The LV2 build's state holds the same values.
     const auto lv2Saved = savedLv2Parameters (sessionFolder());
     for (const auto& [id, expected] : plainSettings)
     {
-        ASSERT_EQ (lv2Values.count (id), 1u) << id << "\n" << created.output;
-        EXPECT_NEAR (lv2Values.at (id), expected, 1e-6) << id;
         ASSERT_EQ (lv2Saved.count (id), 1u) << id << " missing from the saved LV2 state";
         EXPECT_NEAR (lv2Saved.at (id), expected, 1e-4) << id;
     }
@@ -359,27 +409,47 @@ TEST_F (ArdourSession, ExportSaveReloadReexport)
 
     for (const auto* kind : { "VST3", "LV2" })
     {
-        const auto first = readWav (exports ("create").getChildFile (juce::String (kind) + ".wav"));
-        const auto again = readWav (exports ("reload").getChildFile (juce::String (kind) + ".wav"));
-        ASSERT_EQ (first.getNumChannels(), 2) << kind;
-        ASSERT_EQ (first.getNumSamples(), 144000) << kind;
-        ASSERT_EQ (again.getNumSamples(), first.getNumSamples()) << kind;
+        const auto before = readWav (first.getChildFile (juce::String (kind) + ".wav"));
+        const auto after = readWav (again.getChildFile (juce::String (kind) + ".wav"));
+        ASSERT_EQ (before.getNumChannels(), 2) << kind;
+        ASSERT_EQ (before.getNumSamples(), 144000) << kind;
+        ASSERT_EQ (after.getNumSamples(), before.getNumSamples()) << kind;
 
         // The tone comes out 2400 samples late: the plug-in's own delay.
-        EXPECT_EQ (first.getMagnitude (0, 2400), 0.0f) << kind;
-        EXPECT_GT (first.getMagnitude (2400, 4800), 0.1f) << kind;
+        EXPECT_EQ (before.getMagnitude (0, 2400), 0.0f) << kind;
+        EXPECT_GT (before.getMagnitude (2400, 4800), 0.1f) << kind;
 
-        // LV2: the same samples. VST3: the smoothers reach their targets by
-        // a different path when set one by one than when restored at once,
-        // which leaves the settled gains a float step apart.
-        EXPECT_LE (largestDifference (first, again), juce::String (kind) == "LV2" ? 0.0f : 1.0e-6f) << kind;
+        // Saved and reloaded once more, the same samples but for the last
+        // float step: when the reloaded values reach the plug-in, relative to
+        // the blocks Ardour runs while it loads, varies from run to run, and
+        // with it the path of the glides (seen 1.5e-8 in one of five runs).
+        EXPECT_LE (largestDifference (before, after), 1.0e-6f) << kind;
     }
 
     // Both builds process alike; they differ only by the float rounding of
     // normalised against plain parameter values.
-    const auto vst3 = readWav (exports ("reload").getChildFile ("VST3.wav"));
-    const auto lv2 = readWav (exports ("reload").getChildFile ("LV2.wav"));
+    const auto vst3 = readWav (again.getChildFile ("VST3.wav"));
+    const auto lv2 = readWav (again.getChildFile ("LV2.wav"));
     EXPECT_LT (largestDifference (vst3, lv2), 1.0e-4f);
+
+    // A session of a build without the LV2 control ports reloads with its
+    // values: Ardour's ports start at their defaults, and they must not put
+    // the defaults back over the restored state. The export is the same,
+    // and saved again, the session's state keeps the values.
+    const auto old = root.getChildFile ("session-old-build");
+    ASSERT_TRUE (sessionFolder().copyDirectoryTo (old));
+    ASSERT_NO_FATAL_FAILURE (makeOldBuildSession (old));
+    const auto fromOld = root.getChildFile ("exports-old-build");
+    juce::String oldOutput;
+    ASSERT_NO_FATAL_FAILURE (exportBoth (fromOld, old, &oldOutput));
+    EXPECT_LE (largestDifference (readWav (first.getChildFile ("LV2.wav")), readWav (fromOld.getChildFile ("LV2.wav"))),
+               1.0e-6f)
+        << "the old build's session reloaded with other values than it saved";
+    const auto oldLv2 = reportedParameters (oldOutput, "LV2");
+    std::cout << "Ardour's LV2 controls after reloading the old build's session (no editor open):";
+    for (const auto& [id, value] : oldLv2)
+        std::cout << " " << id << "=" << value;
+    std::cout << "\n";
 }
 
 // A factory preset chosen for each build as Ardour's preset menu loads it
@@ -427,7 +497,14 @@ TEST_F (ArdourSession, FactoryPresetLoadsIntoBothBuilds)
         ASSERT_EQ (vst3.count (id), 1u) << id << "\n" << loaded.output;
         EXPECT_NEAR (vst3.at (id), expected, 1e-6) << id << " after " << presetName << "\n" << loaded.output;
     }
-    // LV2: the values in the state Ardour saved after the preset.
+    // LV2: every value as Ardour's controls (the control ports) show it,
+    // and in the state Ardour saved after the preset.
+    const auto lv2Controls = reportedParameters (loaded.output, "LV2");
+    for (const auto& [id, expected] : preset)
+    {
+        ASSERT_EQ (lv2Controls.count (id), 1u) << id << "\n" << loaded.output;
+        EXPECT_EQ (lv2Controls.at (id), expected) << id << " after " << presetName << "\n" << loaded.output;
+    }
     const auto lv2 = savedLv2Parameters (sessionFolder());
     for (const auto& [id, expected] : preset)
     {

@@ -5,6 +5,7 @@
 
 #include "EditorInHostWindow.h"
 #include "PanelLandmarks.h"
+#include "engine/ParameterTable.h"
 
 TEST_F (EditorInHostWindow, OpensAtBaseSizeAndShowsThePanelOnScreen)
 {
@@ -126,7 +127,6 @@ struct TypedEntryCase
 
 void expectTypedEntryWorks (const char* format, const char* bundle, std::initializer_list<TypedEntryCase> cases)
 {
-    const bool vst3 = juce::String (format) == "vst3";
     for (const auto& c : cases)
     {
         juce::StringArray args{ HALVERN_FOREIGN_HOST,
@@ -154,11 +154,9 @@ void expectTypedEntryWorks (const char* format, const char* bundle, std::initial
 
         EXPECT_EQ (result.exitCode, 0) << what;
         EXPECT_TRUE (result.output.contains ("opened 420x436")) << what;
-        // The typed value reached the parameter (and, through VST3, the host).
-        if (vst3)
-        {
-            EXPECT_TRUE (result.output.contains ("edit " + param)) << what;
-        }
+        // The typed value reached the parameter and the host (VST3: the
+        // component handler's edit; LV2: the UI's write of the control port).
+        EXPECT_TRUE (result.output.contains ("edit " + param)) << what;
         EXPECT_TRUE (result.output.contains ("value " + param)) << what;
         // The entry closed: further keys change nothing, and the window shows
         // what a freshly opened editor shows.
@@ -260,5 +258,24 @@ TEST_F (EditorInHostWindow, BadArgumentsAreRefused)
     {
         const auto result = run ({ bad, "x" });
         EXPECT_EQ (result.exitCode, 2) << bad << "\n" << result.output;
+    }
+}
+
+// What a VST3 host (one without JUCE) reads of each parameter: Style a list
+// of its four slopes (VST3 kIsList, 3 steps), which hosts show as a menu, the
+// switches two steps, the rest continuous; nothing else a list.
+TEST_F (EditorInHostWindow, Vst3HostSeesStyleAsAListAndTheSwitchesAsTwoSteps)
+{
+    const auto result = runProcess (
+        { HALVERN_FOREIGN_HOST, "--format", "vst3", "--plugin", HALVERN_BUILD_BUNDLE, "--keys", "Tab" }, 120000);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    for (const auto& p : ParameterTable::parameters)
+    {
+        const auto kind = p.text == ParameterTable::TextKind::slope   ? "steps 3 list 1"
+                          : p.text == ParameterTable::TextKind::onOff ? "steps 1 list 0"
+                                                                      : "steps 0 list 0";
+        EXPECT_TRUE (result.output.contains ("parameter " + juce::String (p.name) + " " + kind + "\n"))
+            << p.name << " should be " << kind << "\n"
+            << result.output;
     }
 }

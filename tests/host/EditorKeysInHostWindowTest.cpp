@@ -367,3 +367,55 @@ TEST_F (EditorInHostWindow, KeysTheEditorDoesNotUseReachTheForeignHostWindow)
         }
     }
 }
+
+// A click on a control gives it the keyboard: after Tab has put the focus on
+// Input gain and a click on a switch (which takes the focus), a click on a
+// knob sends the arrows to that knob, never to the control that held the
+// focus before.
+TEST_F (EditorInHostWindow, AClickGivesTheClickedControlTheKeyboardInAForeignHostWindow)
+{
+    struct Key
+    {
+        const char* key;
+        const char* title; // the parameter it changes, nullptr: none
+        double value;      // to this
+    };
+    const Key script[] = {
+        // clang-format off
+        { "Tab", nullptr, 0 },
+        { "Up", "Input gain", 0.5 },
+        { "click:70,350", "Link", 1 },   // the Link switch, switched on
+        { "click:210,109", nullptr, 0 }, // Mix
+        { "Up", "Mix", 1 },
+        { "Up", "Mix", 2 },
+        { "Up", "Mix", 3 },
+        { "click:210,314", "Position active", 1 },
+        { "click:122,200", nullptr, 0 }, // Frequency
+        { "Down", "Frequency", 169 },
+        // clang-format on
+    };
+    juce::StringArray keys;
+    for (const auto& k : script)
+        keys.add (k.key);
+
+    for (const auto& host : hosts)
+    {
+        const auto run = typeKeys (host, keys);
+        ASSERT_EQ (run.result.exitCode, 0) << host.name() << "\n" << run.result.output;
+        for (size_t i = 0; i < std::size (script); ++i)
+        {
+            const auto& step = run.steps[i];
+            const auto what = host.name() + " step " + juce::String ((int) i + 1) + " " + describe (step);
+            if (script[i].title == nullptr)
+            {
+                EXPECT_TRUE (step.changed.empty()) << what;
+                continue;
+            }
+            const auto change = step.changed.find (script[i].title);
+            ASSERT_TRUE (change != step.changed.end() && step.changed.size() == 1)
+                << "expected " << script[i].title << " -> " << script[i].value << "; " << what << "\n"
+                << run.result.output;
+            EXPECT_NEAR (change->second.second, script[i].value, 1e-4) << what;
+        }
+    }
+}

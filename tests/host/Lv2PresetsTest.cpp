@@ -5,6 +5,7 @@
 // to the host.
 
 #include "engine/ParameterTable.h"
+#include "host/Lv2StateValues.h"
 #include "host/Lv2TestHost.h"
 
 #include <juce_core/juce_core.h>
@@ -29,45 +30,9 @@ using Lv2TestHost::UridMap;
 
 constexpr const char* pluginUri = "urn:tarn-audio:halvern";
 
-std::map<juce::String, std::map<juce::String, double>> sourcePresets()
-{
-    const auto json =
-        juce::JSON::parse (juce::File (HALVERN_SOURCE_DIR).getChildFile ("resources/presets/factory-presets.json"));
-    std::map<juce::String, std::map<juce::String, double>> presets;
-    if (auto* list = json["presets"].getArray())
-        for (const auto& p : *list)
-            if (auto* values = p["values"].getDynamicObject())
-                for (const auto& v : values->getProperties())
-                    presets[p["name"].toString()][v.name.toString()] = (double) v.value;
-    return presets;
-}
-
-// A listed preset's values in the source, or nullptr (and a failure naming it).
-const std::map<juce::String, double>*
-sourceValues (const std::map<juce::String, std::map<juce::String, double>>& source, const juce::String& label)
-{
-    const auto found = source.find (label);
-    if (found != source.end())
-        return &found->second;
-    ADD_FAILURE() << "the bundle lists the preset \"" << label << "\", which resources/presets/factory-presets.json "
-                  << "does not have";
-    return nullptr;
-}
-
-// The parameter values in a saved Halvern state (JUCE's base64 of the blob).
-std::map<juce::String, double> valuesInState (const juce::String& base64)
-{
-    juce::MemoryBlock blob;
-    std::map<juce::String, double> values;
-    if (! blob.fromBase64Encoding (base64) || blob.getSize() < 9)
-        return values;
-    const auto xml = juce::parseXML (
-        juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9));
-    if (xml != nullptr && xml->hasTagName ("Hushdeep_1"))
-        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-            values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
-    return values;
-}
+using Lv2TestHost::sourcePresets;
+using Lv2TestHost::sourceValues;
+using Lv2TestHost::valuesInState;
 
 class Lv2Presets : public testing::Test
 {
@@ -216,9 +181,10 @@ juce::String differences (const std::map<juce::String, float>& seen, const std::
     return text;
 }
 
-// A host learns the plug-in's parameter values only from the plug-in's
-// patch:Set messages: after the first block it must know all of them, and
-// after a preset or a restored session state the values now in force.
+// The plug-in's patch:Set messages (the framework's own reports, which the
+// LV2 UI turns into port writes for the host): after the first block they
+// give all the values, and after a preset or a restored session state the
+// values now in force.
 TEST_F (Lv2Presets, HostSeesTheValuesAtStartAfterEachPresetAndAfterAStateRestore)
 {
     UridMap urids;

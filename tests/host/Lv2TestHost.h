@@ -2,9 +2,9 @@
 
 // A small LV2 host for the tests of the built bundle, on lilv as Ardour,
 // Carla, jalv and Audacity use it: the URID map, and an instance whose ports
-// are connected the way a host connects them, which records every parameter
-// value the plug-in reports on its event output (patch:Set), as a host's
-// generic controls show them.
+// are connected the way a host connects them (the control ports at their
+// defaults, set with setPort), which records every parameter value the
+// plug-in reports on its event output (patch:Set).
 
 #include <juce_core/juce_core.h>
 
@@ -131,6 +131,10 @@ public:
     Instance& operator= (const Instance&) = delete;
 
     LilvInstance* get() const noexcept { return instance; }
+
+    // A control port's value, as the host holds it, and the host setting it.
+    float port (uint32_t index) const { return controls.at (index); }
+    void setPort (uint32_t index, float value) { controls.at (index) = value; }
 
     // The first channel's output of the last block.
     const std::vector<float>& firstOutput() const { return audio[firstAudioOutput]; }

@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
 # The built LV2 bundle in Audacity 3.2 (Debian's, which has no VST3): a fresh
 # Audacity under Xvfb scans it, then, driven through its mod-script-pipe,
-# imports a tone, applies Halvern to it and exports the result. Audacity's
-# scan marks a bundle that does not instantiate "Valid=0" (and asks about
+# applies Halvern to a 32-bit float file at its defaults (the file comes
+# back) and with two factory presets chosen as Audacity's "Factory Preset:"
+# one after the other (Audacity takes their values from the presets' port
+# values), and exports each result as 32-bit float: each export must equal
+# halvern-render's with the same settings sample for sample. (Audacity 3.2.4
+# reads an LV2 effect's macro parameters, by the ports' names with "_" for
+# blanks, "Mix=70 Input_gain=0 ... Free_Wheeling=0 Enabled=1", but processes
+# with the settings it had before, whatever the plug-in: lv2apply-test.sh
+# sets the ports on a command line instead.) Audacity's scan
+# marks a bundle that does not instantiate "Valid=0" (and asks about
 # "Incompatible plug-ins"); the effect must be valid, enabled and applied.
-#   audacity-lv2-test.sh BUNDLE
+#   audacity-lv2-test.sh BUNDLE HALVERN_RENDER
 # Exits 77 (skipped) when Audacity or xvfb-run is not installed.
 set -euo pipefail
 
 bundle="$(cd "$1" && pwd)"
+render="$2"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 if ! command -v audacity >/dev/null || ! command -v xvfb-run >/dev/null; then
     echo "SKIP: audacity or xvfb-run is not installed (the test command installs them)"
@@ -45,14 +54,23 @@ mod-script-pipe=1
 mod-script-pipe=$module
 [ModuleDateTime]
 mod-script-pipe=$(date -r "$module" +%Y-%m-%dT%H:%M:%S)
+[FileFormats]
+ExportFormat_SF1=65536
+[FileFormats/ExportFormat_SF1_Type]
+WAV_10000=6
 CFG
 
+# A bass tone with a second voice on the right, as 32-bit float (Audacity's
+# own sample format, so nothing is converted on the way in or out).
 python3 - "$work/in.wav" <<'PY'
-import math, struct, sys, wave
-with wave.open(sys.argv[1], "wb") as w:
-    w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)
-    w.writeframes(b"".join(struct.pack("<hh", v, v) for v in
-                           (int(8000 * math.sin(2 * math.pi * 80 * i / 44100)) for i in range(44100))))
+import math, struct, sys
+n, rate = 44100, 44100
+data = b"".join(struct.pack("<ff", 0.3 * math.sin(2 * math.pi * 80 * i / rate),
+                            0.2 * math.sin(2 * math.pi * 55 * i / rate)) for i in range(n))
+fmt = struct.pack("<HHIIHHH", 3, 2, rate, rate * 8, 8, 32, 0)
+with open(sys.argv[1], "wb") as f:
+    f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE")
+    f.write(b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data)
 PY
 
 start_audacity() {
@@ -82,12 +100,23 @@ sleep 5
 stop_audacity
 sleep 2
 
+# The cases: Audacity's command, and halvern-render's settings for the same.
+cases=(
+    "defaults|Halvern:|"
+    "preset|Halvern: Use_Preset=\"Factory Preset:Phone Speaker\"|--preset|Phone Speaker"
+    "harmonics|Halvern: Use_Preset=\"Factory Preset:Harmonics Only\"|--preset|Harmonics Only"
+)
+commands=()
+for case in "${cases[@]}"; do
+    IFS='|' read -r name command _ <<<"$case"
+    commands+=("Import2: Filename=\"$work/in.wav\"" "SelectAll:" "$command"
+               "Export2: Filename=\"$work/$name.wav\" NumChannels=2" "SelectAll:" "RemoveTracks:")
+done
+
 # Second start: the scanned plug-in in use.
 start_audacity
 status=0
-if ! timeout 90 python3 "$here/audacity-drive.py" \
-        "Import2: Filename=\"$work/in.wav\"" "SelectAll:" "Halvern:" \
-        "Export2: Filename=\"$work/out.wav\" NumChannels=2" | tee "$work/drive.log"; then
+if ! timeout 120 python3 "$here/audacity-drive.py" "${commands[@]}" | tee "$work/drive.log"; then
     echo "FAIL: Audacity did not carry out the commands (a dialog about incompatible plug-ins waits?)"
     grep -v -e Gdk-CRITICAL -e "^$" "$work/audacity.log" | tail -n 20 || true
     status=1
@@ -104,24 +133,49 @@ for key in Valid Enabled; do
         status=1
     fi
 done
-if [ "$(grep -c 'BatchCommand finished: OK' "$work/drive.log" || true)" != 4 ]; then
+if [ "$(grep -c 'BatchCommand finished: OK' "$work/drive.log" || true)" != "${#commands[@]}" ]; then
     echo "FAIL: not every command finished OK"
     status=1
 fi
 
-python3 - "$work/in.wav" "$work/out.wav" <<'PY' || status=1
-import struct, sys, wave
-def frames(path):
-    with wave.open(path) as w:
-        return w.getnframes(), struct.unpack("<%dh" % (2 * w.getnframes()), w.readframes(w.getnframes()))
-try:
-    (n_in, a), (n_out, b) = frames(sys.argv[1]), frames(sys.argv[2])
-except (OSError, EOFError, wave.Error) as e:
-    sys.exit(f"FAIL: no exported file: {e}")
-# Mix is 0 by default: the tone comes back, in 16 bits as Audacity exports it.
-peak = max(abs(v) for v in b)
-print(f"exported {n_out} frames (input {n_in}), peak {peak}")
-if n_out != n_in or not 7000 < peak < 9000:
-    sys.exit("FAIL: the processed file is not the tone")
+for case in "${cases[@]}"; do
+    IFS='|' read -r -a fields <<<"$case"
+    name="${fields[0]}"
+    "$render" "$work/in.wav" "$work/$name-render.wav" --bits 32f "${fields[@]:2}" >"$work/render.log" 2>&1 \
+        || { cat "$work/render.log"; echo "FAIL: halvern-render refused the settings of $name"; status=1; continue; }
+    python3 - "$work/in.wav" "$work/$name.wav" "$work/$name-render.wav" "$name" <<'PY' || status=1
+import struct, sys
+
+def samples(path):
+    """The float samples of a 32-bit float WAV file."""
+    try:
+        data = open(path, "rb").read()
+    except OSError as e:
+        sys.exit(f"FAIL: no exported file: {e}")
+    pos, fmt = 12, None
+    while pos + 8 <= len(data):
+        chunk, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        if chunk == b"fmt ":
+            fmt = struct.unpack("<HHIIHH", data[pos + 8:pos + 24])
+        elif chunk == b"data":
+            if fmt is None or fmt[0] not in (3, 0xFFFE) or fmt[5] != 32:
+                sys.exit(f"FAIL: {path} is not 32-bit float (format {fmt}); Audacity's export settings were not taken")
+            return struct.unpack("<%df" % (size // 4), data[pos + 8:pos + 8 + size])
+        pos += 8 + size + (size & 1)
+    sys.exit(f"FAIL: {path} has no data")
+
+source, audacity, render, name = samples(sys.argv[1]), samples(sys.argv[2]), samples(sys.argv[3]), sys.argv[4]
+worst = max(abs(a - b) for a, b in zip(audacity, render))
+moved = max(abs(a - b) for a, b in zip(audacity, source))
+print(f"{name}: {len(audacity) // 2} frames (rendered {len(render) // 2}), largest difference from "
+      f"halvern-render {worst:.3g}, from the input {moved:.3g}")
+if len(audacity) != len(render):
+    sys.exit(f"FAIL: {name}: Audacity exported {len(audacity) // 2} frames, halvern-render {len(render) // 2}")
+if worst != 0:
+    sys.exit(f"FAIL: {name}: Audacity's export differs from halvern-render's with the same settings "
+             "(a setting did not reach the plug-in?)")
+if (name == "defaults") != (moved == 0):
+    sys.exit(f"FAIL: {name}: the output should {'equal' if name == 'defaults' else 'differ from'} the input")
 PY
+done
 exit "$status"

@@ -1,46 +1,59 @@
-// The LV2 bundle's entry point. It hands the host's features to the
-// framework's descriptor with the options adapted (Lv2Options.h), and checks
-// every restored state before the framework reads it (Lv2StateGate.h);
-// everything else is the framework's own.
+// The LV2 bundle's entry point. Hosts get the framework's plug-in wrapped in
+// Lv2ControlPorts::Instance: the host's features with the options adapted
+// (Lv2Options.h), and the parameters' control ports in front of the
+// framework's event input (Lv2ControlPorts.h says how ports, patch:
+// messages and state live together), and every restored state checked
+// before the framework reads it (Lv2StateGate.h). The UI's entry point is
+// Lv2UiEntry.cpp.
 
-#include "Lv2Options.h"
-#include "Lv2StateGate.h"
+#include "Lv2ControlPorts.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
 
 #include <cstring>
-
-// The framework's entry point, renamed when its LV2 wrapper is compiled (see
-// cmake/PluginEntryPoints.cmake) so that this one is what hosts find.
-extern "C" const LV2_Descriptor* halvern_framework_lv2_descriptor (uint32_t index);
+#include <memory>
 
 namespace
 {
+using Lv2ControlPorts::Instance;
+
+Instance& instanceOf (LV2_Handle handle)
+{
+    return *static_cast<Instance*> (handle);
+}
+
+const LV2_State_Interface stateInterface{
+    [] (LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t flags,
+        const LV2_Feature* const* features) { return instanceOf (handle).store (store, state, flags, features); },
+    [] (LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state, uint32_t flags,
+        const LV2_Feature* const* features) { return instanceOf (handle).restore (retrieve, state, flags, features); },
+};
+
 const LV2_Descriptor* adaptedDescriptor()
 {
     static const LV2_Descriptor descriptor = []
     {
-        auto result = *halvern_framework_lv2_descriptor (0);
-        result.instantiate = [] (const LV2_Descriptor* self, double sampleRate, const char* bundlePath,
+        auto result = Instance::frameworkDescriptor();
+        result.instantiate = [] (const LV2_Descriptor*, double sampleRate, const char* bundlePath,
                                  const LV2_Feature* const* features) -> LV2_Handle
         {
-            // The framework reads the options only here and keeps none of them.
-            const Lv2Options::AdaptedFeatures adapted (features);
-            auto* instance =
-                halvern_framework_lv2_descriptor (0)->instantiate (self, sampleRate, bundlePath, adapted.get());
-            Lv2StateGate::instantiated (instance, features);
-            return instance;
+            auto instance = std::make_unique<Instance> (sampleRate, bundlePath, features);
+            return instance->isValid() ? instance.release() : nullptr;
         };
-        result.cleanup = [] (LV2_Handle instance)
-        {
-            Lv2StateGate::cleanedUp (instance);
-            halvern_framework_lv2_descriptor (0)->cleanup (instance);
-        };
+        result.connect_port = [] (LV2_Handle handle, uint32_t port, void* data)
+        { instanceOf (handle).connect (port, data); };
+        result.activate = [] (LV2_Handle handle) { instanceOf (handle).activate(); };
+        result.run = [] (LV2_Handle handle, uint32_t samples) { instanceOf (handle).run (samples); };
+        result.deactivate = [] (LV2_Handle handle) { instanceOf (handle).deactivate(); };
+        result.cleanup = [] (LV2_Handle handle) { delete static_cast<Instance*> (handle); };
         result.extension_data = [] (const char* uri) -> const void*
         {
-            const auto* data = halvern_framework_lv2_descriptor (0)->extension_data (uri);
-            return std::strcmp (uri, LV2_STATE__interface) == 0 ? Lv2StateGate::stateInterface (data) : data;
+            // The state interface works on this layer's instance; the rest
+            // (the framework's Turtle writer) needs no instance.
+            if (std::strcmp (uri, LV2_STATE__interface) == 0)
+                return &stateInterface;
+            return Instance::frameworkDescriptor().extension_data (uri);
         };
         return result;
     }();

@@ -1,24 +1,30 @@
 #pragma once
 
-#include <lv2/core/lv2.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
 
-// The LV2 state interface the bundle gives hosts: the framework's, with
-// every restored StateString checked first. The framework decodes the
-// string with its own base64 reader, which allocates whatever size the
-// string's prefix claims (a negative one aborts the host), and hands the
-// bytes to the plug-in; so restore() decodes and checks the string with
-// StateGate first and gives it to the framework only when it passes. A
-// refused state changes nothing and answers LV2_STATE_ERR_UNKNOWN.
+#include <string>
+
+// The check of a state an LV2 host restores, before the framework reads it.
+// The framework decodes its StateString with its own base64 reader, which
+// allocates whatever size the string's prefix claims (a negative one aborts
+// the host), and hands the bytes to the plug-in; so the string is decoded and
+// checked with StateGate first, and given to the framework only when it
+// passes. A refused state changes nothing and the host is answered
+// LV2_STATE_ERR_UNKNOWN (Lv2ControlPorts::Instance::restore).
 namespace Lv2StateGate
 {
-// Notes the URIs the check needs for an instance the framework made (from
-// the host's URID map among `features`); call before the host can restore.
-void instantiated (LV2_Handle instance, const LV2_Feature* const* features);
+// The URIDs of the framework's state property and its type, mapped once when
+// an instance is made.
+struct Urids
+{
+    LV2_URID state = 0, atomString = 0;
+};
 
-// Forgets the instance; call before the framework's cleanup.
-void cleanedUp (LV2_Handle instance);
+Urids mapUrids (const LV2_URID_Map& map);
 
-// The state interface (LV2_STATE__interface) in place of the framework's
-// `frameworkInterface`.
-const void* stateInterface (const void* frameworkInterface);
+// Why the state that `retrieve` gives may not be restored; empty when it may
+// (also when it has no framework state property: the framework then reads
+// nothing).
+std::string problemWithState (const Urids& urids, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 } // namespace Lv2StateGate

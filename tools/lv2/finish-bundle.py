@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Finishes the LV2 bundle after JUCE's Turtle generator has written it.
 
-  finish-bundle.py BUNDLE PRESETS_DIR PLUGIN_URI
+  finish-bundle.py BUNDLE PRESETS_DIR PLUGIN_URI PARAMETER_LIST FIRST_CONTROL_PORT
 
 JUCE 7.0.5 writes Turtle that LV2's validator rejects, and publishes the
 plug-in's single unnamed program as a preset with an empty label. This step
@@ -25,6 +25,16 @@ mends exactly those lines and nothing else, so hosts see the same plug-in:
                 only on ports), and the scale points carry the plain values of
                 the range (JUCE writes the normalised ones, outside the range
                 for Style). The plug-in reads a value of any of these types.
+                The parameters are control input ports, one per row of the
+                parameter list (PARAMETER_LIST, in its order, from index
+                FIRST_CONTROL_PORT on, the symbol the parameter's ID), which
+                tools/lv2/Lv2ControlPorts.cpp turns into the framework's
+                parameter changes; the patch:writable and patch:readable
+                lists go, so that no host shows a parameter twice (the
+                lv2:Parameter blocks stay: the plug-in still takes patch:Set
+                of them). The event ports are lv2:connectionOptional (the
+                entry layer connects its own when a host leaves them), so
+                that hosts of control and audio ports alone (lv2apply) load it.
   ui.ttl        ui:noUserResize is a feature, not extension data, and the UI
                 never said it needs it; opts:interface is extension data (it
                 is listed there), not a feature
@@ -34,6 +44,7 @@ made; anything else stops the build, since a different JUCE needs a look.
 Files are replaced whole, through a synced temporary file (tools/common/atomic_write.py).
 """
 
+import json
 import os
 import re
 import sys
@@ -109,7 +120,76 @@ def finish_discrete_parameter(match):
     return f"{head} ;\n{points}"
 
 
-def finish_dsp(text, plugin_uri):
+# The units hosts show beside a value, by the parameter's unit label.
+UNITS = {" db": "units:db", " %": "units:pc", " hz": "units:hz", " ms": "units:ms", "": None}
+
+
+def parameter_scale_points(text, parameter_id):
+    """The scale points of the parameter's own lv2:Parameter block (made plain
+    above), so that the port offers the same labelled values."""
+    block = re.search(r"^plug:" + parameter_id + r"\n(?:\t[^\n]*\n)*?\tlv2:scalePoint (.*?) \.\n", text,
+                      re.M | re.S)
+    if block is None:
+        raise Unexpected(f"dsp.ttl: {parameter_id} has no scale points")
+    return block[1].replace("\n\t\t", "\n\t\t\t").replace("\n\t]", "\n\t\t]")
+
+
+def control_port(text, index, parameter):
+    pid, label, kind = parameter["id"], parameter["label"], parameter["text"]
+    if label not in UNITS:
+        raise Unexpected(f"dsp.ttl: {pid} has the unit label {label!r}, which has no LV2 unit here")
+    properties = []
+    if kind == "onOff":
+        properties = ["lv2:toggled", "lv2:integer"]
+    elif kind == "slope":
+        properties = ["lv2:integer", "lv2:enumeration"]
+    elif float(parameter["step"]) == 1.0:
+        properties = ["lv2:integer"]
+    lines = [
+        "\t\ta lv2:InputPort , lv2:ControlPort ;",
+        f"\t\tlv2:index {index} ;",
+        f'\t\tlv2:symbol "{pid}" ;',
+        f'\t\tlv2:name "{parameter["name"]}" ;',
+        f"\t\tlv2:default {plain_number(float(parameter['default']))} ;",
+        f"\t\tlv2:minimum {plain_number(float(parameter['start']))} ;",
+        f"\t\tlv2:maximum {plain_number(float(parameter['end']))} ;",
+    ]
+    if properties:
+        lines.append(f"\t\tlv2:portProperty {' , '.join(properties)} ;")
+    if UNITS[label]:
+        lines.append(f"\t\tunits:unit {UNITS[label]} ;")
+    if kind != "number":
+        lines.append(f"\t\tlv2:scalePoint {parameter_scale_points(text, pid)} ;")
+    return "\n".join(lines) + "\n"
+
+
+PROPERTY_LIST = re.compile(r"\tpatch:(?:writable|readable)\n(?:\t\tplug:\w+ ,\n)*\t\tplug:\w+ ;\n")
+PORT_INDEX = re.compile(r"^\t\tlv2:index (\d+) ;$", re.M)
+
+
+def add_control_ports(text, parameters, first_port):
+    if '\t\tlv2:symbol "' + parameters[0]["id"] + '" ;\n' in text:
+        return text
+    text, lists = PROPERTY_LIST.subn("", text)
+    if lists != 2:
+        raise Unexpected(f"dsp.ttl: {lists} patch:writable / patch:readable lists, expected 2")
+    framework_ports = [int(i) for i in PORT_INDEX.findall(text)]
+    if sorted(framework_ports) != list(range(first_port)):
+        raise Unexpected(f"dsp.ttl: the framework's ports are {sorted(framework_ports)}, expected 0 to "
+                         f"{first_port - 1} (tools/lv2/Lv2ControlPorts.h: firstControlPort)")
+    for symbol in ("in", "out"):
+        text = replace_once(
+            text, f'\t\tlv2:designation lv2:control ;\n\t\tlv2:index {4 if symbol == "in" else 5} ;\n'
+                  f'\t\tlv2:symbol "{symbol}" ;\n',
+            f'\t\tlv2:designation lv2:control ;\n\t\tlv2:portProperty lv2:connectionOptional ;\n'
+            f'\t\tlv2:index {4 if symbol == "in" else 5} ;\n\t\tlv2:symbol "{symbol}" ;\n',
+            f"dsp.ttl event port {symbol}")
+    ports = "\t] , [\n".join(control_port(text, first_port + i, p) for i, p in enumerate(parameters))
+    return replace_once(text, "\t] ;\n\topts:supportedOption\n",
+                        "\t] , [\n" + ports + "\t] ;\n\topts:supportedOption\n", "dsp.ttl control ports")
+
+
+def finish_dsp(text, plugin_uri, parameters, first_port):
     text = replace_once(
         text, f"<{plugin_uri}>\n\tui:ui <{plugin_uri}:UI> ;\n\ta lv2:Plugin ;\n",
         f"<{plugin_uri}>\n\tui:ui <{plugin_uri}:UI> ;\n\ta lv2:Plugin , lv2:DistortionPlugin , doap:Project ;\n",
@@ -123,7 +203,7 @@ def finish_dsp(text, plugin_uri):
         text = text.replace(line, "")
     if "<>" in text:
         raise Unexpected("dsp.ttl: an empty IRI is left")
-    return text
+    return add_control_ports(text, parameters, first_port)
 
 
 def finish_ui(text):
@@ -141,9 +221,9 @@ write_whole = write_atomically
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.exit("usage: finish-bundle.py BUNDLE PRESETS_DIR PLUGIN_URI")
-    bundle, presets, plugin_uri = sys.argv[1:]
+    if len(sys.argv) != 6:
+        sys.exit("usage: finish-bundle.py BUNDLE PRESETS_DIR PLUGIN_URI PARAMETER_LIST FIRST_CONTROL_PORT")
+    bundle, presets, plugin_uri, parameter_list, first_port = sys.argv[1:]
 
     def read(path):
         with open(path, encoding="utf-8") as f:
@@ -152,9 +232,10 @@ def main():
     try:
         manifest = finish_manifest(read(os.path.join(bundle, "manifest.ttl")), plugin_uri,
                                    read(os.path.join(presets, "manifest.ttl")))
-        dsp = finish_dsp(read(os.path.join(bundle, "dsp.ttl")), plugin_uri)
+        parameters = json.loads(read(parameter_list))["parameters"]
+        dsp = finish_dsp(read(os.path.join(bundle, "dsp.ttl")), plugin_uri, parameters, int(first_port))
         ui = finish_ui(read(os.path.join(bundle, "ui.ttl")))
-    except (OSError, Unexpected) as e:
+    except (OSError, ValueError, KeyError, Unexpected) as e:
         sys.exit(f"finish-bundle: {e}")
 
     write_whole(os.path.join(bundle, "dsp.ttl"), dsp)

@@ -231,6 +231,11 @@ def lv2_files(presets, plugin_uri):
             f"\tlv2:appliesTo <{plugin_uri}> ;",
             f'\trdfs:label "{p["name"]}" ;',
             f'\trdfs:comment "{p["purpose"]}" ;',
+            # The same values as the ports' (the bundle's control ports,
+            # symbols the parameter IDs), for hosts that apply presets
+            # through the ports.
+            "\tlv2:port " + " , ".join(
+                f'[ lv2:symbol "{pid}" ; pset:value {value_text(p["values"][pid])} ]' for pid, *_ in PARAMETERS) + " ;",
             f'\tstate:state [ <{state_property}> "{juce_base64(processor_state(p["values"]))}" ] .',
         ]
     return "\n".join(manifest) + "\n", "\n".join(body) + "\n"

@@ -2,18 +2,23 @@
 -- Halvern on two stereo tracks, one VST3 and one LV2, each fed by the test
 -- tone processor.
 --
---   HALVERN_PHASE=create  makes the session, sets the parameters, exports and
---                         saves;
---   HALVERN_PHASE=reload  loads the saved session and exports again;
+--   HALVERN_PHASE=create  makes the session, sets the parameters and saves;
 --   HALVERN_PHASE=preset  makes the session, loads the factory preset named
 --                         HALVERN_PRESET into both plug-ins as Ardour's
---                         preset menu does (Plugin:load_preset) and saves.
+--                         preset menu does (Plugin:load_preset) and saves;
+--   HALVERN_PHASE=resave  loads the saved session and saves it again;
+--   HALVERN_PHASE=export  loads the saved session and exports the track
+--                         HALVERN_EXPORT_KIND (VST3 or LV2) alone, 3 s,
+--                         32-bit float, into HALVERN_EXPORT_DIR/KIND.wav.
+--                         One export per process: Ardour 7.3 frees its
+--                         exporter's memory twice when a second export runs
+--                         in the same luasession.
 --
 -- HALVERN_SETTINGS holds the parameters and the values to set (below).
--- HALVERN_SESSION_DIR is the session folder, HALVERN_EXPORT_DIR where the
--- exports go (VST3.wav, LV2.wav: each track alone, 3 s, 32-bit float).
--- Prints "param KIND ID VALUE", "latency KIND PLUGIN TRACK" and
--- "preset KIND NAME" lines.
+-- HALVERN_SESSION_DIR is the session folder.
+-- Prints "param KIND ID VALUE" (the values of Ardour's controls: the VST3
+-- build's normalised parameters, the LV2 build's control ports),
+-- "latency KIND PLUGIN TRACK" and "preset KIND NAME" lines.
 
 local phase = os.getenv ("HALVERN_PHASE")
 local folder = os.getenv ("HALVERN_SESSION_DIR")
@@ -30,6 +35,8 @@ assert (AudioEngine:start (false) == 0, "the audio engine did not start")
 local s
 if phase == "create" or phase == "preset" then
 	s = create_session (folder, "halvern", rate)
+elseif phase ~= "resave" and phase ~= "export" then
+	error ("no phase " .. tostring (phase))
 else
 	s = load_session (folder, "halvern")
 end
@@ -61,7 +68,9 @@ local function halvernOn (track)
 end
 
 local function control (plugin, kind, setting)
-	local name = kind.name == "VST3" and setting[2] or ("property-urn:tarn-audio:halvern:" .. setting[1])
+	-- Both builds name their controls by the parameter names (the LV2
+	-- build's control ports).
+	local name = setting[2]
 	local a = plugin:to_automatable ()
 	for param in a:all_automatable_params ():iter () do
 		local c = a:automation_control (param, false)
@@ -111,28 +120,28 @@ for _, kind in ipairs (kinds) do
 	print ("latency", kind.name, plugin:signal_latency (), track:signal_latency ())
 end
 
-for _, solo in ipairs (phase == "preset" and {} or kinds) do
+if phase == "export" then
+	local only = assert (os.getenv ("HALVERN_EXPORT_KIND"), "HALVERN_EXPORT_KIND is not set")
 	for _, kind in ipairs (kinds) do
-		s:route_by_name (kind.name):mute_control ():set_value (kind == solo and 0 or 1, PBD.GroupControlDisposition.NoGroup)
+		s:route_by_name (kind.name):mute_control ():set_value (kind.name == only and 0 or 1, PBD.GroupControlDisposition.NoGroup)
 	end
 	ARDOUR.LuaAPI.usleep (200000)
 	local e = s:simple_export ()
 	assert (e:set_preset (presetId), "the export preset is missing")
 	e:set_folder (exportFolder)
-	e:set_name (solo.name)
+	e:set_name (only)
 	e:set_range (0, rate * 3)
 	assert (e:check_outputs (), "nothing to export")
 	assert (e:run_export (), "the export failed")
-	print ("exported", solo.name)
+	print ("exported", only)
 	io.stdout:flush ()
-	-- The exporter is freed here, while nothing else runs, not whenever the
-	-- collector next runs, which may be in the middle of the next export.
-	e = nil
-	collectgarbage ()
-	collectgarbage ()
+	-- Ardour 7.3 frees memory of the exporter twice when Lua frees it (or
+	-- the session's close does): the export is written, the copies of the
+	-- session and configuration are thrown away, so the process ends here.
+	os.exit (0, false)
 end
 
-if phase ~= "reload" then
+if phase ~= "export" then
 	s:save_state ("", false, false, false, false, false)
 	print ("saved")
 end

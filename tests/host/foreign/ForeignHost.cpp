@@ -492,6 +492,11 @@ int main (int argc, char** argv)
                 input.moveTo (options.awayX, options.awayY);
                 input.click (1);
                 return true;
+            },
+            [&] (int x, int y)
+            {
+                input.moveTo (x, y);
+                input.click (1);
             });
         editor->close();
         host.editor = nullptr;

@@ -50,7 +50,8 @@ std::vector<KeyCode> keyCodes (Display* display, const std::string& word)
 } // namespace
 
 bool runKeyScript (Display* display, EmbeddedEditor& editor, const std::string& script,
-                   const std::function<void (int)>& pump, const std::function<bool()>& reopen)
+                   const std::function<void (int)>& pump, const std::function<bool()>& reopen,
+                   const std::function<void (int, int)>& click)
 {
     std::istringstream words (script);
     std::string word;
@@ -63,6 +64,17 @@ bool runKeyScript (Display* display, EmbeddedEditor& editor, const std::string& 
             if (! reopen())
                 return false;
             pump (600);
+        }
+        else if (word.rfind ("click:", 0) == 0)
+        {
+            int x = 0, y = 0;
+            if (std::sscanf (word.c_str() + 6, "%d,%d", &x, &y) != 2)
+            {
+                std::fprintf (stderr, "halvern-foreign-host: not a click \"%s\"\n", word.c_str());
+                return false;
+            }
+            click (x, y);
+            pump (100);
         }
         else
         {

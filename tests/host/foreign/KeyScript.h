@@ -11,7 +11,8 @@
 // and the key events that reached the host's own window. `script` is a list
 // of X key names separated by blanks, each optionally with "ctrl+", "alt+"
 // or "shift+" in front ("Tab", "shift+Tab", "Prior", "ctrl+s", "9"), and the
-// word "reopen", which closes the editor and opens it again. Prints, for the
+// word "reopen", which closes the editor and opens it again, and
+// "click:X,Y", a click at the editor's pixel X,Y (`click`). Prints, for the
 // key numbered N (from 1):
 //
 //   step N KEY changed TITLE: OLD -> NEW      one line per changed parameter
@@ -20,4 +21,5 @@
 //
 // Returns false when a word cannot be typed or the editor cannot be reopened.
 bool runKeyScript (Display* display, EmbeddedEditor& editor, const std::string& script,
-                   const std::function<void (int)>& pump, const std::function<bool()>& reopen);
+                   const std::function<void (int)>& pump, const std::function<bool()>& reopen,
+                   const std::function<void (int, int)>& click);

@@ -1,11 +1,15 @@
 // The LV2 side of halvern-foreign-host: the bundle's plug-in instantiated
 // with the features a host gives (URID map, bounded block length, options),
 // its UI instantiated inside the host's X window (ui:parent) with instance
-// access, and the UI's idle interface called by the host. The parameter
-// values are read back from the plug-in's saved state, as a host saving a
-// session reads them.
+// access, and the UI's idle interface called by the host, which runs the
+// plug-in a block at a time between idle calls as a host's audio thread
+// does. The parameter values are read back from the plug-in's saved state,
+// as a host saving a session reads them; the UI's port writes (its changes
+// as a host keeps them in its controls) are the edits.
 
 #include "EmbeddedEditor.h"
+#include "engine/ParameterTable.h"
+
 #include "engine/ParameterTable.h"
 
 #include <lv2/atom/atom.h>
@@ -25,6 +29,7 @@
 #include <cstring>
 #include <map>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -129,6 +134,20 @@ public:
         instance = descriptor->instantiate (descriptor, 48000.0, bundlePath.c_str(), features);
         if (instance == nullptr)
             return "the plug-in cannot be instantiated";
+
+        // The ports as the bundle's dsp.ttl lists them: stereo audio in and
+        // out, events in and out, latency, free-wheeling, enabled, then the
+        // parameters at their defaults.
+        for (uint32_t i = 0; i < 4; ++i)
+            descriptor->connect_port (instance, i, audio[i].data());
+        descriptor->connect_port (instance, 4, eventsIn.data());
+        descriptor->connect_port (instance, 5, eventsOut.data());
+        controls[7] = 0.0f;
+        controls[8] = 1.0f;
+        for (int i = 0; i < ParameterTable::count; ++i)
+            controls[firstControlPort + (size_t) i] = ParameterTable::parameters[i].defaultValue;
+        for (uint32_t i = 6; i < controls.size(); ++i)
+            descriptor->connect_port (instance, i, &controls[i]);
         descriptor->activate (instance);
         return {};
     }
@@ -146,7 +165,17 @@ public:
         LV2UI_Widget widget = nullptr;
         ui = uiDescriptor->instantiate (
             uiDescriptor, descriptor->URI, bundlePath.c_str(),
-            [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {}, this, &widget, features);
+            [] (LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol, const void* data)
+            {
+                // A control the UI moved: the host's control, and so the
+                // port, takes the value.
+                auto* self = static_cast<Lv2Editor*> (controller);
+                if (protocol != 0 || size != sizeof (float) || port >= self->controls.size())
+                    return;
+                self->controls[port] = *static_cast<const float*> (data);
+                self->writes.emplace_back (port, self->controls[port]);
+            },
+            this, &widget, features);
         if (ui == nullptr)
             return "the UI cannot be instantiated";
         idle = static_cast<const LV2UI_Idle_Interface*> (uiDescriptor->extension_data (LV2_UI__idleInterface));
@@ -174,6 +203,7 @@ public:
         do
         {
             hostWindow.drain (display);
+            runBlock();
             if (idle != nullptr)
                 idle->idle (ui);
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
@@ -227,9 +257,41 @@ public:
         return state.substr (start, state.find ('"', start) - start);
     }
 
-    std::vector<std::string> edits() override { return {}; }
+    std::vector<std::string> edits() override
+    {
+        std::vector<std::string> lines;
+        for (const auto& [port, value] : writes)
+        {
+            if (port < firstControlPort || port >= firstControlPort + (uint32_t) ParameterTable::count)
+                continue;
+            char text[32];
+            std::snprintf (text, sizeof (text), "%g", (double) value);
+            lines.push_back (std::string (ParameterTable::parameters[port - firstControlPort].name) + " " + text);
+        }
+        return lines;
+    }
 
 private:
+    void runBlock()
+    {
+        // An empty event input, and the output's whole capacity offered.
+        auto* in = reinterpret_cast<LV2_Atom_Sequence*> (eventsIn.data());
+        in->atom = { sizeof (LV2_Atom_Sequence_Body), map.map (this, LV2_ATOM__Sequence) };
+        in->body = { 0, 0 };
+        auto* out = reinterpret_cast<LV2_Atom_Sequence*> (eventsOut.data());
+        out->atom = { (uint32_t) (eventsOut.size() * sizeof (uint64_t) - sizeof (LV2_Atom)),
+                      map.map (this, LV2_ATOM__Chunk) };
+        descriptor->run (instance, (uint32_t) maxBlock);
+    }
+
+    static constexpr uint32_t firstControlPort = 9;
+    std::vector<float> audio[4] = { std::vector<float> (512), std::vector<float> (512), std::vector<float> (512),
+                                    std::vector<float> (512) };
+    std::vector<uint64_t> eventsIn = std::vector<uint64_t> (64);
+    std::vector<uint64_t> eventsOut = std::vector<uint64_t> (4096);
+    std::vector<float> controls = std::vector<float> (firstControlPort + (size_t) ParameterTable::count);
+    std::vector<std::pair<uint32_t, float>> writes;
+
     std::string savedState()
     {
         const auto* state = static_cast<const LV2_State_Interface*> (descriptor->extension_data (LV2_STATE__interface));

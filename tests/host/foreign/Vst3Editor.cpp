@@ -8,6 +8,8 @@
 #include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+
+#include <cstdio>
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 
@@ -431,6 +433,14 @@ public:
         if (const char* problem = plugin.load (bundle, &host))
             return problem;
         plugin.controller->setComponentHandler (&handler);
+        // How the host sees each parameter: its steps and whether it is a list.
+        for (int32 i = 0; i < plugin.controller->getParameterCount(); ++i)
+        {
+            Vst::ParameterInfo info;
+            if (plugin.controller->getParameterInfo (i, info) == kResultOk)
+                std::printf ("parameter %s steps %d list %d\n", narrow (info.title).c_str(), (int) info.stepCount,
+                             (info.flags & Vst::ParameterInfo::kIsList) != 0 ? 1 : 0);
+        }
         return {};
     }
 

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The built LV2 bundle in lilv's lv2apply, a host of control and audio ports
+# alone: a 32-bit float file rendered with control values given on its
+# command line (by the ports' symbols) must equal halvern-render's with the
+# same settings sample for sample (lv2apply runs blocks of one frame and does
+# not compensate the latency, so halvern-render runs without compensation).
+#   lv2apply-test.sh BUNDLE HALVERN_RENDER
+# Exits 77 (skipped) when lv2apply is not installed.
+set -euo pipefail
+
+bundle="$(cd "$1" && pwd)"
+render="$2"
+if ! command -v lv2apply >/dev/null; then
+    echo "SKIP: lv2apply is not installed (lilv-utils; the test command installs it)"
+    exit 77
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/lv2"
+cp -r "$bundle" "$work/lv2/Halvern.lv2"
+
+python3 - "$work/in.wav" <<'PY'
+import math, struct, sys
+n, rate = 24000, 48000
+data = b"".join(struct.pack("<ff", 0.4 * math.sin(2 * math.pi * 70 * i / rate),
+                            0.25 * math.sin(2 * math.pi * 45 * i / rate)) for i in range(n))
+fmt = struct.pack("<HHIIHHH", 3, 2, rate, rate * 8, 8, 32, 0)
+with open(sys.argv[1], "wb") as f:
+    f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE")
+    f.write(b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data)
+PY
+
+# name | lv2apply's controls | halvern-render's settings
+cases=(
+    "mix-drive-style|BOOST_ID 70 DRIVE_ID 80 FREQUENCY_ID 120 STYLE_ID 3 LINK_ID 1 OUTPUT_ID -3.5|BOOST_ID=70 DRIVE_ID=80 FREQUENCY_ID=120 STYLE_ID=48db LINK_ID=on OUTPUT_ID=-3.5"
+    "position-solo|BOOST_ID 55 TONE_ID 20 POSITION_ACTIVE_ID 1 POSITION_ID -20 SOLO_ID 1 INPUT_ID 2.5 STYLE_ID 0|BOOST_ID=55 TONE_ID=20 POSITION_ACTIVE_ID=on POSITION_ID=-20 SOLO_ID=on INPUT_ID=2.5 STYLE_ID=6db"
+)
+status=0
+for case in "${cases[@]}"; do
+    IFS='|' read -r name controls settings <<<"$case"
+    args=()
+    read -r -a words <<<"$controls"
+    for ((i = 0; i < ${#words[@]}; i += 2)); do
+        args+=(-c "${words[i]}" "${words[i + 1]}")
+    done
+    if ! LV2_PATH="$work/lv2" lv2apply -i "$work/in.wav" -o "$work/$name.wav" "${args[@]}" urn:tarn-audio:halvern \
+            >"$work/lv2apply.log" 2>&1; then
+        cat "$work/lv2apply.log"
+        echo "FAIL: lv2apply could not render $name"
+        status=1
+        continue
+    fi
+    sets=()
+    for s in $settings; do sets+=(--set "$s"); done
+    "$render" "$work/in.wav" "$work/$name-render.wav" --bits 32f --no-latency-compensation "${sets[@]}" \
+        >"$work/render.log" 2>&1 || { cat "$work/render.log"; echo "FAIL: halvern-render refused $name"; status=1; continue; }
+    python3 - "$work/in.wav" "$work/$name.wav" "$work/$name-render.wav" "$name" <<'PY' || status=1
+import struct, sys
+
+def samples(path):
+    data = open(path, "rb").read()
+    pos, fmt = 12, None
+    while pos + 8 <= len(data):
+        chunk, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        if chunk == b"fmt ":
+            fmt = struct.unpack("<HHIIHH", data[pos + 8:pos + 24])
+        elif chunk == b"data":
+            if fmt is None or fmt[0] not in (3, 0xFFFE) or fmt[5] != 32:
+                sys.exit(f"FAIL: {path} is not 32-bit float (format {fmt})")
+            return struct.unpack("<%df" % (size // 4), data[pos + 8:pos + 8 + size])
+        pos += 8 + size + (size & 1)
+    sys.exit(f"FAIL: {path} has no data")
+
+source, hosted, render, name = samples(sys.argv[1]), samples(sys.argv[2]), samples(sys.argv[3]), sys.argv[4]
+worst = max(abs(a - b) for a, b in zip(hosted, render))
+moved = max(abs(a - b) for a, b in zip(hosted, source))
+print(f"{name}: {len(hosted) // 2} frames, largest difference from halvern-render {worst:.3g}, from the input {moved:.3g}")
+if len(hosted) != len(render) or worst != 0:
+    sys.exit(f"FAIL: {name}: lv2apply's render differs from halvern-render's with the same settings "
+             "(a control port did not reach the processor?)")
+if moved == 0:
+    sys.exit(f"FAIL: {name}: the output equals the input: the settings changed nothing")
+PY
+done
+exit "$status"
