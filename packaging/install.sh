@@ -62,6 +62,7 @@ items() {
     done
     printf '%s\t%s\n' "share/applications/halvern.desktop" "$share/applications/halvern.desktop"
     printf '%s\t%s\n' "share/icons/hicolor/scalable/apps/halvern.svg" "$share/icons/hicolor/scalable/apps/halvern.svg"
+    printf '%s\t%s\n' "share/metainfo/audio.tarn.halvern.metainfo.xml" "$share/metainfo/audio.tarn.halvern.metainfo.xml"
     for page in "$here/share/man/man1/"*.1.gz; do
         printf '%s\t%s\n' "share/man/man1/${page##*/}" "$share/man/man1/${page##*/}"
     done
