@@ -6,8 +6,9 @@
 #
 #   halvern_windows_resources(TARGET FILE_NAME DESCRIPTION [VERSION] [MANIFEST])
 #
-# VERSION adds the version resource (JUCE's GUI apps carry their own), MANIFEST
-# the manifest.
+# VERSION adds the version resource, MANIFEST the manifest. For JUCE's GUI app
+# the version resource replaces the framework's resources.rc, whose version
+# block has no product version, file type or OS, internal or original name.
 
 function(halvern_windows_resources target file_name description)
     if(NOT WIN32)
@@ -37,6 +38,9 @@ function(halvern_windows_resources target file_name description)
     set(folder "${CMAKE_BINARY_DIR}/windows-resources/${target}")
     set(template_dir "${CMAKE_SOURCE_DIR}/cmake/windows")
     if(arg_VERSION)
+        get_target_property(sources ${target} SOURCES)
+        list(FILTER sources EXCLUDE REGEX "/JuceLibraryCode/resources\\.rc$")
+        set_property(TARGET ${target} PROPERTY SOURCES "${sources}")
         configure_file("${template_dir}/version.rc.in" "${folder}/version.rc" @ONLY)
         target_sources(${target} PRIVATE "${folder}/version.rc")
     endif()
