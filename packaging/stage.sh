@@ -116,17 +116,37 @@ stage_prefix() {
     strip_binary --strip-all "$prefix/bin/"*
     find "$prefix/lib" -name '*.so' -exec strip --remove-section=.comment --remove-section=.note --strip-unneeded {} +
 
-    # Manual pages from the programs' own --help and --version.
-    local program description
+    # Manual pages from the programs' own --help and --version. help2man
+    # reads them through a wrapper of the program's name that gives the
+    # usage lines as help2man's "Usage:" and "or:" (its SYNOPSIS) and an
+    # "example:" line as an example of its own.
+    local program description wrappers
+    wrappers="$(mktemp -d)"
+    for program in halvern-render halvern-inspect; do
+        cat > "$wrappers/$program" <<'WRAPPER'
+#!/bin/sh
+if [ "$1" = --help ]; then
+    "$HALVERN_MAN_PROGRAM" --help | sed -e '1s/^usage: /Usage: /' -e '2,/^$/s/^       \([a-z]\)/   or: \1/' \
+        -e 's/^example: \(.*\)$/\nExamples:\n  $ \1/'
+else
+    exec "$HALVERN_MAN_PROGRAM" "$@"
+fi
+WRAPPER
+        chmod 0755 "$wrappers/$program"
+    done
     for program in halvern-render halvern-inspect; do
         case "$program" in
             halvern-render) description="render audio files through the Halvern VST3 plug-in" ;;
             halvern-inspect) description="show what a VST3 host sees of the Halvern plug-in" ;;
         esac
-        SOURCE_DATE_EPOCH="$epoch" help2man --no-info --no-discard-stderr --section=1 \
+        # (run from its folder: help2man runs the program through a shell
+        # command line, which a path with a space would split)
+        (cd "$wrappers" && HALVERN_MAN_PROGRAM="$prefix/bin/$program" SOURCE_DATE_EPOCH="$epoch" \
+            help2man --no-info --no-discard-stderr --section=1 \
             --name="$description" --source="Tarn Audio" --manual="User Commands" \
-            "$prefix/bin/$program" > "$prefix/share/man/man1/$program.1"
+            "./$program") > "$prefix/share/man/man1/$program.1"
     done
+    rm -rf "$wrappers"
     cp "$packaging_dir/halvern.1" "$prefix/share/man/man1/halvern.1"
     sed -i "s/^\.TH HALVERN 1 \"\" \"Halvern\"/.TH HALVERN 1 \"$(date -u -d "@$epoch" +%Y-%m-%d)\" \"Halvern $version\"/" \
         "$prefix/share/man/man1/halvern.1"
