@@ -4,7 +4,8 @@
 # resource with product "Halvern", company "Tarn Audio", the version in its
 # fixed part (file and product version, Windows NT as its OS, application or
 # DLL as its type) and its texts (internal and original name, copyright), an
-# application manifest in every program, and the PE flags of a hardened
+# application manifest in every program, the app's icon in the app and the
+# installer, and the PE flags of a hardened
 # build (ASLR with high entropy, no execution from data pages).
 #
 #   packaging/check-windows-resources.sh ZIP INSTALLER VERSION
@@ -80,6 +81,13 @@ check() {
         done
     fi
     check_version_and_flags "$file" "$version" "$kind" || status=1
+    # The app and the installer show the app's icon (14: an icon group).
+    if [ "$name" = Halvern.exe ] || [ "$kind" = installer ]; then
+        grep -qx 0e <<< "$types" || {
+            echo "check-windows-resources: $name has no icon" >&2
+            status=1
+        }
+    fi
     if [ "$wants_manifest" = 1 ]; then
         if ! grep -qx 18 <<< "$types"; then
             echo "check-windows-resources: $name has no application manifest" >&2

@@ -2,7 +2,8 @@
 ; this file). A 64-bit installer: the plug-in and the programs are x64 only.
 ;
 ; Defines from the build: VERSION, STAGE (folder of the files to install),
-; OUTFILE, LICENSE, SIZE_KB, INSTALL_BUNDLE (the bundle's SetOutPath and File
+; OUTFILE, LICENSE, SIZE_KB, ICON (the app's icon, for the installer and the
+; uninstaller), INSTALL_BUNDLE (the bundle's SetOutPath and File
 ; commands, file by file in sorted order, so that every build packs them in
 ; the same order), and INSTALL_PRESETS and REMOVE_PRESETS (lists of the
 ; factory presets' File and Delete commands).
@@ -45,6 +46,8 @@ VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "LegalCopyright" "${COMPANY}"
 
 !define MUI_ABORTWARNING
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
