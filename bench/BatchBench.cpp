@@ -49,7 +49,9 @@ public:
         for (int i = 1; i < batch.files; ++i)
         {
             const auto f = folder.getChildFile ("in" + juce::String (i).paddedLeft ('0', 4) + ".wav");
-            ::link (first.getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8());
+            // A hard link where the file system has them, else a copy.
+            if (::link (first.getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8()) != 0)
+                first.copyFileTo (f);
             names.add (f.getFullPathName());
         }
     }

@@ -6,12 +6,14 @@
 # display (X11) and the settings file before the framework's standalone
 # window runs in the app's own application class.
 target_sources(Halvern_Standalone PRIVATE
+    editor/StandaloneCommandLine.cpp
     editor/StandaloneMain.cpp
     editor/StandaloneStartup.cpp)
 target_compile_definitions(Halvern_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1
     JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
-# JUCE gives its GUI app a version resource; the plug-in's DLL gets one here.
-halvern_windows_resources(Halvern_Standalone "Halvern.exe" "Halvern bass enhancer" MANIFEST)
+# The app's and the plug-in DLL's version resources (the app's in place of JUCE's).
+halvern_windows_resources(Halvern_Standalone "Halvern.exe" "Halvern bass enhancer" VERSION MANIFEST
+    ICON "${CMAKE_CURRENT_SOURCE_DIR}/packaging/halvern.svg")
 halvern_windows_resources(Halvern_VST3 "Halvern.vst3" "Halvern bass enhancer (VST3 plug-in)" VERSION)
 if(NOT WIN32)
     find_package(X11 REQUIRED)

@@ -2,6 +2,7 @@
 // the display answers and the settings file is safe to read, and given the
 // settings file only when it may be read and written.
 
+#include "StandaloneCommandLine.h"
 #include "StandaloneStartup.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -77,6 +78,17 @@ juce::JUCEApplicationBase* juce_CreateApplication()
 // main() on Linux, WinMain() on Windows, as the framework's own entry point.
 extern "C" JUCE_MAIN_FUNCTION
 {
+#if JUCE_WINDOWS
+    const auto args = juce::JUCEApplicationBase::getCommandLineParameterArray();
+#else
+    const juce::StringArray args (argv + 1, argc - 1);
+#endif
+    if (const auto answer = StandaloneCommandLine::answerFor (args); answer.isNotEmpty())
+    {
+        StandaloneCommandLine::print (answer);
+        return 0;
+    }
+
     constexpr int displayTimeoutMs = 5000;
     if (const auto problem = StandaloneStartup::checkDisplay (displayTimeoutMs); problem.isNotEmpty())
     {

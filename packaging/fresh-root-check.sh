@@ -127,15 +127,20 @@ with wave.open(sys.argv[1], "wb") as w:
     frames = bytearray()
     for n in range(rate * 2):
         t = n / rate
-        left = 0.5 * math.sin(2 * math.pi * 55 * t) * min(1.0, t * 20)
-        right = 0.4 * math.sin(2 * math.pi * 82.5 * t + 0.3)
+        # (levels at which the settings below clip nothing: a clipped
+        # sample would hide a difference from the byte comparison)
+        left = 0.2 * math.sin(2 * math.pi * 55 * t) * min(1.0, t * 20)
+        right = 0.16 * math.sin(2 * math.pi * 82.5 * t + 0.3)
         for v in (left, right):
             frames += struct.pack("<i", int(round(v * 8388607)))[:3]
     w.writeframes(bytes(frames))
 EOF
 settings=(--set Mix=45 --set Drive=65 --set Frequency=90 --set Style=24db --quiet)
 "$build/halvern-render_artefacts/Release/halvern-render" "$chroot_dir/tmp/check/bass.wav" "$work/reference.wav" \
-    "${settings[@]}" --force
+    --set Mix=45 --set Drive=65 --set Frequency=90 --set Style=24db --force > "$work/reference.log" 2>&1
+if grep -q "clipped" "$work/reference.log"; then
+    fail "the reference render clips, which weakens its byte comparison: $(grep clipped "$work/reference.log")"
+fi
 in_root /usr/bin/halvern-render /tmp/check/bass.wav /tmp/check/installed.wav "${settings[@]}"
 cmp "$work/reference.wav" "$chroot_dir/tmp/check/installed.wav" ||
     fail "the installed render differs from the build tree's ($work/reference.wav)"

@@ -52,7 +52,8 @@ Depends: $depends
 Suggests: jackd
 Section: sound
 Priority: optional
-Description: bass enhancer: VST3 and LV2 plug-ins, standalone app
+${halvern_homepage:+Homepage: $halvern_homepage
+}Description: bass enhancer: VST3 and LV2 plug-ins, standalone app
  Halvern makes bass read on small speakers. It takes the low band of a
  track, distorts it gently so that it grows harmonics one to a few octaves
  up, removes the original band from that copy and mixes only the new

@@ -6,6 +6,7 @@
 #   lib/vst3/Halvern.vst3                 lib/lv2/Halvern.lv2 (presets inside)
 #   share/vst3/presets/Tarn Audio/Halvern/*.vstpreset
 #   share/applications/halvern.desktop    share/icons/hicolor/scalable/apps/halvern.svg
+#   share/metainfo/audio.tarn.halvern.metainfo.xml (the app for software centres)
 #   share/man/man1/halvern*.1.gz          share/doc/halvern/{copyright,changelog.gz}
 #
 # Every file gets fixed permissions and the time SOURCE_DATE_EPOCH, so that the
@@ -13,6 +14,10 @@
 
 packaging_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source_root="$(dirname "$packaging_dir")"
+
+# The product's web page: the Debian package's Homepage: and the metainfo's
+# homepage link. Empty until the page exists (no address is made up here).
+halvern_homepage="${HALVERN_HOMEPAGE:-}"
 
 # The one version number, as CMake has it for this build.
 halvern_version() {
@@ -94,7 +99,7 @@ stage_prefix() {
     rm -rf "$prefix"
     mkdir -p "$prefix/bin" "$prefix/lib/vst3" "$prefix/lib/lv2" "$prefix/share/vst3/presets/Tarn Audio/Halvern" \
         "$prefix/share/applications" "$prefix/share/icons/hicolor/scalable/apps" "$prefix/share/man/man1" \
-        "$prefix/share/doc/halvern"
+        "$prefix/share/doc/halvern" "$prefix/share/metainfo"
 
     install -m 0755 "$artefacts/Standalone/Halvern" "$prefix/bin/halvern"
     install -m 0755 "$build/halvern-render_artefacts/Release/halvern-render" "$prefix/bin/halvern-render"
@@ -104,23 +109,44 @@ stage_prefix() {
     cp "$build/presets/vst3/"*.vstpreset "$prefix/share/vst3/presets/Tarn Audio/Halvern/"
     cp "$packaging_dir/halvern.desktop" "$prefix/share/applications/"
     cp "$packaging_dir/halvern.svg" "$prefix/share/icons/hicolor/scalable/apps/"
+    metainfo_file "$version" > "$prefix/share/metainfo/audio.tarn.halvern.metainfo.xml"
 
     find "$prefix" -type d -exec chmod 0755 {} +
     find "$prefix" -type f ! -path "$prefix/bin/*" -exec chmod 0644 {} +
     strip_binary --strip-all "$prefix/bin/"*
     find "$prefix/lib" -name '*.so' -exec strip --remove-section=.comment --remove-section=.note --strip-unneeded {} +
 
-    # Manual pages from the programs' own --help and --version.
-    local program description
+    # Manual pages from the programs' own --help and --version. help2man
+    # reads them through a wrapper of the program's name that gives the
+    # usage lines as help2man's "Usage:" and "or:" (its SYNOPSIS) and an
+    # "example:" line as an example of its own.
+    local program description wrappers
+    wrappers="$(mktemp -d)"
+    for program in halvern-render halvern-inspect; do
+        cat > "$wrappers/$program" <<'WRAPPER'
+#!/bin/sh
+if [ "$1" = --help ]; then
+    "$HALVERN_MAN_PROGRAM" --help | sed -e '1s/^usage: /Usage: /' -e '2,/^$/s/^       \([a-z]\)/   or: \1/' \
+        -e 's/^example: \(.*\)$/\nExamples:\n  $ \1/'
+else
+    exec "$HALVERN_MAN_PROGRAM" "$@"
+fi
+WRAPPER
+        chmod 0755 "$wrappers/$program"
+    done
     for program in halvern-render halvern-inspect; do
         case "$program" in
             halvern-render) description="render audio files through the Halvern VST3 plug-in" ;;
             halvern-inspect) description="show what a VST3 host sees of the Halvern plug-in" ;;
         esac
-        SOURCE_DATE_EPOCH="$epoch" help2man --no-info --no-discard-stderr --section=1 \
+        # (run from its folder: help2man runs the program through a shell
+        # command line, which a path with a space would split)
+        (cd "$wrappers" && HALVERN_MAN_PROGRAM="$prefix/bin/$program" SOURCE_DATE_EPOCH="$epoch" \
+            help2man --no-info --no-discard-stderr --section=1 \
             --name="$description" --source="Tarn Audio" --manual="User Commands" \
-            "$prefix/bin/$program" > "$prefix/share/man/man1/$program.1"
+            "./$program") > "$prefix/share/man/man1/$program.1"
     done
+    rm -rf "$wrappers"
     cp "$packaging_dir/halvern.1" "$prefix/share/man/man1/halvern.1"
     sed -i "s/^\.TH HALVERN 1 \"\" \"Halvern\"/.TH HALVERN 1 \"$(date -u -d "@$epoch" +%Y-%m-%d)\" \"Halvern $version\"/" \
         "$prefix/share/man/man1/halvern.1"
@@ -129,6 +155,20 @@ stage_prefix() {
     copyright_file > "$prefix/share/doc/halvern/copyright"
     debian_changelog "$maintainer" | gzip -9n > "$prefix/share/doc/halvern/changelog.gz"
     find "$prefix/share" -type f -exec chmod 0644 {} +
+}
+
+# The app's AppStream metainfo, with this version and its CHANGELOG.md date.
+metainfo_file() {
+    local version="$1" date
+    date="$(sed -n "s/^## $(sed 's/\./\\./g' <<< "$version") (\([0-9-]*\))$/\1/p" "$source_root/CHANGELOG.md" | head -1)"
+    if [ -z "$date" ]; then
+        echo "packaging: CHANGELOG.md has no '## $version (YYYY-MM-DD)' heading for the metainfo's release" >&2
+        return 1
+    fi
+    local url=""
+    [ -z "$halvern_homepage" ] || url="  <url type=\"homepage\">$halvern_homepage</url>"
+    sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$date/" -e "s|^  @HOMEPAGE@$|$url|" -e '/^$/d' \
+        "$packaging_dir/halvern.metainfo.xml"
 }
 
 # Gives every file and folder under DIR the time SOURCE_DATE_EPOCH.

@@ -83,6 +83,9 @@ if command -v ccache > /dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
+# The hardening of the programs they are linked into (cmake/Hardening.cmake).
+hardening="-fstack-protector-strong -D_FORTIFY_SOURCE=2"
+
 configure_build_install() {
     local name="$1"
     shift
@@ -97,6 +100,7 @@ configure_build_install() {
         -DCMAKE_PREFIX_PATH="$prefix" \
         -DBUILD_SHARED_LIBS=OFF \
         -DBUILD_TESTING=OFF \
+        -DCMAKE_C_FLAGS="$hardening" -DCMAKE_CXX_FLAGS="$hardening" \
         "${launcher[@]}" \
         "$@" > "$work/build/$name.log"
     cmake --build "$work/build/$name" --parallel "$jobs" >> "$work/build/$name.log"

@@ -36,7 +36,7 @@ case "${1:-}" in
     *) echo "release.sh: unknown argument $1 (see the comment at the top)" >&2; exit 2 ;;
 esac
 
-"$root/scripts/install-deps.sh" dpkg-dev help2man lintian unzip
+"$root/scripts/install-deps.sh" dpkg-dev help2man lintian devscripts unzip
 started=$SECONDS
 
 commit="$(git -C "$root" rev-parse "${HALVERN_RELEASE_COMMIT:-HEAD}")"

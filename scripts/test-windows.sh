@@ -24,7 +24,8 @@ if [ ! -x "$linux_build/halvern-render_artefacts/Release/halvern-render" ]; then
 fi
 
 # p7zip-full: the reproducibility test names a differing installer member through 7z.
-"$root/scripts/install-deps.sh" python3 xvfb xauth p7zip-full
+# unzip: the check of the Windows files' resources reads the zip.
+"$root/scripts/install-deps.sh" python3 xvfb xauth p7zip-full unzip
 # Warnings in the project's own code are errors here too.
 HALVERN_WINDOWS_BUILD_DIR="$windows_build" HALVERN_JOBS="$jobs" \
     "$root/scripts/build-windows.sh" -DHALVERN_LINUX_BUILD="$linux_build" -DHALVERN_WERROR=ON

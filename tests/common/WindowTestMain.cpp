@@ -1,7 +1,8 @@
 // Entry point of the tests that open the editor in a real window: on Linux a
 // private X server is started before the framework connects to a display (it
 // reads DISPLAY once, at its first connection), so windows never appear on a
-// developer's desktop and programs running side by side never share one.
+// developer's desktop and programs running side by side never share one,
+// and the program runs with a private HOME (common/PrivateHome.h).
 
 #include <juce_events/juce_events.h>
 
@@ -9,6 +10,8 @@
 
 #include <iostream>
 #include <memory>
+
+#include "PrivateHome.h"
 
 #if ! defined(_WIN32)
 #include "common/XvfbServer.h"
@@ -19,6 +22,9 @@
 
 int main (int argc, char** argv)
 {
+#if ! defined(_WIN32)
+    const PrivateHome home;
+#endif
     testing::InitGoogleTest (&argc, argv);
 #if ! defined(_WIN32)
     // Listing the tests opens no window.

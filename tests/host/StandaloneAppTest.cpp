@@ -83,13 +83,22 @@ struct WindowedRun
 };
 
 // `asUser` runs the app as nobody (through setpriv) when the test runs as
-// root, for whom no file is unreadable.
+// root, for whom no file is unreadable. Nobody runs a copy of the app in the
+// home folder: the build's may lie where nobody cannot reach (a checkout in
+// root's own /root, mode 0700, as on a fresh machine).
 WindowedRun runUntilWindow (const TemporaryHome& home, bool asUser = false)
 {
     juce::StringArray args;
+    juce::String program (HALVERN_STANDALONE_APP);
     if (asUser && geteuid() == 0)
+    {
+        const auto copy = home.folder.getChildFile ("Halvern");
+        if (! juce::File (program).copyFileTo (copy) || chmod (copy.getFullPathName().toRawUTF8(), 0755) != 0)
+            return { false, false, "could not copy the app to " + copy.getFullPathName() };
+        program = copy.getFullPathName();
         args.addArray ({ "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--" });
-    args.addArray ({ "env", "HOME=" + home.folder.getFullPathName(), HALVERN_STANDALONE_APP });
+    }
+    args.addArray ({ "env", "HOME=" + home.folder.getFullPathName(), program });
     juce::ChildProcess app;
     if (! app.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return {};

@@ -2,7 +2,7 @@
 """The Debian package and the tarball made from the Release build, checked
 the way a user and Debian's tools see them: every packaged file is where the
 manual's table says (none missing, none elsewhere), lintian finds no error
-and no warning, the tarball holds the package's files, and the version is the
+and no warning, every binary has Debian's hardening, the tarball holds the package's files, and the version is the
 same in CMake, the package, the programs' --version, the plug-in's factory,
 the CHANGELOG and the file names in the README and the manual.
 
@@ -46,6 +46,31 @@ def matches(pattern, path):
     return fnmatch.fnmatchcase(path, pattern)
 
 
+def dep5(text):
+    """The paragraphs of a machine-readable copyright file, as dicts of fields
+    (a continued field keeps its lines)."""
+    paragraphs = []
+    for block in re.split(r"\n[ \t]*\n", text.strip()):
+        fields, name = {}, None
+        for line in block.splitlines():
+            if line[:1] in (" ", "\t") and name:
+                fields[name] += "\n" + line.strip()
+            else:
+                name, _, value = line.partition(":")
+                fields[name] = value.strip()
+        paragraphs.append(fields)
+    return paragraphs
+
+
+def dep5_license(paragraphs, path):
+    """The licence a copyright file gives a path: its last matching Files paragraph's."""
+    found = None
+    for p in paragraphs:
+        if "Files" in p and any(fnmatch.fnmatchcase(path, pattern) for pattern in p["Files"].split()):
+            found = p["License"].splitlines()[0].strip()
+    return found
+
+
 def cmake_version():
     cache = (BUILD / "CMakeCache.txt").read_text()
     return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", cache, re.M).group(1)
@@ -86,6 +111,56 @@ class Package(unittest.TestCase):
         self.assertEqual(result.stdout + result.stderr, "",
                          "lintian's verdict on the package (mend the package, or add an override "
                          "with its reason)")
+
+    def test_every_elf_file_is_hardened(self):
+        # Debian's build flags: PIE, stack protector, fortified functions,
+        # RELRO and bind-now. Control-flow protection is compiled in, but the
+        # binaries cannot carry its mark: Debian 12's C start-up files
+        # (crt1.o, crti.o) have none, and the linker marks only what every
+        # object has.
+        with tempfile.TemporaryDirectory() as unpacked:
+            extracted = run("dpkg-deb", "-x", str(self.deb), unpacked)
+            self.assertEqual(extracted.returncode, 0, extracted.stderr)
+            elves = sorted(str(p) for p in Path(unpacked).rglob("*")
+                           if p.is_file() and not p.is_symlink() and p.read_bytes()[:4] == b"\x7fELF")
+            self.assertEqual(len(elves), 5, f"expected the three programs and two plug-in libraries: {elves}")
+            result = run("hardening-check", "--nocfprotection", *elves)
+            self.assertEqual(result.returncode, 0, "hardening-check on the package's binaries (build them with "
+                             "cmake/Hardening.cmake's flags):\n" + result.stdout + result.stderr)
+
+    def test_copyright_is_dep5_and_gives_what_is_compiled_in_debians_licences(self):
+        text = run("sh", "-c", f"dpkg-deb --fsys-tarfile '{self.deb}' | tar -xO ./usr/share/doc/halvern/copyright").stdout
+        paragraphs = dep5(text)
+        self.assertEqual(paragraphs[0].get("Format"),
+                         "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+        texts = {p["License"].splitlines()[0] for p in paragraphs if "Files" not in p and "License" in p
+                 and "\n" in p["License"]}
+        for p in paragraphs[1:]:
+            if "Files" not in p:
+                continue
+            for pattern in p["Files"].split():
+                self.assertRegex(pattern, r"^[A-Za-z0-9_./*?-]+$", "Files: holds patterns, not prose")
+            self.assertIn("Copyright", p, p["Files"])
+            short = p["License"].splitlines()[0]
+            self.assertTrue("\n" in p["License"] or short in texts, f"no text of the licence {short}")
+
+        # What the build compiles in from Debian's JUCE, under the licence
+        # Debian's own copyright file gives it.
+        debian = dep5(Path("/usr/share/doc/juce-modules-source/copyright").read_text(encoding="utf-8"))
+        objects = (BUILD / "CMakeFiles").glob("*/usr/share/juce/modules/*/*.cpp.o")
+        modules = sorted({o.parts[o.parts.index("modules") + 1] for o in objects})
+        self.assertIn("juce_audio_plugin_client", modules)
+        places = [f"modules/{m}/x.cpp" for m in modules] + [
+            "modules/juce_audio_processors/format_types/VST3_SDK/base/source/fobject.cpp",
+            "modules/juce_audio_processors/format_types/VST3_SDK/pluginterfaces/base/funknown.cpp",
+            "modules/juce_audio_processors/format_types/LV2_SDK/lv2/lv2/core/lv2.h"]
+        wrong = []
+        for place in places:
+            theirs, ours = dep5_license(debian, place), dep5_license(paragraphs, "usr/share/juce/" + place)
+            if theirs != ours:
+                wrong.append(f"{place}: Debian says {theirs}, ours {ours}")
+        self.assertEqual(wrong, [], "packaging/copyright gives compiled-in code another licence than Debian's "
+                         "juce-modules-source does")
 
     def test_depends_come_from_the_binaries(self):
         depends = run("dpkg-deb", "-f", str(self.deb), "Depends").stdout

@@ -30,9 +30,13 @@ def png_size(path):
 
 def main():
     build = sys.argv[sys.argv.index("--build") + 1]
-    with tempfile.TemporaryDirectory(prefix="halvern-docs-test") as out:
+    with tempfile.TemporaryDirectory(prefix="halvern-docs-test") as out, \
+            tempfile.TemporaryDirectory(prefix="halvern-docs-home") as home:
+        # A private home: matplotlib keeps its font cache and settings there.
+        env = dict(os.environ, HOME=home, MPLCONFIGDIR=os.path.join(home, ".config/matplotlib"),
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_CACHE_HOME=os.path.join(home, ".cache"))
         subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools/make-docs.py"), "--build", build,
-                        "--out", out, "--quick"], check=True)
+                        "--out", out, "--quick"], check=True, env=env)
         sizes = {}
         for name in PICTURES:
             path = os.path.join(out, name)

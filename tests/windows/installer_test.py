@@ -61,6 +61,27 @@ class InstallTest(unittest.TestCase):
                 self.assertEqual(code, 0, out + err)
                 self.check_installed()
 
+        # Into another folder, by a /D= with spaces that the launcher quotes
+        # (as Wine and most tools quote such an argument): the copy moves
+        # there, none is left in the first folder without an Add/Remove
+        # entry, and a plain install again goes where the last one went.
+        other = r"C:\Program Files\Tarn Audio\Halvern Elsewhere"
+        other_dir = w.DRIVE_C / "Program Files" / "Tarn Audio" / "Halvern Elsewhere"
+        for args in (["/S", "/D=" + other], ["/S"]):
+            with self.subTest(" ".join(args)):
+                code, out, err = w.run_windows(str(w.INSTALLER), args)
+                self.assertEqual(code, 0, out + err)
+                for name in INSTALLED_PROGRAMS + ["Uninstall.exe"]:
+                    self.assertTrue((other_dir / name).is_file(), f"/D= with a space was not followed: no {name}")
+                    self.assertFalse((w.PROGRAM_DIR / name).exists(),
+                                     f"the first folder's {name} was left behind without an Add/Remove entry")
+                self.assertEqual(w.registry_value(w.UNINSTALL_KEY, "InstallLocation"), other)
+        # Back into the default folder, for the other tests.
+        code, out, err = w.run_windows(str(w.INSTALLER), ["/S", "/D=" + w.WIN_PROGRAM_DIR])
+        self.assertEqual(code, 0, out + err)
+        self.assertFalse(other_dir.exists(), "the other folder was left behind")
+        self.check_installed()
+
         # Nothing outside the test's prefix: the menu builder, which the
         # Start-menu entry starts, writes into the real home unless it is off.
         subprocess.run(["wineserver", "-w"], timeout=120, env=w.wine_environment())
@@ -119,7 +140,10 @@ class UninstallTest(unittest.TestCase):
         w.wait_until(lambda: not any(p.exists() for p in gone), 60)
         for path in gone:
             self.assertFalse(path.exists(), f"{path} left behind")
-        self.assertTrue(w.VST3_BUNDLE.parent.is_dir(), "the shared VST3 folder stays")
+        # The shared VST3 folder, which the install made in this fresh
+        # prefix, goes with it unless something else is in it.
+        vst3 = w.VST3_BUNDLE.parent
+        self.assertTrue(not vst3.exists() or any(vst3.iterdir()), f"the empty {vst3} the install made is left")
         self.assertIsNone(w.registry_value(w.UNINSTALL_KEY, "DisplayName"))
 
         # The user's own preset stays, and with it its folder.

@@ -23,42 +23,47 @@ juce::File buildTreeBundle (const juce::File& program)
 
 // Where the bundle belongs for a program installed here: the place its error
 // names when no bundle is found.
-juce::File expectedPlace (const juce::File& program)
+juce::File expectedPlace (const juce::File& program, const Folders& folders)
 {
 #if JUCE_WINDOWS
     juce::ignoreUnused (program);
-    return juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory)
-        .getChildFile ("Common Files/VST3")
-        .getChildFile (bundleName);
+    return folders.systemRoot.getChildFile ("Common Files/VST3").getChildFile (bundleName);
 #else
-    const auto folder = program.getParentDirectory().getFullPathName();
-    if (folder == "/usr/bin" || folder == "/usr/local/bin")
-        return program.getParentDirectory().getParentDirectory().getChildFile ("lib/vst3").getChildFile (bundleName);
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-        .getChildFile (".vst3")
-        .getChildFile (bundleName);
+    const auto folder = program.getParentDirectory();
+    if (folder == folders.systemRoot.getChildFile ("usr/bin") ||
+        folder == folders.systemRoot.getChildFile ("usr/local/bin"))
+        return folder.getParentDirectory().getChildFile ("lib/vst3").getChildFile (bundleName);
+    return folders.home.getChildFile (".vst3").getChildFile (bundleName);
 #endif
 }
 
-void addInstalledPlaces (juce::Array<juce::File>& places, const juce::File& program)
+void addInstalledPlaces (juce::Array<juce::File>& places, const juce::File& program, const Folders& folders)
 {
     const auto folder = program.getParentDirectory();
     places.add (folder.getChildFile (bundleName));
 #if JUCE_WINDOWS
-    places.add (expectedPlace (program));
+    places.add (expectedPlace (program, folders));
 #else
     if (folder.getFileName() == "bin")
         places.add (folder.getParentDirectory().getChildFile ("lib/vst3").getChildFile (bundleName));
-    places.add (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                    .getChildFile (".vst3")
-                    .getChildFile (bundleName));
-    places.addIfNotAlreadyThere (juce::File ("/usr/local/lib/vst3").getChildFile (bundleName));
-    places.addIfNotAlreadyThere (juce::File ("/usr/lib/vst3").getChildFile (bundleName));
+    places.add (folders.home.getChildFile (".vst3").getChildFile (bundleName));
+    places.addIfNotAlreadyThere (folders.systemRoot.getChildFile ("usr/local/lib/vst3").getChildFile (bundleName));
+    places.addIfNotAlreadyThere (folders.systemRoot.getChildFile ("usr/lib/vst3").getChildFile (bundleName));
 #endif
 }
 } // namespace
 
-juce::Array<juce::File> candidates (const juce::File& program)
+Folders Folders::ofThisMachine()
+{
+#if JUCE_WINDOWS
+    return { juce::File::getSpecialLocation (juce::File::userHomeDirectory),
+             juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory) };
+#else
+    return { juce::File::getSpecialLocation (juce::File::userHomeDirectory), juce::File ("/") };
+#endif
+}
+
+juce::Array<juce::File> candidates (const juce::File& program, const Folders& folders)
 {
     // A program in a build tree uses that tree's bundle only: a missing or
     // stale installed copy never stands in for what was just built.
@@ -67,18 +72,18 @@ juce::Array<juce::File> candidates (const juce::File& program)
         return { built };
 
     juce::Array<juce::File> places;
-    addInstalledPlaces (places, program);
+    addInstalledPlaces (places, program, folders);
     return places;
 }
 
-juce::File find (const juce::File& program)
+juce::File find (const juce::File& program, const Folders& folders)
 {
-    const auto places = candidates (program);
+    const auto places = candidates (program, folders);
     for (const auto& place : places)
         if (place.isDirectory())
             return place;
 
-    return places.size() == 1 ? places.getFirst() : expectedPlace (program);
+    return places.size() == 1 ? places.getFirst() : expectedPlace (program, folders);
 }
 
 juce::File runningProgram()

@@ -16,12 +16,23 @@
 // No path of the machine that built the program is compiled in.
 namespace BundleLocation
 {
+// The folders searched besides the program's own: the user's home and the
+// system's root ("/" on Linux; the Program Files folder on Windows). Tests
+// give their own, so that what is installed on the machine never decides.
+struct Folders
+{
+    juce::File home;
+    juce::File systemRoot;
+
+    static Folders ofThisMachine();
+};
+
 // The places above, in order, for a program at this path.
-juce::Array<juce::File> candidates (const juce::File& program);
+juce::Array<juce::File> candidates (const juce::File& program, const Folders& folders = Folders::ofThisMachine());
 
 // The first candidate that exists; when none does, the first installed place
 // (so that the error names where the bundle was expected).
-juce::File find (const juce::File& program);
+juce::File find (const juce::File& program, const Folders& folders = Folders::ofThisMachine());
 
 // The running program's own file. On Linux JUCE takes it from argv[0],
 // which is a bare name for a program started from PATH; the kernel's

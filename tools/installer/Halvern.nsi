@@ -2,7 +2,8 @@
 ; this file). A 64-bit installer: the plug-in and the programs are x64 only.
 ;
 ; Defines from the build: VERSION, STAGE (folder of the files to install),
-; OUTFILE, LICENSE, SIZE_KB, INSTALL_BUNDLE (the bundle's SetOutPath and File
+; OUTFILE, LICENSE, SIZE_KB, ICON (the app's icon, for the installer and the
+; uninstaller), INSTALL_BUNDLE (the bundle's SetOutPath and File
 ; commands, file by file in sorted order, so that every build packs them in
 ; the same order), and INSTALL_PRESETS and REMOVE_PRESETS (lists of the
 ; factory presets' File and Delete commands).
@@ -31,6 +32,8 @@ SetCompressor /SOLID lzma
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\${COMPANY}\${PRODUCT}"
+; Installing again goes where the first install went.
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
 ShowInstDetails show
 ShowUninstDetails show
@@ -43,12 +46,37 @@ VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "LegalCopyright" "${COMPANY}"
 
 !define MUI_ABORTWARNING
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+
+; NSIS itself reads /D= only unquoted; a launcher that quotes an argument
+; with a space ("/D=C:\My Plug-ins\Halvern") would have it ignored. /D= is
+; the last argument, so the rest of the command line is the folder.
+Function ReadQuotedInstallDir
+    StrLen $1 $CMDLINE
+    StrCpy $2 0
+    loop:
+        IntCmp $2 $1 done 0 done
+        StrCpy $3 $CMDLINE 4 $2
+        StrCmp $3 '"/D=' found
+        IntOp $2 $2 + 1
+        Goto loop
+    found:
+        IntOp $2 $2 + 4
+        StrCpy $3 $CMDLINE "" $2
+        StrCpy $4 $3 1 -1
+        StrCmp $4 '"' 0 +2
+        StrCpy $3 $3 -1
+        StrCmp $3 "" done
+        StrCpy $INSTDIR $3
+    done:
+FunctionEnd
 
 Function .onInit
     ${IfNot} ${RunningX64}
@@ -57,6 +85,7 @@ Function .onInit
     ${EndIf}
     SetRegView 64
     SetShellVarContext all
+    Call ReadQuotedInstallDir
 FunctionEnd
 
 Function un.onInit
@@ -66,6 +95,28 @@ FunctionEnd
 
 Section "${PRODUCT}" SectionMain
     SectionIn RO
+
+    ; The shared folders this install makes are noted, so that the
+    ; uninstaller removes them again when nothing else is in them.
+    ${IfNot} ${FileExists} "$COMMONFILES64\VST3\*.*"
+        WriteRegDWORD HKLM "${UNINSTALL_KEY}" "MadeVst3Folder" 1
+    ${EndIf}
+    ${IfNot} ${FileExists} "$APPDATA\VST3 Presets\*.*"
+        WriteRegDWORD HKLM "${UNINSTALL_KEY}" "MadePresetsFolder" 1
+    ${EndIf}
+
+    ; An earlier install into another folder: its programs go, so that no
+    ; copy is left without an entry in Add/Remove Programs.
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 != ""
+    ${AndIf} $0 != $INSTDIR
+        Delete "$0\${PRODUCT}.exe"
+        Delete "$0\halvern-render.exe"
+        Delete "$0\halvern-inspect.exe"
+        Delete "$0\LICENSE.txt"
+        Delete "$0\Uninstall.exe"
+        RMDir "$0"
+    ${EndIf}
 
     ; A bundle left by an earlier version may hold files this one does not.
     RMDir /r "${VST3_DIR}"
@@ -111,13 +162,23 @@ Section "Uninstall"
     RMDir "$PROGRAMFILES64\${COMPANY}"
 
     ; The factory presets by name; their folders only when nothing else is in
-    ; them. The shared VST3 Presets folder stays.
+    ; them.
     !include "${REMOVE_PRESETS}"
     RMDir "${PRESETS_DIR}"
     RMDir "${PRESETS_COMPANY_DIR}"
 
     Delete "$SMPROGRAMS\${COMPANY}\${PRODUCT}.lnk"
     RMDir "$SMPROGRAMS\${COMPANY}"
+
+    ; The shared folders, when the install made them and nothing else is in them.
+    ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "MadeVst3Folder"
+    ${If} $0 == 1
+        RMDir "$COMMONFILES64\VST3"
+    ${EndIf}
+    ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "MadePresetsFolder"
+    ${If} $0 == 1
+        RMDir "$APPDATA\VST3 Presets"
+    ${EndIf}
 
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

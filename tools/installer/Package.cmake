@@ -3,7 +3,7 @@
 #
 #   cmake -DVERSION=... -DSTAGE=... -DDIST=... -DSOURCE_DIR=... -DBUNDLE=...
 #         -DAPP=... -DRENDER=... -DINSPECT=... -DSTRIP=... -DMAKENSIS=...
-#         -DPRESETS=... -DZIP=... -P Package.cmake
+#         -DPRESETS=... -DZIP=... -DICON=... -P Package.cmake
 #
 # The same inputs give the same bytes on every run: every file and folder
 # gets the time SOURCE_DATE_EPOCH (the environment's, else the commit's) and
@@ -113,7 +113,7 @@ execute_process(
         "-DVERSION=${VERSION}" "-DSTAGE=${folder}" "-DOUTFILE=${installer}"
         "-DLICENSE=${folder}/LICENSE.txt" "-DSIZE_KB=${size_kb}"
         "-DINSTALL_BUNDLE=${STAGE}/install-bundle.nsh" "-DINSTALL_PRESETS=${STAGE}/install-presets.nsh"
-        "-DREMOVE_PRESETS=${STAGE}/remove-presets.nsh"
+        "-DREMOVE_PRESETS=${STAGE}/remove-presets.nsh" "-DICON=${ICON}"
         "${SOURCE_DIR}/tools/installer/Halvern.nsi"
     COMMAND_ERROR_IS_FATAL ANY)
 
