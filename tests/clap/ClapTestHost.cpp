@@ -1,0 +1,339 @@
+#include "ClapTestHost.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+ClapTestHost& hostOf (const clap_host_t* h) { return *static_cast<ClapTestHost*> (h->host_data); }
+
+const clap_host_params_t hostParams = {
+    [] (const clap_host_t* h, clap_param_rescan_flags) { ++hostOf (h).rescans; },
+    [] (const clap_host_t*, clap_id, clap_param_clear_flags) {},
+    [] (const clap_host_t* h) { ++hostOf (h).flushRequests; },
+};
+const clap_host_latency_t hostLatency = { [] (const clap_host_t*) {} };
+const clap_host_state_t hostState = { [] (const clap_host_t*) {} };
+
+struct EventList
+{
+    std::vector<clap_event_param_value_t> events;
+};
+
+struct OutputList
+{
+    std::vector<std::pair<uint16_t, clap_id>>* sent;
+};
+} // namespace
+
+ClapTestHost::ClapTestHost (const std::string& clapFile)
+{
+    host.clap_version = CLAP_VERSION;
+    host.host_data = this;
+    host.name = "halvern-clap-test-host";
+    host.vendor = "Tarn Audio";
+    host.url = "";
+    host.version = "1";
+    host.get_extension = [] (const clap_host_t*, const char* id) -> const void*
+    {
+        if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)
+            return &hostParams;
+        if (std::strcmp (id, CLAP_EXT_LATENCY) == 0)
+            return &hostLatency;
+        if (std::strcmp (id, CLAP_EXT_STATE) == 0)
+            return &hostState;
+        return nullptr;
+    };
+    host.request_restart = [] (const clap_host_t* h) { ++hostOf (h).restartRequests; };
+    host.request_process = [] (const clap_host_t*) {};
+    host.request_callback = [] (const clap_host_t* h) { ++hostOf (h).callbackRequests; };
+
+    library = dlopen (clapFile.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+    {
+        error = std::string ("dlopen: ") + dlerror();
+        return;
+    }
+    entry = static_cast<const clap_plugin_entry_t*> (dlsym (library, "clap_entry"));
+    if (entry == nullptr || ! entry->init (clapFile.c_str()))
+    {
+        error = "no clap_entry, or its init failed";
+        return;
+    }
+    factory = static_cast<const clap_plugin_factory_t*> (entry->get_factory (CLAP_PLUGIN_FACTORY_ID));
+    if (factory == nullptr || factory->get_plugin_count (factory) != 1)
+    {
+        error = "no factory with one plug-in";
+        return;
+    }
+    plugin = factory->create_plugin (factory, &host, factory->get_plugin_descriptor (factory, 0)->id);
+    if (plugin == nullptr || ! plugin->init (plugin))
+    {
+        error = "the plug-in was not created or its init failed";
+        return;
+    }
+    params = static_cast<const clap_plugin_params_t*> (plugin->get_extension (plugin, CLAP_EXT_PARAMS));
+    state = static_cast<const clap_plugin_state_t*> (plugin->get_extension (plugin, CLAP_EXT_STATE));
+    latency = static_cast<const clap_plugin_latency_t*> (plugin->get_extension (plugin, CLAP_EXT_LATENCY));
+    ports = static_cast<const clap_plugin_audio_ports_t*> (plugin->get_extension (plugin, CLAP_EXT_AUDIO_PORTS));
+    portsConfig = static_cast<const clap_plugin_audio_ports_config_t*> (
+        plugin->get_extension (plugin, CLAP_EXT_AUDIO_PORTS_CONFIG));
+    gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
+    if (params == nullptr || state == nullptr || latency == nullptr || ports == nullptr)
+        error = "the plug-in lacks params, state, latency or audio-ports";
+}
+
+ClapTestHost::~ClapTestHost()
+{
+    if (plugin != nullptr)
+    {
+        if (activeNow)
+            deactivate();
+        plugin->destroy (plugin);
+    }
+    if (entry != nullptr)
+        entry->deinit();
+    if (library != nullptr)
+        dlclose (library);
+}
+
+static clap_input_events_t inputEvents (EventList& list)
+{
+    clap_input_events_t in{};
+    in.ctx = &list;
+    in.size = [] (const clap_input_events_t* l) { return (uint32_t) static_cast<EventList*> (l->ctx)->events.size(); };
+    in.get = [] (const clap_input_events_t* l, uint32_t i) -> const clap_event_header_t*
+    { return &static_cast<EventList*> (l->ctx)->events[i].header; };
+    return in;
+}
+
+static EventList eventsOf (const std::vector<ClapTestHost::Change>& changes)
+{
+    EventList list;
+    for (const auto& c : changes)
+    {
+        clap_event_param_value_t e{};
+        e.header = { sizeof (e), c.time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
+        e.param_id = c.id;
+        e.note_id = -1;
+        e.port_index = -1;
+        e.channel = -1;
+        e.key = -1;
+        e.value = c.value;
+        list.events.push_back (e);
+    }
+    return list;
+}
+
+static clap_output_events_t outputEvents (OutputList& list)
+{
+    clap_output_events_t out{};
+    out.ctx = &list;
+    out.try_push = [] (const clap_output_events_t* l, const clap_event_header_t* e)
+    {
+        clap_id id = CLAP_INVALID_ID;
+        if (e->type == CLAP_EVENT_PARAM_VALUE)
+            id = reinterpret_cast<const clap_event_param_value_t*> (e)->param_id;
+        else if (e->type == CLAP_EVENT_PARAM_GESTURE_BEGIN || e->type == CLAP_EVENT_PARAM_GESTURE_END)
+            id = reinterpret_cast<const clap_event_param_gesture_t*> (e)->param_id;
+        static_cast<OutputList*> (l->ctx)->sent->emplace_back (e->type, id);
+        return true;
+    };
+    return out;
+}
+
+void ClapTestHost::flush (const std::vector<Change>& changes)
+{
+    sentEvents.clear();
+    auto list = eventsOf (changes);
+    OutputList sent{ &sentEvents };
+    const auto in = inputEvents (list);
+    const auto out = outputEvents (sent);
+    params->flush (plugin, &in, &out);
+}
+
+bool ClapTestHost::activate (double rate, uint32_t maxFrames)
+{
+    activeNow = plugin->activate (plugin, rate, 1, maxFrames) && plugin->start_processing (plugin);
+    return activeNow;
+}
+
+void ClapTestHost::deactivate()
+{
+    plugin->stop_processing (plugin);
+    plugin->deactivate (plugin);
+    activeNow = false;
+}
+
+void ClapTestHost::processCounted (std::vector<float*> channels, uint32_t frames, const std::vector<Change>& changes,
+                                   void (*count) (bool))
+{
+    sentEvents.clear();
+    auto list = eventsOf (changes);
+    OutputList sent{ &sentEvents };
+    const auto in = inputEvents (list);
+    const auto out = outputEvents (sent);
+
+    clap_audio_buffer_t input{}, output{};
+    input.data32 = channels.data();
+    input.channel_count = (uint32_t) channels.size();
+    output = input;
+
+    clap_process_t p{};
+    p.steady_time = -1;
+    p.frames_count = frames;
+    p.audio_inputs = &input;
+    p.audio_outputs = &output;
+    p.audio_inputs_count = 1;
+    p.audio_outputs_count = 1;
+    p.in_events = &in;
+    p.out_events = &out;
+    if (count != nullptr)
+        count (true);
+    plugin->process (plugin, &p);
+    if (count != nullptr)
+        count (false);
+}
+
+std::vector<unsigned char> ClapTestHost::saveState() const
+{
+    std::vector<unsigned char> bytes;
+    clap_ostream_t stream{};
+    stream.ctx = &bytes;
+    stream.write = [] (const clap_ostream_t* s, const void* data, uint64_t size) -> int64_t
+    {
+        auto* b = static_cast<std::vector<unsigned char>*> (s->ctx);
+        const auto* d = static_cast<const unsigned char*> (data);
+        // Short writes, as a host may make them.
+        const uint64_t n = size > 100 ? 100 : size;
+        b->insert (b->end(), d, d + n);
+        return (int64_t) n;
+    };
+    if (! state->save (plugin, &stream))
+        return {};
+    return bytes;
+}
+
+bool ClapTestHost::loadState (const std::vector<unsigned char>& bytes) const
+{
+    struct Reader
+    {
+        const std::vector<unsigned char>* bytes;
+        size_t at = 0;
+    } reader{ &bytes };
+    clap_istream_t stream{};
+    stream.ctx = &reader;
+    stream.read = [] (const clap_istream_t* s, void* data, uint64_t size) -> int64_t
+    {
+        auto* r = static_cast<Reader*> (s->ctx);
+        uint64_t n = std::min<uint64_t> (size, r->bytes->size() - r->at);
+        n = std::min<uint64_t> (n, 77);
+        std::memcpy (data, r->bytes->data() + r->at, n);
+        r->at += n;
+        return (int64_t) n;
+    };
+    return state->load (plugin, &stream);
+}
+
+double ClapTestHost::value (clap_id id) const
+{
+    double v = -1.0e300;
+    params->get_value (plugin, id, &v);
+    return v;
+}
+
+clap_id ClapTestHost::idOf (const char* name) const
+{
+    for (uint32_t i = 0; i < params->count (plugin); ++i)
+    {
+        clap_param_info_t info{};
+        if (params->get_info (plugin, i, &info) && std::strcmp (info.name, name) == 0)
+            return info.id;
+    }
+    return CLAP_INVALID_ID;
+}
+
+namespace
+{
+void put32 (std::vector<unsigned char>& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back ((unsigned char) (v >> (8 * i)));
+}
+void put16 (std::vector<unsigned char>& b, uint16_t v)
+{
+    b.push_back ((unsigned char) v);
+    b.push_back ((unsigned char) (v >> 8));
+}
+uint32_t get32 (const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t) p[3] << 24; }
+} // namespace
+
+bool writeFloatWav (const std::string& path, const WavAudio& audio)
+{
+    const auto channels = (uint16_t) audio.channels.size();
+    const auto frames = (uint32_t) audio.channels[0].size();
+    std::vector<unsigned char> b;
+    b.insert (b.end(), { 'R', 'I', 'F', 'F' });
+    put32 (b, 36 + frames * channels * 4);
+    b.insert (b.end(), { 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ' });
+    put32 (b, 16);
+    put16 (b, 3);
+    put16 (b, channels);
+    put32 (b, (uint32_t) audio.rate);
+    put32 (b, (uint32_t) audio.rate * channels * 4);
+    put16 (b, (uint16_t) (channels * 4));
+    put16 (b, 32);
+    b.insert (b.end(), { 'd', 'a', 't', 'a' });
+    put32 (b, frames * channels * 4);
+    for (uint32_t i = 0; i < frames; ++i)
+        for (uint16_t c = 0; c < channels; ++c)
+        {
+            uint32_t bits;
+            std::memcpy (&bits, &audio.channels[c][i], 4);
+            put32 (b, bits);
+        }
+    std::ofstream out (path, std::ios::binary);
+    out.write (reinterpret_cast<const char*> (b.data()), (std::streamsize) b.size());
+    return out.good();
+}
+
+WavAudio readFloatWav (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    const std::vector<unsigned char> b ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    WavAudio audio;
+    if (b.size() < 12 || std::memcmp (b.data(), "RIFF", 4) != 0)
+        return audio;
+    uint16_t channels = 0, format = 0, bits = 0;
+    for (size_t at = 12; at + 8 <= b.size();)
+    {
+        const uint32_t size = get32 (&b[at + 4]);
+        const unsigned char* body = &b[at + 8];
+        if (std::memcmp (&b[at], "fmt ", 4) == 0)
+        {
+            format = (uint16_t) (body[0] | body[1] << 8);
+            channels = (uint16_t) (body[2] | body[3] << 8);
+            audio.rate = get32 (body + 4);
+            bits = (uint16_t) (body[14] | body[15] << 8);
+            if (format == 0xfffe && size >= 26)
+                format = (uint16_t) (body[24] | body[25] << 8);
+        }
+        else if (std::memcmp (&b[at], "data", 4) == 0 && format == 3 && bits == 32 && channels > 0)
+        {
+            const size_t frames = std::min<size_t> (size, b.size() - at - 8) / (4u * channels);
+            audio.channels.assign (channels, std::vector<float> (frames));
+            for (size_t i = 0; i < frames; ++i)
+                for (uint16_t c = 0; c < channels; ++c)
+                {
+                    const uint32_t v = get32 (body + 4 * (i * channels + c));
+                    std::memcpy (&audio.channels[c][i], &v, 4);
+                }
+        }
+        at += 8 + size + (size & 1);
+    }
+    return audio;
+}
