@@ -7,7 +7,8 @@
 #include <poll.h>
 #endif
 
-ClapEditor::ClapEditor (HalvernClap& ownerToUse, Template01AudioProcessor& processor) : owner (ownerToUse)
+ClapEditor::ClapEditor (HalvernClap& ownerToUse, Template01AudioProcessor& processor)
+    : owner (ownerToUse)
 {
     // The host's main thread runs JUCE's messages from now on.
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
@@ -31,8 +32,8 @@ ClapEditor::~ClapEditor()
 
 juce::Rectangle<int> ClapEditor::fit (uint32_t width, uint32_t height) const
 {
-    return view->sizeConstrainer.fitInto ({ 0, 0, (int) std::min<uint32_t> (width, 1 << 16),
-                                            (int) std::min<uint32_t> (height, 1 << 16) });
+    return view->sizeConstrainer.fitInto (
+        { 0, 0, (int) std::min<uint32_t> (width, 1 << 16), (int) std::min<uint32_t> (height, 1 << 16) });
 }
 
 void ClapEditor::setSize (uint32_t width, uint32_t height)
@@ -59,7 +60,10 @@ void ClapEditor::componentMovedOrResized (juce::Component&, bool, bool wasResize
 }
 
 #if JUCE_LINUX
-void ClapEditor::fdCallbacksChanged() { registerDescriptors(); }
+void ClapEditor::fdCallbacksChanged()
+{
+    registerDescriptors();
+}
 #endif
 
 void ClapEditor::registerDescriptors()

@@ -27,7 +27,7 @@ const clap_plugin_factory_t factory = {
 extern "C"
 {
 #if defined(_WIN32)
-    __declspec (dllexport)
+    __declspec(dllexport)
 #else
     __attribute__ ((visibility ("default")))
 #endif

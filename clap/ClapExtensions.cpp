@@ -7,7 +7,10 @@
 
 namespace
 {
-HalvernClap& self (const clap_plugin_t* p) { return HalvernClap::of (p); }
+HalvernClap& self (const clap_plugin_t* p)
+{
+    return HalvernClap::of (p);
+}
 
 const clap_plugin_params_t paramsExtension = {
     [] (const clap_plugin_t*) -> uint32_t { return (uint32_t) ClapParameterIds::count; },

@@ -2,7 +2,8 @@
 
 #include "engine/ParameterTable.h"
 
-ClapModel::ClapModel (HalvernClap& ownerToUse) : owner (ownerToUse)
+ClapModel::ClapModel (HalvernClap& ownerToUse)
+    : owner (ownerToUse)
 {
     // The editor's attachments and the listener below rely on the
     // processor's parameters being the table's, in its order.
@@ -11,7 +12,10 @@ ClapModel::ClapModel (HalvernClap& ownerToUse) : owner (ownerToUse)
     model.addListener (this);
 }
 
-ClapModel::~ClapModel() { model.removeListener (this); }
+ClapModel::~ClapModel()
+{
+    model.removeListener (this);
+}
 
 juce::RangedAudioParameter& ClapModel::parameter (int index) const
 {

@@ -21,10 +21,10 @@ struct Row
 };
 
 inline constexpr Row rows[] = {
-    { ParameterIds::input, 1 },      { ParameterIds::output, 2 }, { ParameterIds::boost, 3 },
-    { ParameterIds::frequency, 4 },  { ParameterIds::drive, 5 },  { ParameterIds::tone, 6 },
-    { ParameterIds::position, 7 },   { ParameterIds::positionActive, 8 },
-    { ParameterIds::style, 9 },      { ParameterIds::link, 10 },  { ParameterIds::solo, 11 },
+    { ParameterIds::input, 1 },     { ParameterIds::output, 2 },         { ParameterIds::boost, 3 },
+    { ParameterIds::frequency, 4 }, { ParameterIds::drive, 5 },          { ParameterIds::tone, 6 },
+    { ParameterIds::position, 7 },  { ParameterIds::positionActive, 8 }, { ParameterIds::style, 9 },
+    { ParameterIds::link, 10 },     { ParameterIds::solo, 11 },
 };
 
 static_assert (std::size (rows) == ParameterTable::count,
@@ -50,5 +50,8 @@ inline int indexOf (clap_id id) noexcept
     return -1;
 }
 
-inline clap_id idOf (int index) noexcept { return index == bypassIndex ? bypass : rows[index].clapId; }
+inline clap_id idOf (int index) noexcept
+{
+    return index == bypassIndex ? bypass : rows[index].clapId;
+}
 } // namespace ClapParameterIds

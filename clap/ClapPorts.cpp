@@ -12,7 +12,10 @@ constexpr clap_id stereoConfig = 0;
 constexpr clap_id monoConfig = 1;
 } // namespace
 
-uint32_t HalvernClap::portCount (bool) const noexcept { return 1; }
+uint32_t HalvernClap::portCount (bool) const noexcept
+{
+    return 1;
+}
 
 bool HalvernClap::portInfo (uint32_t index, bool isInput, clap_audio_port_info_t* info) const noexcept
 {
@@ -28,7 +31,10 @@ bool HalvernClap::portInfo (uint32_t index, bool isInput, clap_audio_port_info_t
     return true;
 }
 
-uint32_t HalvernClap::portConfigCount() const noexcept { return 2; }
+uint32_t HalvernClap::portConfigCount() const noexcept
+{
+    return 2;
+}
 
 bool HalvernClap::portConfigInfo (uint32_t index, clap_audio_ports_config_t* config) const noexcept
 {

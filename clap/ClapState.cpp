@@ -1,17 +1,78 @@
 #include "ClapModel.h"
 #include "HalvernClap.h"
 
+#include <cstring>
 #include <vector>
 
-// The state extension: the very blob of the VST3 build's component state
-// (the parameter tree's XML in JUCE's binary frame), so that a state saved by
-// either format loads in the other.
+// The state extension: the very bytes of the VST3 build's component state,
+// so that a state saved by either format loads in the other. They are the
+// processor's state (the parameter tree's XML in JUCE's binary frame)
+// followed by what JUCE's VST3 wrapper appends: a 64-bit zero, its private
+// data (a value tree holding the host's bypass), that data's size as a
+// 64-bit number and the text "JUCEPrivateData".
 
 namespace
 {
 // Far above any state the plug-in writes (under 2 kB); a longer stream is
 // refused before it is read whole.
 constexpr size_t maximumStateBytes = 1 << 20;
+constexpr const char* privateDataName = "JUCEPrivateData";
+
+juce::MemoryBlock privateData (bool bypassed)
+{
+    juce::MemoryOutputStream out;
+    juce::ValueTree tree (privateDataName);
+    tree.setProperty ("Bypass", juce::var (bypassed), nullptr);
+    tree.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock withPrivateData (const juce::MemoryBlock& processorState, bool bypassed)
+{
+    juce::MemoryOutputStream out;
+    out.write (processorState.getData(), processorState.getSize());
+    out.writeInt64 (0);
+    const auto data = privateData (bypassed);
+    out.write (data.getData(), data.getSize());
+    out.writeInt64 ((juce::int64) data.getSize());
+    out.write (privateDataName, std::strlen (privateDataName));
+    return out.getMemoryBlock();
+}
+
+// The processor's part of a state and the bypass its private data holds,
+// read as JUCE's VST3 wrapper reads them; the private data is compared with
+// the two forms JUCE writes rather than parsed, so no crafted bytes reach
+// the value tree's reader. Anything else there leaves the bypass as it is.
+struct SplitState
+{
+    size_t processorBytes;
+    int bypass; // -1: not given
+};
+
+SplitState split (const std::vector<char>& bytes)
+{
+    const size_t nameLength = std::strlen (privateDataName);
+    const size_t size = bytes.size();
+    if (size < nameLength + 16 || std::memcmp (bytes.data() + size - nameLength, privateDataName, nameLength) != 0)
+        return { size, -1 };
+
+    std::uint64_t dataSize = 0;
+    std::memcpy (&dataSize, bytes.data() + size - nameLength - 8, 8);
+    dataSize = juce::ByteOrder::swapIfBigEndian (dataSize);
+    if (dataSize > size - nameLength - 16)
+        return { size, -1 };
+
+    const size_t dataStart = size - nameLength - 8 - (size_t) dataSize;
+    const size_t processorBytes = dataStart - 8;
+    int bypass = -1;
+    for (const bool value : { false, true })
+    {
+        const auto form = privateData (value);
+        if (form.getSize() == dataSize && std::memcmp (form.getData(), bytes.data() + dataStart, dataSize) == 0)
+            bypass = value ? 1 : 0;
+    }
+    return { processorBytes, bypass };
+}
 } // namespace
 
 bool HalvernClap::saveState (const clap_ostream_t* stream)
@@ -19,7 +80,8 @@ bool HalvernClap::saveState (const clap_ostream_t* stream)
     if (stream == nullptr)
         return false;
     syncModel();
-    const auto block = model->save();
+    const auto block =
+        withPrivateData (model->save(), currentValues[(size_t) ClapParameterIds::bypassIndex].load() >= 0.5);
     const auto* bytes = static_cast<const char*> (block.getData());
     size_t written = 0;
     while (written < block.getSize())
@@ -51,11 +113,14 @@ bool HalvernClap::loadState (const clap_istream_t* stream)
         bytes.insert (bytes.end(), buffer, buffer + n);
     }
 
+    const auto parts = split (bytes);
     // Values the host set but the model has not taken yet would otherwise
     // overwrite the restored ones later.
     syncModel();
-    if (! model->restore (bytes.data(), (int) bytes.size()))
+    if (! model->restore (bytes.data(), (int) parts.processorBytes))
         return false;
+    if (parts.bypass >= 0)
+        changedOnMainThread (ClapParameterIds::bypassIndex, Change::restored, parts.bypass);
 
     if (hostParams != nullptr)
         hostParams->rescan (host, CLAP_PARAM_RESCAN_VALUES);

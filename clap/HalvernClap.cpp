@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-HalvernClap::HalvernClap (const clap_host_t* hostToUse) : host (hostToUse)
+HalvernClap::HalvernClap (const clap_host_t* hostToUse)
+    : host (hostToUse)
 {
     plugin.desc = &ClapIdentity::descriptor();
     plugin.plugin_data = this;
@@ -25,8 +26,8 @@ HalvernClap::HalvernClap (const clap_host_t* hostToUse) : host (hostToUse)
 
     for (int i = 0; i < ClapParameterIds::count; ++i)
     {
-        currentValues[(size_t) i].store (i == ClapParameterIds::bypassIndex ? 0.0
-                                                                            : ParameterTable::parameters[i].defaultValue);
+        currentValues[(size_t) i].store (
+            i == ClapParameterIds::bypassIndex ? 0.0 : ParameterTable::parameters[i].defaultValue);
         changedByHost[(size_t) i].store (false);
     }
 }
@@ -82,7 +83,10 @@ bool HalvernClap::activate (double sampleRate, uint32_t, uint32_t maxFrames)
     return true;
 }
 
-void HalvernClap::deactivate() { active = false; }
+void HalvernClap::deactivate()
+{
+    active = false;
+}
 
 bool HalvernClap::startProcessing() noexcept
 {
@@ -90,7 +94,10 @@ bool HalvernClap::startProcessing() noexcept
     return true;
 }
 
-void HalvernClap::stopProcessing() noexcept { processing.store (false); }
+void HalvernClap::stopProcessing() noexcept
+{
+    processing.store (false);
+}
 
 void HalvernClap::reset() noexcept {}
 
@@ -121,7 +128,7 @@ void HalvernClap::changedOnMainThread (int index, Change change, double value)
         // No audio thread: the values are taken here, and the editor's
         // changes reach the host through flush().
         if (change == Change::value || change == Change::restored)
-            audioValues.set (ParameterTable::parameters[index].id, (float) value);
+            takeValue (index, value);
         if (change != Change::restored && ! fromMain.push ({ index, change, value }))
             takeAllValues.store (true);
     }
@@ -170,7 +177,7 @@ void HalvernClap::takeMainChanges (const clap_output_events_t* out) noexcept
     while (fromMain.pop (change))
     {
         if (change.change == Change::value || change.change == Change::restored)
-            audioValues.set (ParameterTable::parameters[change.index].id, (float) change.value);
+            takeValue (change.index, change.value);
         if (out != nullptr)
             sendToHost (out, change);
     }
@@ -184,6 +191,14 @@ void HalvernClap::takeMainChanges (const clap_output_events_t* out) noexcept
             sendToHost (out, all);
         }
     }
+}
+
+void HalvernClap::takeValue (int index, double value) noexcept
+{
+    if (index == ClapParameterIds::bypassIndex)
+        bypassed = value >= 0.5;
+    else
+        audioValues.set (ParameterTable::parameters[index].id, (float) value);
 }
 
 void HalvernClap::applyHostValue (int index, double value) noexcept
@@ -221,8 +236,7 @@ void HalvernClap::applyInputEvents (const clap_input_events_t* in, uint32_t upTo
     for (; next < count; ++next)
     {
         const clap_event_header_t* header = in->get (in, next);
-        if (header == nullptr || header->space_id != CLAP_CORE_EVENT_SPACE_ID ||
-            header->type != CLAP_EVENT_PARAM_VALUE)
+        if (header == nullptr || header->space_id != CLAP_CORE_EVENT_SPACE_ID || header->type != CLAP_EVENT_PARAM_VALUE)
             continue;
 
         const uint32_t time = std::clamp (header->time, rendered, upTo);

@@ -113,6 +113,9 @@ private:
     // The part [begin, end) of the block, processed or bypassed.
     void renderPart (float* left, float* right, uint32_t begin, uint32_t end) noexcept;
     void applyHostValue (int index, double value) noexcept;
+    // A value from the main thread (the editor, a restored state) into the
+    // values the chain gets.
+    void takeValue (int index, double value) noexcept;
     void applyInputEvents (const clap_input_events_t* in, uint32_t upTo, uint32_t& next, float* left, float* right,
                            uint32_t& rendered) noexcept;
     // Takes the main thread's changes into `audioValues` and hands the

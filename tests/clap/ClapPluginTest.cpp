@@ -24,13 +24,16 @@ namespace fs = std::filesystem;
 
 // The CLAP ids, written out: they are forever.
 const std::map<std::string, clap_id> pinnedIds = {
-    { "INPUT_ID", 1 }, { "OUTPUT_ID", 2 },           { "BOOST_ID", 3 }, { "FREQUENCY_ID", 4 },
-    { "DRIVE_ID", 5 }, { "TONE_ID", 6 },             { "POSITION_ID", 7 }, { "POSITION_ACTIVE_ID", 8 },
-    { "STYLE_ID", 9 }, { "LINK_ID", 10 },            { "SOLO_ID", 11 },
+    { "INPUT_ID", 1 }, { "OUTPUT_ID", 2 }, { "BOOST_ID", 3 },    { "FREQUENCY_ID", 4 },
+    { "DRIVE_ID", 5 }, { "TONE_ID", 6 },   { "POSITION_ID", 7 }, { "POSITION_ACTIVE_ID", 8 },
+    { "STYLE_ID", 9 }, { "LINK_ID", 10 },  { "SOLO_ID", 11 },
 };
 constexpr clap_id bypassId = 1000;
 
-clap_id idOf (const char* parameterId) { return pinnedIds.at (parameterId); }
+clap_id idOf (const char* parameterId)
+{
+    return pinnedIds.at (parameterId);
+}
 
 int run (const std::vector<std::string>& args)
 {
@@ -62,8 +65,8 @@ WavAudio testSignal (double rate, int channels)
             const double t = i / rate;
             const double silence = (i > frames / 2 && i < frames / 2 + 3000) ? 0.0 : 1.0;
             audio.channels[(size_t) c][(size_t) i] =
-                (float) (silence * (0.5 * std::sin (2 * M_PI * (55.0 + 10 * c) * t) +
-                                    0.2 * std::sin (2 * M_PI * 440.0 * t)));
+                (float) (silence *
+                         (0.5 * std::sin (2 * M_PI * (55.0 + 10 * c) * t) + 0.2 * std::sin (2 * M_PI * 440.0 * t)));
         }
     return audio;
 }
@@ -123,8 +126,8 @@ protected:
     {
         const auto input = (work / "in.wav").string(), output = (work / "out.wav").string();
         EXPECT_TRUE (writeFloatWav (input, in));
-        std::vector<std::string> args{ HALVERN_RENDER, input, output, "--bits", "32f", "--force", "--quiet",
-                                       "--plugin", HALVERN_VST3_BUNDLE };
+        std::vector<std::string> args{ HALVERN_RENDER, input,     output,     "--bits",           "32f",
+                                       "--force",      "--quiet", "--plugin", HALVERN_VST3_BUNDLE };
         args.insert (args.end(), options.begin(), options.end());
         fs::remove (output);
         EXPECT_EQ (run (args), 0) << "halvern-render failed";
@@ -248,9 +251,9 @@ TEST_F (ClapPlugin, ValueTextsAreTheVst3BuildsAndReadBack)
         double value;
         const char* text;
     } cases[] = {
-        { "INPUT_ID", -12.5, "-12.5 db" }, { "BOOST_ID", 40.0, "40 %" },    { "FREQUENCY_ID", 170.0, "170 hz" },
+        { "INPUT_ID", -12.5, "-12.5 db" },  { "BOOST_ID", 40.0, "40 %" },        { "FREQUENCY_ID", 170.0, "170 hz" },
         { "POSITION_ID", -50.0, "-50 ms" }, { "POSITION_ACTIVE_ID", 1.0, "on" }, { "STYLE_ID", 0.0, "6db" },
-        { "STYLE_ID", 3.0, "48db" },         { "LINK_ID", 0.0, "off" },
+        { "STYLE_ID", 3.0, "48db" },        { "LINK_ID", 0.0, "off" },
     };
     for (const auto& c : cases)
     {
@@ -286,11 +289,17 @@ TEST_F (ClapPlugin, RendersEqualHalvernRenderBitForBit)
     };
     const std::vector<Case> cases = {
         { "defaults", 44100.0, 2, {} },
-        { "mix, drive, frequency", 48000.0, 2,
+        { "mix, drive, frequency",
+          48000.0,
+          2,
           { { "BOOST_ID", 60, "60" }, { "DRIVE_ID", 80, "80" }, { "FREQUENCY_ID", 90, "90" } } },
-        { "position active at 44.1 kHz", 44100.0, 2,
+        { "position active at 44.1 kHz",
+          44100.0,
+          2,
           { { "BOOST_ID", 50, "50" }, { "POSITION_ACTIVE_ID", 1, "on" }, { "POSITION_ID", -20, "-20" } } },
-        { "position active at 22.05 kHz", 22050.0, 2,
+        { "position active at 22.05 kHz",
+          22050.0,
+          2,
           { { "BOOST_ID", 50, "50" },
             { "POSITION_ACTIVE_ID", 1, "on" },
             { "POSITION_ID", 35, "35" },
@@ -339,7 +348,8 @@ TEST_F (ClapPlugin, StateSavedByEachFormatLoadsInTheOther)
     const auto presetFile = (work / "from-clap.vstpreset").string();
     {
         const auto preset = vstpresetOf (clapState);
-        std::ofstream (presetFile, std::ios::binary).write ((const char*) preset.data(), (std::streamsize) preset.size());
+        std::ofstream (presetFile, std::ios::binary)
+            .write ((const char*) preset.data(), (std::streamsize) preset.size());
     }
     expectBitForBit (renderThroughClap (in, {}, &clapState), renderThroughVst3 (in, { "--preset", presetFile }),
                      "CLAP state in the VST3 build");
@@ -347,8 +357,9 @@ TEST_F (ClapPlugin, StateSavedByEachFormatLoadsInTheOther)
     // VST3 → CLAP: the VST3 build's saved state loaded by the CLAP build.
     const auto saved = (work / "from-vst3.vstpreset").string();
     ASSERT_TRUE (writeFloatWav ((work / "in.wav").string(), in));
-    ASSERT_EQ (run ({ HALVERN_RENDER, (work / "in.wav").string(), (work / "out.wav").string(), "--force", "--plugin", HALVERN_VST3_BUNDLE, "--set", "Mix=65", "--set", "Tone=10",
-                      "--set", "Solo=on", "--save-preset", saved, "--quiet" }),
+    ASSERT_EQ (run ({ HALVERN_RENDER, (work / "in.wav").string(), (work / "out.wav").string(), "--force", "--plugin",
+                      HALVERN_VST3_BUNDLE, "--set", "Mix=65", "--set", "Tone=10", "--set", "Solo=on", "--save-preset",
+                      saved, "--quiet" }),
                0);
     std::ifstream file (saved, std::ios::binary);
     const std::vector<unsigned char> preset ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
@@ -361,13 +372,20 @@ TEST_F (ClapPlugin, StateSavedByEachFormatLoadsInTheOther)
         EXPECT_EQ (host.value (idOf ("TONE_ID")), 10.0);
         EXPECT_EQ (host.value (idOf ("SOLO_ID")), 1.0);
         EXPECT_GT (host.rescans.load(), 0) << "a restored state must make the host rescan the values";
-        // The VST3 wrapper appends its own private data (the host's bypass)
-        // after the framed XML; the frame itself is the same bytes.
-        const auto written = host.saveState();
-        const size_t frame = 9 + (vst3State[4] | vst3State[5] << 8 | vst3State[6] << 16);
-        ASSERT_GE (vst3State.size(), frame);
-        EXPECT_EQ (std::string (written.begin(), written.end()), std::string (vst3State.begin(), vst3State.begin() + (long) frame))
-            << "the CLAP build writes back the very framed XML the VST3 build wrote (" << written.size() << " bytes, the frame " << frame << ")";
+        EXPECT_EQ (host.value (bypassId), 0.0);
+        EXPECT_EQ (host.saveState(), vst3State) << "the CLAP build writes back the very bytes the VST3 build wrote";
+    }
+    // The host's bypass travels in the private data of JUCE's VST3 wrapper,
+    // in both formats.
+    {
+        ClapTestHost host (HALVERN_CLAP_FILE);
+        host.flush ({ { 0, bypassId, 1 } });
+        const auto bypassedState = host.saveState();
+        ClapTestHost other (HALVERN_CLAP_FILE);
+        ASSERT_TRUE (other.loadState (bypassedState));
+        EXPECT_EQ (other.value (bypassId), 1.0);
+        ASSERT_TRUE (other.loadState (vst3State));
+        EXPECT_EQ (other.value (bypassId), 0.0);
     }
 }
 
@@ -416,7 +434,7 @@ TEST_F (ClapPlugin, AutomationAtSampleOffsetsEqualsBlocksSplitThere)
 {
     const auto in = testSignal (48000.0, 2);
     const std::vector<ClapTestHost::Change> changes = {
-        { 0, idOf ("BOOST_ID"), 70 }, { 37, idOf ("DRIVE_ID"), 90 }, { 37, idOf ("FREQUENCY_ID"), 60 },
+        { 0, idOf ("BOOST_ID"), 70 },  { 37, idOf ("DRIVE_ID"), 90 },   { 37, idOf ("FREQUENCY_ID"), 60 },
         { 300, idOf ("STYLE_ID"), 3 }, { 511, idOf ("OUTPUT_ID"), -6 }, { 129, idOf ("LINK_ID"), 1 },
     };
     // One block of 512 at frame 2048 carries the changes (sorted by time).

@@ -107,7 +107,7 @@ TEST (ClapRealtime, ProcessAndFlushNeitherAllocateNorLock)
         std::mutex m;
         const Counted counted;
         std::string text (100, 'x');
-        asm volatile ("" : : "r"(text.data()) : "memory");
+        asm volatile("" : : "r"(text.data()) : "memory");
         const std::lock_guard<std::mutex> lock (m);
     }
     ASSERT_GE (allocations.load(), 1);
@@ -127,8 +127,8 @@ TEST (ClapRealtime, ProcessAndFlushNeitherAllocateNorLock)
         host.flush ({ { 0, 3, 80 } });
         ASSERT_TRUE (host.activate (48000.0, 512));
         std::vector<std::vector<float>> buffers ((size_t) channels, std::vector<float> (512));
-        std::vector<ClapTestHost::Change> changes = { { 5, 4, 90 }, { 100, 9, 3 }, { 300, 8, 1 }, { 400, 1000, 1 },
-                                                      { 450, 1000, 0 }, { 500, 2, -6 } };
+        std::vector<ClapTestHost::Change> changes = { { 5, 4, 90 },     { 100, 9, 3 },    { 300, 8, 1 },
+                                                      { 400, 1000, 1 }, { 450, 1000, 0 }, { 500, 2, -6 } };
         host.sentEvents.reserve (64);
         for (int block = 0; block < 40; ++block)
         {

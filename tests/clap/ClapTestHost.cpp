@@ -9,7 +9,10 @@
 
 namespace
 {
-ClapTestHost& hostOf (const clap_host_t* h) { return *static_cast<ClapTestHost*> (h->host_data); }
+ClapTestHost& hostOf (const clap_host_t* h)
+{
+    return *static_cast<ClapTestHost*> (h->host_data);
+}
 
 const clap_host_params_t hostParams = {
     [] (const clap_host_t* h, clap_param_rescan_flags) { ++hostOf (h).rescans; },
@@ -269,7 +272,10 @@ void put16 (std::vector<unsigned char>& b, uint16_t v)
     b.push_back ((unsigned char) v);
     b.push_back ((unsigned char) (v >> 8));
 }
-uint32_t get32 (const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t) p[3] << 24; }
+uint32_t get32 (const unsigned char* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t) p[3] << 24;
+}
 } // namespace
 
 bool writeFloatWav (const std::string& path, const WavAudio& audio)
