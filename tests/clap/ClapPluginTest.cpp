@@ -134,7 +134,8 @@ protected:
         return readFloatWav (output);
     }
 
-    static void expectBitForBit (const WavAudio& clap, const WavAudio& vst3, const std::string& what)
+    static void expectBitForBit (const WavAudio& clap, const WavAudio& vst3, const std::string& what,
+                                 const char* other = "VST3 (halvern-render)")
     {
         ASSERT_EQ (clap.channels.size(), vst3.channels.size()) << what;
         for (size_t c = 0; c < clap.channels.size(); ++c)
@@ -143,7 +144,7 @@ protected:
             for (size_t i = 0; i < clap.channels[c].size(); ++i)
                 if (std::memcmp (&clap.channels[c][i], &vst3.channels[c][i], 4) != 0)
                     FAIL() << what << ": channel " << c << " sample " << i << " is " << clap.channels[c][i]
-                           << " through CLAP, " << vst3.channels[c][i] << " through VST3 (halvern-render)";
+                           << " through CLAP, " << vst3.channels[c][i] << " through " << other;
         }
     }
 
@@ -482,7 +483,7 @@ TEST_F (ClapPlugin, AutomationAtSampleOffsetsEqualsBlocksSplitThere)
         part (512);
     }
     WavAudio a{ in.rate, clap }, b{ in.rate, engine };
-    expectBitForBit (a, b, "automation at offsets against split blocks");
+    expectBitForBit (a, b, "automation at offsets against split blocks", "the engine in blocks split at the changes");
 
     // And it is not the same as applying them all at the block's start.
     EXPECT_NE (std::memcmp (clap[0].data() + 2048, in.channels[0].data() + 2048, 512 * 4), 0);

@@ -1,6 +1,10 @@
 #include "ClapTestHost.h"
 
 #include <dlfcn.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +22,51 @@ const clap_host_params_t hostParams = {
     [] (const clap_host_t* h, clap_param_rescan_flags) { ++hostOf (h).rescans; },
     [] (const clap_host_t*, clap_id, clap_param_clear_flags) {},
     [] (const clap_host_t* h) { ++hostOf (h).flushRequests; },
+};
+const clap_host_posix_fd_support_t hostFds = {
+    [] (const clap_host_t* h, int fd, clap_posix_fd_flags_t) -> bool
+    {
+        hostOf (h).fds.push_back (fd);
+        return true;
+    },
+    [] (const clap_host_t*, int, clap_posix_fd_flags_t) { return true; },
+    [] (const clap_host_t* h, int fd) -> bool
+    {
+        auto& fds = hostOf (h).fds;
+        const auto found = std::find (fds.begin(), fds.end(), fd);
+        if (found == fds.end())
+            return false;
+        fds.erase (found);
+        return true;
+    },
+};
+const clap_host_timer_support_t hostTimers = {
+    [] (const clap_host_t* h, uint32_t period, clap_id* id) -> bool
+    {
+        static clap_id next = 1;
+        *id = next++;
+        hostOf (h).timers.emplace_back (*id, period);
+        return true;
+    },
+    [] (const clap_host_t* h, clap_id id) -> bool
+    {
+        auto& timers = hostOf (h).timers;
+        const auto size = timers.size();
+        timers.erase (std::remove_if (timers.begin(), timers.end(), [id] (auto& t) { return t.first == id; }),
+                      timers.end());
+        return timers.size() != size;
+    },
+};
+const clap_host_gui_t hostGui = {
+    [] (const clap_host_t*) {},
+    [] (const clap_host_t* h, uint32_t width, uint32_t height) -> bool
+    {
+        hostOf (h).resizeRequests.emplace_back (width, height);
+        return true;
+    },
+    [] (const clap_host_t*) { return false; },
+    [] (const clap_host_t*) { return false; },
+    [] (const clap_host_t*, bool) {},
 };
 const clap_host_latency_t hostLatency = { [] (const clap_host_t*) {} };
 const clap_host_state_t hostState = { [] (const clap_host_t*) {} };
@@ -49,6 +98,12 @@ ClapTestHost::ClapTestHost (const std::string& clapFile)
             return &hostLatency;
         if (std::strcmp (id, CLAP_EXT_STATE) == 0)
             return &hostState;
+        if (std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)
+            return &hostFds;
+        if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)
+            return &hostTimers;
+        if (std::strcmp (id, CLAP_EXT_GUI) == 0)
+            return &hostGui;
         return nullptr;
     };
     host.request_restart = [] (const clap_host_t* h) { ++hostOf (h).restartRequests; };
@@ -200,6 +255,33 @@ void ClapTestHost::processCounted (std::vector<float*> channels, uint32_t frames
     plugin->process (plugin, &p);
     if (count != nullptr)
         count (false);
+}
+
+void ClapTestHost::runMainLoop (int ms)
+{
+    const auto* fdSupport =
+        static_cast<const clap_plugin_posix_fd_support_t*> (plugin->get_extension (plugin, CLAP_EXT_POSIX_FD_SUPPORT));
+    const auto* timerSupport =
+        static_cast<const clap_plugin_timer_support_t*> (plugin->get_extension (plugin, CLAP_EXT_TIMER_SUPPORT));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
+    auto nextTimer = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end)
+    {
+        std::vector<pollfd> watched;
+        for (const int fd : fds)
+            watched.push_back ({ fd, POLLIN, 0 });
+        poll (watched.data(), watched.size(), 5);
+        for (const auto& w : watched)
+            if ((w.revents & (POLLIN | POLLHUP | POLLERR)) != 0 && fdSupport != nullptr)
+                fdSupport->on_fd (plugin, w.fd, CLAP_POSIX_FD_READ);
+        if (std::chrono::steady_clock::now() >= nextTimer && timerSupport != nullptr)
+        {
+            const auto due = timers;
+            for (const auto& t : due)
+                timerSupport->on_timer (plugin, t.first);
+            nextTimer = std::chrono::steady_clock::now() + std::chrono::milliseconds (20);
+        }
+    }
 }
 
 std::vector<unsigned char> ClapTestHost::saveState() const

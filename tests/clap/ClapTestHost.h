@@ -61,6 +61,15 @@ public:
     // Events the plug-in sent in the last process() or flush().
     std::vector<std::pair<uint16_t, clap_id>> sentEvents;
 
+    // What the plug-in registered with the host's posix-fd-support and
+    // timer-support, and the sizes it asked its window for.
+    std::vector<int> fds;
+    std::vector<std::pair<clap_id, uint32_t>> timers;
+    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
+    // Runs what the plug-in registered for about `ms` milliseconds: its
+    // readable descriptors and its due timers, as a host's main loop does.
+    void runMainLoop (int ms);
+
     std::atomic<int> restartRequests{ 0 }, callbackRequests{ 0 }, flushRequests{ 0 }, rescans{ 0 };
     bool activeNow = false;
 
