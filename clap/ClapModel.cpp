@@ -9,6 +9,7 @@ ClapModel::ClapModel (HalvernClap& ownerToUse)
     // processor's parameters being the table's, in its order.
     for (int i = 0; i < ParameterTable::count; ++i)
         jassert (parameter (i).paramID == ParameterTable::parameters[i].id);
+    model.editorInHostWindow = true;
     model.addListener (this);
 }
 

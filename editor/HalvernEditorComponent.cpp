@@ -94,8 +94,7 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     , valueEntries (*this)
     , focus (*this, { &inputSlider, &boostKnob, &outputSlider, &frequencyKnob, &driveKnob, &toneKnob, &positionKnob,
                       &positionActiveDot, &linkButton, &styleBox, &soloButton, &levelMeter })
-    , hostKeys (*this, processor.wrapperType == juce::AudioProcessor::wrapperType_VST3 ||
-                           processor.wrapperType == juce::AudioProcessor::wrapperType_LV2)
+    , hostKeys (*this, processor.editorInHostWindow)
 {
     setTitle ("Halvern");
     setWantsKeyboardFocus (true);
