@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <process.h>
+#define getpid _getpid
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -35,8 +40,30 @@ clap_id idOf (const char* parameterId)
     return pinnedIds.at (parameterId);
 }
 
+constexpr double pi = 3.141592653589793;
+
+void setHome (const fs::path& home)
+{
+#if defined(_WIN32)
+    _putenv_s ("USERPROFILE", home.string().c_str());
+#else
+    setenv ("HOME", home.c_str(), 1);
+#endif
+}
+
 int run (const std::vector<std::string>& args)
 {
+#if defined(_WIN32)
+    // The C runtime joins the arguments with blanks: each one is quoted.
+    std::vector<std::string> quoted;
+    for (const auto& a : args)
+        quoted.push_back ("\"" + a + "\"");
+    std::vector<const char*> argv;
+    for (const auto& a : quoted)
+        argv.push_back (a.c_str());
+    argv.push_back (nullptr);
+    return (int) _spawnv (_P_WAIT, args[0].c_str(), argv.data());
+#else
     const pid_t pid = fork();
     if (pid == 0)
     {
@@ -50,6 +77,7 @@ int run (const std::vector<std::string>& args)
     int status = 0;
     waitpid (pid, &status, 0);
     return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+#endif
 }
 
 // A test signal with bass, mid and a burst of silence, over several blocks.
@@ -64,9 +92,8 @@ WavAudio testSignal (double rate, int channels)
         {
             const double t = i / rate;
             const double silence = (i > frames / 2 && i < frames / 2 + 3000) ? 0.0 : 1.0;
-            audio.channels[(size_t) c][(size_t) i] =
-                (float) (silence *
-                         (0.5 * std::sin (2 * M_PI * (55.0 + 10 * c) * t) + 0.2 * std::sin (2 * M_PI * 440.0 * t)));
+            audio.channels[(size_t) c][(size_t) i] = (float) (silence * (0.5 * std::sin (2 * pi * (55.0 + 10 * c) * t) +
+                                                                         0.2 * std::sin (2 * pi * 440.0 * t)));
         }
     return audio;
 }
@@ -78,7 +105,7 @@ protected:
     {
         work = fs::temp_directory_path() / ("halvern-clap-test-" + std::to_string (getpid()));
         fs::create_directories (work);
-        setenv ("HOME", work.c_str(), 1);
+        setHome (work);
     }
     void TearDown() override { fs::remove_all (work); }
 

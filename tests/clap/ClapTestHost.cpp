@@ -1,7 +1,11 @@
 #include "ClapTestHost.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <poll.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -110,6 +114,16 @@ ClapTestHost::ClapTestHost (const std::string& clapFile)
     host.request_process = [] (const clap_host_t*) {};
     host.request_callback = [] (const clap_host_t* h) { ++hostOf (h).callbackRequests; };
 
+#if defined(_WIN32)
+    library = LoadLibraryA (clapFile.c_str());
+    if (library == nullptr)
+    {
+        error = "LoadLibrary failed with error " + std::to_string (GetLastError());
+        return;
+    }
+    entry =
+        reinterpret_cast<const clap_plugin_entry_t*> (GetProcAddress (static_cast<HMODULE> (library), "clap_entry"));
+#else
     library = dlopen (clapFile.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
     {
@@ -117,6 +131,7 @@ ClapTestHost::ClapTestHost (const std::string& clapFile)
         return;
     }
     entry = static_cast<const clap_plugin_entry_t*> (dlsym (library, "clap_entry"));
+#endif
     if (entry == nullptr || ! entry->init (clapFile.c_str()))
     {
         error = "no clap_entry, or its init failed";
@@ -155,8 +170,13 @@ ClapTestHost::~ClapTestHost()
     }
     if (entry != nullptr)
         entry->deinit();
+#if defined(_WIN32)
+    if (library != nullptr)
+        FreeLibrary (static_cast<HMODULE> (library));
+#else
     if (library != nullptr)
         dlclose (library);
+#endif
 }
 
 static clap_input_events_t inputEvents (EventList& list)
@@ -267,6 +287,7 @@ void ClapTestHost::runMainLoop (int ms)
     auto nextTimer = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < end)
     {
+#if ! defined(_WIN32)
         std::vector<pollfd> watched;
         for (const int fd : fds)
             watched.push_back ({ fd, POLLIN, 0 });
@@ -274,6 +295,10 @@ void ClapTestHost::runMainLoop (int ms)
         for (const auto& w : watched)
             if ((w.revents & (POLLIN | POLLHUP | POLLERR)) != 0 && fdSupport != nullptr)
                 fdSupport->on_fd (plugin, w.fd, CLAP_POSIX_FD_READ);
+#else
+        (void) fdSupport;
+        Sleep (5);
+#endif
         if (std::chrono::steady_clock::now() >= nextTimer && timerSupport != nullptr)
         {
             const auto due = timers;
