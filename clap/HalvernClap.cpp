@@ -318,10 +318,11 @@ void HalvernClap::flush (const clap_input_events_t* in, const clap_output_events
     uint32_t next = 0, rendered = 0;
     applyInputEvents (in, 0, next, nullptr, nullptr, rendered);
 
-    if (active)
+    if (active && isAudioThread())
     {
-        // Active but not processing: on the audio thread, so the chain takes
-        // the values now and a change of latency is noticed.
+        // Active but not processing: on the audio thread (the host's
+        // thread-check says so where it has one), so the chain takes the
+        // values now and a change of latency is noticed.
         const ScopedFlushToZero flushToZero;
         audioValues.deliverTo (chain);
         latencyMayHaveChanged();
