@@ -9,10 +9,12 @@
 // After GoogleTest, whose internal None the X headers' macro would replace.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -102,6 +104,20 @@ protected:
         return missing;
     }
 
+    // The Link button's pixels, which show whether it is on.
+    std::vector<unsigned long> linkButtonPixels() const
+    {
+        std::vector<unsigned long> pixels;
+        XImage* image = XGetImage (display, parent, 0, 329, 140, 43, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return pixels;
+        for (int y = 0; y < 43; ++y)
+            for (int x = 0; x < 140; ++x)
+                pixels.push_back (XGetPixel (image, x, y));
+        XDestroyImage (image);
+        return pixels;
+    }
+
     XvfbServer xvfb;
     std::filesystem::path home;
     Display* display = nullptr;
@@ -178,14 +194,70 @@ TEST_F (ClapGui, EditorFollowsTheHostsAutomation)
     ClapTestHost host (HALVERN_CLAP_FILE);
     ASSERT_EQ (host.problem(), "");
     ASSERT_TRUE (host.gui->create (host.plugin, CLAP_WINDOW_API_X11, false));
+    clap_window_t window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    ASSERT_TRUE (host.gui->set_parent (host.plugin, &window));
+    ASSERT_TRUE (host.gui->show (host.plugin));
+    ASSERT_EQ (runUntilDrawn (host, 1.0), "");
+    const auto before = linkButtonPixels();
+
+    // Link switched on by the host's automation, on the audio thread.
     ASSERT_TRUE (host.activate (48000.0, 256));
     std::vector<float> l (256), r (256);
-    host.process ({ l.data(), r.data() }, 256, { { 100, 3, 77 } });
+    host.process ({ l.data(), r.data() }, 256, { { 100, 10, 1 } });
     EXPECT_GE (host.callbackRequests.load(), 1) << "the plug-in must ask for the main thread to update its editor";
+    host.runMainLoop (400);
+    XSync (display, False);
+    EXPECT_NE (linkButtonPixels(), before) << "the Link button looks the same after the host switched Link on";
+    host.deactivate();
+    host.gui->destroy (host.plugin);
+}
+
+TEST_F (ClapGui, EditorChangesReachTheHostWithGestures)
+{
+    ClapTestHost host (HALVERN_CLAP_FILE);
+    ASSERT_EQ (host.problem(), "");
+    ASSERT_TRUE (host.gui->create (host.plugin, CLAP_WINDOW_API_X11, false));
+    clap_window_t window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    ASSERT_TRUE (host.gui->set_parent (host.plugin, &window));
+    ASSERT_TRUE (host.gui->show (host.plugin));
+    ASSERT_EQ (runUntilDrawn (host, 1.0), "");
+    EXPECT_EQ (host.value (10), 0.0);
+
+    // A click on the Link button, as a user makes it.
+    XTestFakeMotionEvent (display, -1, 60, 350, CurrentTime);
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    XFlush (display);
     host.runMainLoop (100);
-    // The saved state is the model's, which the editor shows.
-    const auto state = host.saveState();
-    EXPECT_NE (std::string (state.begin(), state.end()).find ("id=\"BOOST_ID\" value=\"77"), std::string::npos);
+    XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XFlush (display);
+    host.runMainLoop (300);
+
+    EXPECT_GE (host.flushRequests.load(), 1) << "an inactive plug-in must ask the host to flush its changes";
+    EXPECT_EQ (host.value (10), 1.0) << "get_value gives the editor's change";
+    host.flush ({});
+    const std::vector<std::pair<uint16_t, clap_id>> expected = {
+        { (uint16_t) CLAP_EVENT_PARAM_GESTURE_BEGIN, 10 },
+        { (uint16_t) CLAP_EVENT_PARAM_VALUE, 10 },
+        { (uint16_t) CLAP_EVENT_PARAM_GESTURE_END, 10 },
+    };
+    EXPECT_EQ (host.sentEvents, expected) << "the editor's change, inside its gesture, as output events";
+
+    // The same while processing: the events come out of process().
+    ASSERT_TRUE (host.activate (48000.0, 256));
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    XFlush (display);
+    host.runMainLoop (100);
+    XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XFlush (display);
+    host.runMainLoop (300);
+    std::vector<float> l (256), r (256);
+    host.process ({ l.data(), r.data() }, 256);
+    EXPECT_EQ (host.sentEvents, expected);
+    EXPECT_EQ (host.value (10), 0.0);
     host.deactivate();
     host.gui->destroy (host.plugin);
 }
