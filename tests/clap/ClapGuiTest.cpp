@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -259,5 +260,41 @@ TEST_F (ClapGui, EditorChangesReachTheHostWithGestures)
     EXPECT_EQ (host.sentEvents, expected);
     EXPECT_EQ (host.value (10), 0.0);
     host.deactivate();
+    host.gui->destroy (host.plugin);
+}
+
+TEST_F (ClapGui, KeysTheEditorDoesNotUseReachTheHostsWindow)
+{
+    XSelectInput (display, parent, KeyPressMask | KeyReleaseMask);
+    ClapTestHost host (HALVERN_CLAP_FILE);
+    ASSERT_EQ (host.problem(), "");
+    ASSERT_TRUE (host.gui->create (host.plugin, CLAP_WINDOW_API_X11, false));
+    clap_window_t window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    ASSERT_TRUE (host.gui->set_parent (host.plugin, &window));
+    ASSERT_TRUE (host.gui->show (host.plugin));
+    ASSERT_EQ (runUntilDrawn (host, 1.0), "");
+
+    // The focus in the editor (a click on the artwork's ground), then a
+    // letter no control uses, as a host's shortcut.
+    XTestFakeMotionEvent (display, -1, 100, 100, CurrentTime);
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XFlush (display);
+    host.runMainLoop (200);
+    const KeyCode q = XKeysymToKeycode (display, XK_q);
+    XTestFakeKeyEvent (display, q, True, CurrentTime);
+    XFlush (display);
+    host.runMainLoop (100);
+    XTestFakeKeyEvent (display, q, False, CurrentTime);
+    XFlush (display);
+    host.runMainLoop (300);
+
+    bool pressed = false;
+    XEvent event;
+    while (XCheckTypedWindowEvent (display, parent, KeyPress, &event))
+        pressed = pressed || event.xkey.keycode == q;
+    EXPECT_TRUE (pressed) << "the editor kept a key it does not use instead of handing it to the host's window";
     host.gui->destroy (host.plugin);
 }
