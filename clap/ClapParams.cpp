@@ -31,6 +31,8 @@ bool HalvernClap::paramInfo (uint32_t index, clap_param_info_t* info) const noex
     // the VST3 build presents them (their values still snap to the step).
     if (p.text != ParameterTable::TextKind::number)
         info->flags |= CLAP_PARAM_IS_STEPPED;
+    if (isModulatable ((int) index))
+        info->flags |= CLAP_PARAM_IS_MODULATABLE;
     std::snprintf (info->name, sizeof (info->name), "%s", p.name);
     info->min_value = p.start;
     info->max_value = p.end;

@@ -187,7 +187,7 @@ void HalvernClap::takeMainChanges (const clap_output_events_t* out) noexcept
         for (int i = 0; i < ParameterTable::count; ++i)
         {
             const MainChange all{ i, Change::value, currentValues[(size_t) i].load() };
-            audioValues.set (ParameterTable::parameters[i].id, (float) all.value);
+            takeValue (i, all.value);
             sendToHost (out, all);
         }
     }
@@ -198,7 +198,13 @@ void HalvernClap::takeValue (int index, double value) noexcept
     if (index == ClapParameterIds::bypassIndex)
         bypassed = value >= 0.5;
     else
-        audioValues.set (ParameterTable::parameters[index].id, (float) value);
+        audioValues.set (ParameterTable::parameters[index].id, (float) (value + modulation[(size_t) index]));
+}
+
+bool HalvernClap::isModulatable (int index) noexcept
+{
+    return index >= 0 && index < ParameterTable::count &&
+           ParameterTable::parameters[index].text == ParameterTable::TextKind::number;
 }
 
 void HalvernClap::applyHostValue (int index, double value) noexcept
@@ -210,9 +216,21 @@ void HalvernClap::applyHostValue (int index, double value) noexcept
         return;
     }
 
-    const float legal = audioValues.set (ParameterTable::parameters[index].id, (float) value);
-    currentValues[(size_t) index].store (legal);
+    // The value is the host's; what the chain gets is it plus the
+    // modulation, made legal.
+    const auto& p = ParameterTable::parameters[index];
+    audioValues.set (p.id, (float) (value + modulation[(size_t) index]));
+    currentValues[(size_t) index].store (ParameterQueue::legalValue (p, (float) value));
     changedByHost[(size_t) index].store (true);
+}
+
+void HalvernClap::applyHostModulation (int index, double amount) noexcept
+{
+    // A non-destructive offset: get_value(), the editor and the state keep
+    // the value itself.
+    modulation[(size_t) index] = amount;
+    audioValues.set (ParameterTable::parameters[index].id,
+                     (float) (currentValues[(size_t) index].load (std::memory_order_relaxed) + amount));
 }
 
 void HalvernClap::renderPart (float* left, float* right, uint32_t begin, uint32_t end) noexcept
@@ -236,7 +254,8 @@ void HalvernClap::applyInputEvents (const clap_input_events_t* in, uint32_t upTo
     for (; next < count; ++next)
     {
         const clap_event_header_t* header = in->get (in, next);
-        if (header == nullptr || header->space_id != CLAP_CORE_EVENT_SPACE_ID || header->type != CLAP_EVENT_PARAM_VALUE)
+        if (header == nullptr || header->space_id != CLAP_CORE_EVENT_SPACE_ID ||
+            (header->type != CLAP_EVENT_PARAM_VALUE && header->type != CLAP_EVENT_PARAM_MOD))
             continue;
 
         const uint32_t time = std::clamp (header->time, rendered, upTo);
@@ -246,10 +265,21 @@ void HalvernClap::applyInputEvents (const clap_input_events_t* in, uint32_t upTo
             rendered = time;
         }
 
-        const auto* event = reinterpret_cast<const clap_event_param_value_t*> (header);
-        const int index = ClapParameterIds::indexOf (event->param_id);
-        if (index >= 0 && std::isfinite (event->value))
-            applyHostValue (index, event->value);
+        if (header->type == CLAP_EVENT_PARAM_VALUE)
+        {
+            const auto* event = reinterpret_cast<const clap_event_param_value_t*> (header);
+            const int index = ClapParameterIds::indexOf (event->param_id);
+            if (index >= 0 && std::isfinite (event->value))
+                applyHostValue (index, event->value);
+        }
+        else
+        {
+            // Modulation of the whole instance only (an effect has no voices).
+            const auto* event = reinterpret_cast<const clap_event_param_mod_t*> (header);
+            const int index = ClapParameterIds::indexOf (event->param_id);
+            if (isModulatable (index) && event->note_id == -1 && std::isfinite (event->amount))
+                applyHostModulation (index, event->amount);
+        }
     }
 }
 

@@ -113,6 +113,10 @@ private:
     // The part [begin, end) of the block, processed or bypassed.
     void renderPart (float* left, float* right, uint32_t begin, uint32_t end) noexcept;
     void applyHostValue (int index, double value) noexcept;
+    void applyHostModulation (int index, double amount) noexcept;
+    // The number parameters take the host's modulation; the switches and
+    // Style do not (a modulated Position active would move the latency).
+    static bool isModulatable (int index) noexcept;
     // A value from the main thread (the editor, a restored state) into the
     // values the chain gets.
     void takeValue (int index, double value) noexcept;
@@ -128,6 +132,8 @@ private:
     clap_plugin_t plugin;
     SignalChain chain;
     ParameterQueue audioValues;
+    // The host's modulation of each table parameter, added to its value.
+    std::array<double, ParameterTable::count> modulation{};
     bool bypassed = false;
     bool active = false;
     std::atomic<bool> processing{ false };

@@ -516,6 +516,72 @@ TEST_F (ClapPlugin, AutomationAtSampleOffsetsEqualsBlocksSplitThere)
     EXPECT_NE (std::memcmp (clap[0].data() + 2048, in.channels[0].data() + 2048, 512 * 4), 0);
 }
 
+TEST_F (ClapPlugin, ModulationOffsetsTheSoundAndLeavesTheValue)
+{
+    const auto in = testSignal (48000.0, 2);
+    ClapTestHost host (HALVERN_CLAP_FILE);
+    ASSERT_EQ (host.problem(), "");
+    clap_param_info_t info{};
+    for (uint32_t i = 0; i < host.params->count (host.plugin); ++i)
+    {
+        ASSERT_TRUE (host.params->get_info (host.plugin, i, &info));
+        const bool number = i < (uint32_t) ParameterTable::count &&
+                            ParameterTable::parameters[i].text == ParameterTable::TextKind::number;
+        EXPECT_EQ ((info.flags & CLAP_PARAM_IS_MODULATABLE) != 0, number) << info.name;
+    }
+
+    host.flush ({ { 0, idOf ("BOOST_ID"), 40 } });
+    ASSERT_TRUE (host.activate (in.rate, 512));
+    auto clap = in.channels;
+    for (size_t at = 0; at + 512 <= clap[0].size(); at += 512)
+    {
+        std::vector<ClapTestHost::Change> changes;
+        if (at == 1024)
+            changes = { { 100, idOf ("BOOST_ID"), 20, true },            // 40 + 20 heard
+                        { 200, idOf ("POSITION_ACTIVE_ID"), 1, true } }; // not modulatable: ignored
+        if (at == 2048)
+            changes = { { 0, idOf ("BOOST_ID"), 50 } }; // 50 + 20 heard
+        host.process ({ clap[0].data() + at, clap[1].data() + at }, 512, changes);
+        if (at == 1024)
+        {
+            EXPECT_EQ (host.value (idOf ("BOOST_ID")), 40.0) << "modulation changed the value itself";
+        }
+    }
+    EXPECT_EQ (host.value (idOf ("BOOST_ID")), 50.0);
+    EXPECT_EQ (host.restartRequests.load(), 0);
+    const auto state = host.saveState();
+    EXPECT_NE (std::string (state.begin(), state.end()).find ("id=\"BOOST_ID\" value=\"50.0\""), std::string::npos)
+        << "the state keeps the value without its modulation";
+
+    SignalChain chain;
+    ParameterQueue values;
+    values.set ("BOOST_ID", 40);
+    chain.prepare (in.rate, 512, [&] { values.deliverTo (chain); });
+    auto engine = in.channels;
+    for (size_t at = 0; at + 512 <= engine[0].size(); at += 512)
+    {
+        auto part = [&] (int from, int to)
+        {
+            chain.process (engine[0].data() + at + from, engine[1].data() + at + from, to - from,
+                           [&] { values.deliverTo (chain); });
+        };
+        if (at == 1024)
+        {
+            part (0, 100);
+            values.set ("BOOST_ID", 60);
+            part (100, 512);
+        }
+        else
+        {
+            if (at == 2048)
+                values.set ("BOOST_ID", 70);
+            part (0, 512);
+        }
+    }
+    expectBitForBit (WavAudio{ in.rate, clap }, WavAudio{ in.rate, engine }, "modulation",
+                     "the engine with the modulated values");
+}
+
 TEST_F (ClapPlugin, PositionActiveChangesTheLatencyThroughARestart)
 {
     ClapTestHost host (HALVERN_CLAP_FILE);

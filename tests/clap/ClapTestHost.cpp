@@ -75,6 +75,8 @@ const clap_host_gui_t hostGui = {
 const clap_host_latency_t hostLatency = { [] (const clap_host_t*) {} };
 const clap_host_state_t hostState = { [] (const clap_host_t*) {} };
 
+// Value and modulation events share their layout up to the value.
+static_assert (sizeof (clap_event_param_value_t) == sizeof (clap_event_param_mod_t));
 struct EventList
 {
     std::vector<clap_event_param_value_t> events;
@@ -195,7 +197,8 @@ static EventList eventsOf (const std::vector<ClapTestHost::Change>& changes)
     for (const auto& c : changes)
     {
         clap_event_param_value_t e{};
-        e.header = { sizeof (e), c.time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
+        e.header = { sizeof (e), c.time, CLAP_CORE_EVENT_SPACE_ID,
+                     (uint16_t) (c.modulation ? CLAP_EVENT_PARAM_MOD : CLAP_EVENT_PARAM_VALUE), 0 };
         e.param_id = c.id;
         e.note_id = -1;
         e.port_index = -1;

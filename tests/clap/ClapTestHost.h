@@ -37,6 +37,7 @@ public:
         uint32_t time;
         clap_id id;
         double value;
+        bool modulation = false; // CLAP_EVENT_PARAM_MOD with `value` as its amount
     };
 
     // Sets values while inactive, through params.flush().
