@@ -22,8 +22,8 @@ const struct
     clap_id clapId;
     float value;
 } settings[] = {
-    { "BOOST_ID", 3, 50 },    { "DRIVE_ID", 5, 70 },           { "TONE_ID", 6, 60 },  { "FREQUENCY_ID", 4, 90 },
-    { "POSITION_ID", 7, 10 }, { "POSITION_ACTIVE_ID", 8, 1 }, { "STYLE_ID", 9, 2 },  { "LINK_ID", 10, 1 },
+    { "BOOST_ID", 3, 50 },    { "DRIVE_ID", 5, 70 },          { "TONE_ID", 6, 60 }, { "FREQUENCY_ID", 4, 90 },
+    { "POSITION_ID", 7, 10 }, { "POSITION_ACTIVE_ID", 8, 1 }, { "STYLE_ID", 9, 2 }, { "LINK_ID", 10, 1 },
 };
 
 void fill (float* left, float* right, int blockIndex)
