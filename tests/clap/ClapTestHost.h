@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FloatWav.h"
+
 #include <clap/clap.h>
 
 #include <atomic>
@@ -79,12 +81,3 @@ private:
     clap_host_t host{};
     std::string error;
 };
-
-// Float WAV files, as halvern-render reads and writes them with --bits 32f.
-struct WavAudio
-{
-    double rate = 44100.0;
-    std::vector<std::vector<float>> channels;
-};
-bool writeFloatWav (const std::string& path, const WavAudio& audio);
-WavAudio readFloatWav (const std::string& path);
