@@ -1,5 +1,6 @@
 #include "ClapModel.h"
 #include "HalvernClap.h"
+#include "processor/StateGate.h"
 
 #include <cstring>
 #include <vector>
@@ -13,9 +14,6 @@
 
 namespace
 {
-// Far above any state the plug-in writes (under 2 kB); a longer stream is
-// refused before it is read whole.
-constexpr size_t maximumStateBytes = 1 << 20;
 constexpr const char* privateDataName = "JUCEPrivateData";
 
 juce::MemoryBlock privateData (bool bypassed)
@@ -40,9 +38,9 @@ juce::MemoryBlock withPrivateData (const juce::MemoryBlock& processorState, bool
 }
 
 // The processor's part of a state and the bypass its private data holds,
-// read as JUCE's VST3 wrapper reads them; the private data is compared with
-// the two forms JUCE writes rather than parsed, so no crafted bytes reach
-// the value tree's reader. Anything else there leaves the bypass as it is.
+// once StateGate::checkComponentState has passed the bytes: the private
+// data is compared with the two forms JUCE writes rather than parsed, and
+// anything else there leaves the bypass as it is.
 struct SplitState
 {
     size_t processorBytes;
@@ -51,24 +49,20 @@ struct SplitState
 
 SplitState split (const std::vector<char>& bytes)
 {
+    const auto* data = reinterpret_cast<const std::uint8_t*> (bytes.data());
+    std::string problem;
+    const auto blobSize = StateGate::blobSizeInComponentState (data, bytes.size(), problem);
+    const size_t processorBytes = blobSize ? *blobSize : bytes.size();
     const size_t nameLength = std::strlen (privateDataName);
-    const size_t size = bytes.size();
-    if (size < nameLength + 16 || std::memcmp (bytes.data() + size - nameLength, privateDataName, nameLength) != 0)
-        return { size, -1 };
+    if (processorBytes == bytes.size() || bytes.size() < processorBytes + 16 + nameLength)
+        return { processorBytes, -1 };
 
-    std::uint64_t dataSize = 0;
-    std::memcpy (&dataSize, bytes.data() + size - nameLength - 8, 8);
-    dataSize = juce::ByteOrder::swapIfBigEndian (dataSize);
-    if (dataSize > size - nameLength - 16)
-        return { size, -1 };
-
-    const size_t dataStart = size - nameLength - 8 - (size_t) dataSize;
-    const size_t processorBytes = dataStart - 8;
+    const size_t dataStart = processorBytes + 8, dataSize = bytes.size() - dataStart - 8 - nameLength;
     int bypass = -1;
     for (const bool value : { false, true })
     {
         const auto form = privateData (value);
-        if (form.getSize() == dataSize && std::memcmp (form.getData(), bytes.data() + dataStart, dataSize) == 0)
+        if (form.getSize() == dataSize && std::memcmp (form.getData(), data + dataStart, dataSize) == 0)
             bypass = value ? 1 : 0;
     }
     return { processorBytes, bypass };
@@ -108,11 +102,15 @@ bool HalvernClap::loadState (const clap_istream_t* stream)
             return false;
         if (n == 0)
             break;
-        if (bytes.size() + (size_t) n > maximumStateBytes)
+        if (bytes.size() + (size_t) n > StateGate::maximumStateBytes)
             return false;
         bytes.insert (bytes.end(), buffer, buffer + n);
     }
 
+    // The project's one check of a component state's bytes (size, the VST3
+    // wrapper's trailer, the blob), as the VST3 build makes it.
+    if (! StateGate::checkComponentState (reinterpret_cast<const std::uint8_t*> (bytes.data()), bytes.size()).empty())
+        return false;
     const auto parts = split (bytes);
     // Values the host set but the model has not taken yet would otherwise
     // overwrite the restored ones later.

@@ -15,7 +15,9 @@ add_custom_command(OUTPUT "${halvern_web_site_stamp}"
             "${CMAKE_SOURCE_DIR}/web/engine/halvern-engine.mjs"
             "${CMAKE_SOURCE_DIR}/resources/bgFull.svg"
             "${CMAKE_SOURCE_DIR}/tools/parameters.json"
+            "${CMAKE_SOURCE_DIR}/tools/panel.json"
             "${CMAKE_SOURCE_DIR}/resources/presets/factory-presets.json"
+            "${CMAKE_SOURCE_DIR}/tools/web/make-woff2.py" "${CMAKE_SOURCE_DIR}/tools/web/module-preloads.py"
     COMMENT "Building the browser edition's site (web-site/)"
     VERBATIM)
 add_custom_target(halvern_web_site ALL DEPENDS "${halvern_web_site_stamp}")

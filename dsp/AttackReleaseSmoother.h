@@ -24,6 +24,22 @@ public:
         updateCoefficients();
     }
 
+    // The same times as `other`, its coefficients taken where they are the
+    // ones these times give here (the same rate and log constant) instead
+    // of computing them again (the right channel's slew from the left's).
+    void setTimesLike (const AttackReleaseSmoother& other)
+    {
+        attackMs = other.attackMs;
+        releaseMs = other.releaseMs;
+        if (sampleRate == other.sampleRate && logConstant == other.logConstant)
+        {
+            attackCoefficient = other.attackCoefficient;
+            releaseCoefficient = other.releaseCoefficient;
+        }
+        else
+            updateCoefficients();
+    }
+
     void setSampleRate (double hz)
     {
         sampleRate = hz;

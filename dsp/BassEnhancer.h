@@ -108,6 +108,9 @@ public:
     double solo = 0.0;
     double driveAmount = 0.0;
     double tone = 1.0;
+    // 2^(2 tone + 1), the tone low-pass's frequency over `frequency`: set
+    // with tone, so that a frequency change does not compute it again.
+    double toneFrequencyFactor = 8.0;
     double frequency = 400.0;
     bool positionActive = false;
     double positionMs = 50.0;

@@ -1,6 +1,7 @@
 #include "CorrectlyRounded.h"
 
 #include "CorrectlyRoundedConstants.h"
+#include "CorrectlyRoundedFast.h"
 #include "CorrectlyRoundedSeries.h"
 #include "PowersOfTen.h"
 
@@ -57,6 +58,10 @@ double detail::exp (double x, FirstLevel first) noexcept
     if (std::fabs (x) < 0x1p-54) // e^x lies within half an ulp of 1
         return 1.0;
 
+    double fast = 0.0;
+    if (first == FirstLevel::doubleDouble && FastPath::exp (x, fast))
+        return fast;
+
     const int k = nearestInteger (x * 1.4426950408889634);
     return zivRound (
         [x, k] (auto precision, double& out)
@@ -80,6 +85,10 @@ double detail::exp2 (double x, FirstLevel first) noexcept
         return nearestDouble (fromInt<2> (1), (int) x);
     if (std::fabs (x) < 0x1p-55)
         return 1.0;
+
+    double fast = 0.0;
+    if (first == FirstLevel::doubleDouble && FastPath::exp2 (x, fast))
+        return fast;
 
     // x = k + f with |f| <= 1/2, exactly: x's fraction x - trunc (x) is a
     // multiple of x's ulp below 1 in magnitude, and f -+ 1 for |f| > 1/2 is
@@ -125,6 +134,10 @@ double detail::exp10 (double x, FirstLevel first) noexcept
     if (std::fabs (x) < 0x1p-56)
         return 1.0;
 
+    double fast = 0.0;
+    if (first == FirstLevel::doubleDouble && FastPath::exp10 (x, fast))
+        return fast;
+
     // x ln 10 carries |x| / 2 + 1 ulps (|x| < 2 |k| + 2), k ln 2 |k| / 2.
     const int k = nearestInteger (x * 3.321928094887362);
     return zivRound (
@@ -149,6 +162,10 @@ double detail::sinh (double x, FirstLevel first) noexcept
         return x;
     if (a > 711.0) // sinh 711 lies above the largest double and half an ulp
         return negative ? -infinity : infinity;
+
+    double fast = 0.0;
+    if (first == FirstLevel::doubleDouble && FastPath::sinh (x, fast))
+        return fast;
 
     if (a <= 1.0)
         return zivRound (
@@ -176,21 +193,21 @@ double detail::sinh (double x, FirstLevel first) noexcept
 
 double exp (double x) noexcept
 {
-    return detail::exp (x, detail::FirstLevel::fast);
+    return detail::exp (x, detail::FirstLevel::doubleDouble);
 }
 
 double exp2 (double x) noexcept
 {
-    return detail::exp2 (x, detail::FirstLevel::fast);
+    return detail::exp2 (x, detail::FirstLevel::doubleDouble);
 }
 
 double exp10 (double x) noexcept
 {
-    return detail::exp10 (x, detail::FirstLevel::fast);
+    return detail::exp10 (x, detail::FirstLevel::doubleDouble);
 }
 
 double sinh (double x) noexcept
 {
-    return detail::sinh (x, detail::FirstLevel::fast);
+    return detail::sinh (x, detail::FirstLevel::doubleDouble);
 }
 } // namespace CorrectlyRounded

@@ -100,11 +100,12 @@ using Precision = std::integral_constant<int, Bits / 64 + 1>;
 // hardest cases of double precision need about 2^-120). `firstLevel` (the
 // functions' own calls give FirstLevel::fast) lets the tests run the slower
 // precisions, which the coefficients' arguments never need, on any argument.
+// (FirstLevel::doubleDouble's own attempt runs before, in each function.)
 template <typename Attempt>
 double zivRound (Attempt&& attempt, FirstLevel firstLevel) noexcept
 {
     double out = 0.0;
-    if (firstLevel == FirstLevel::fast && attempt (Precision<128>{}, out))
+    if (firstLevel <= FirstLevel::fast && attempt (Precision<128>{}, out))
         return out;
     if (firstLevel != FirstLevel::slowest && attempt (Precision<256>{}, out))
         return out;

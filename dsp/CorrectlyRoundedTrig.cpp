@@ -1,6 +1,7 @@
 #include "CorrectlyRounded.h"
 
 #include "CorrectlyRoundedConstants.h"
+#include "CorrectlyRoundedFast.h"
 #include "CorrectlyRoundedSeries.h"
 
 #include <cmath>
@@ -48,6 +49,14 @@ void sinCosReducedAndRounded (double x, Wanted wanted, double& sinX, double& cos
 {
     if (sinCosSpecial (x, wanted, sinX, cosX))
         return;
+    if (first == FirstLevel::doubleDouble)
+    {
+        // The wide path below only for what the fast one left undecided.
+        const auto decided = FastPath::sinCos (x, sinX, cosX);
+        wanted = { wanted.sin && ! decided.sin, wanted.cos && ! decided.cos };
+        if (! wanted.sin && ! wanted.cos)
+            return;
+    }
 
     const double a = std::fabs (x);
     const auto k = (std::uint64_t) std::floor (a * 0.6366197723675814 + 0.5);
@@ -105,16 +114,16 @@ void detail::sinCos (double x, double& sinX, double& cosX, FirstLevel first) noe
 
 double sin (double x) noexcept
 {
-    return detail::sin (x, detail::FirstLevel::fast);
+    return detail::sin (x, detail::FirstLevel::doubleDouble);
 }
 
 double cos (double x) noexcept
 {
-    return detail::cos (x, detail::FirstLevel::fast);
+    return detail::cos (x, detail::FirstLevel::doubleDouble);
 }
 
 void sinCos (double x, double& sinX, double& cosX) noexcept
 {
-    detail::sinCos (x, sinX, cosX, detail::FirstLevel::fast);
+    detail::sinCos (x, sinX, cosX, detail::FirstLevel::doubleDouble);
 }
 } // namespace CorrectlyRounded

@@ -13,7 +13,12 @@ void Filter::calculateCoefficients()
 {
     const double w0 = 6.283185307179586 * frequency / sampleRate;
     double sinW, cosW;
-    CorrectlyRounded::sinCos (w0, sinW, cosW);
+    angle.at (w0, sinW, cosW);
+    if (q != effectiveQOf)
+    {
+        effectiveQValue = effectiveQ (q);
+        effectiveQOf = q;
+    }
 
     double nb0, nb1, nb2, na0, na1, na2;
 
@@ -22,7 +27,7 @@ void Filter::calculateCoefficients()
         case Peak:
         {
             const double A = CorrectlyRounded::exp10 (gainDb / 40.0);
-            const double alpha = sinW / (2.0 * effectiveQ (q));
+            const double alpha = sinW / (2.0 * effectiveQValue);
             nb0 = 1.0 + alpha * A;
             nb1 = -2.0 * cosW;
             nb2 = 1.0 - alpha * A;
@@ -35,7 +40,7 @@ void Filter::calculateCoefficients()
         case LowPass:
         case HighPass:
         {
-            const double alpha = sinW / (2.0 * effectiveQ (q));
+            const double alpha = sinW / (2.0 * effectiveQValue);
             if (type == LowPass)
             {
                 nb0 = (1.0 - cosW) / 2.0;

@@ -2,6 +2,9 @@
 
 #include "Biquad.h"
 #include "Flush.h"
+#include "SinCosMemo.h"
+
+#include <limits>
 
 // Second-order section in direct form I with separate left and right state.
 // The owner writes the settings and then calls calculateCoefficients().
@@ -43,6 +46,12 @@ public:
     double xl1 = 0.0, xl2 = 0.0, yl1 = 0.0, yl2 = 0.0;
     double xr1 = 0.0, xr2 = 0.0, yr1 = 0.0, yr2 = 0.0;
     int type = Peak;
+
+    // sin and cos of the last w0, and the effective quality of the last q
+    // (a sinh; q is a constant of the cascades): not computed again while
+    // they do not change.
+    SinCosMemo angle;
+    double effectiveQOf = std::numeric_limits<double>::quiet_NaN(), effectiveQValue = 0.0;
 
 private:
     double processChannel (double x, double& x1, double& x2, double& y1, double& y2) const noexcept

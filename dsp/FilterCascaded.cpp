@@ -28,8 +28,16 @@ void FilterCascaded::setFrequency (double hz)
         s.frequency = std::min (hz, s.sampleRate * 0.5);
     calculateSectionCoefficients();
 
+    // Below Nyquist the first-order section's w0 is the sections'.
+    firstOrder.angle = sections[0].angle;
     firstOrder.frequency = hz;
     firstOrder.calculateCoefficients();
+}
+
+void FilterCascaded::setFrequency (double hz, const FilterCascaded& atTheSameFrequency)
+{
+    sections[0].angle = atTheSameFrequency.sections[0].angle;
+    setFrequency (hz);
 }
 
 void FilterCascaded::initialize (double sampleRate)

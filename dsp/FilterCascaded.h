@@ -32,6 +32,10 @@ public:
     void setResponse (Response response);
     void setSlope (int newSlope) noexcept { slope = newSlope; }
     void setFrequency (double hz);
+    // The same, taking sin and cos of w0 from a cascade already set to hz
+    // at the same rate when they match (the band high-pass from the band
+    // low-pass): the same coefficients, without computing them twice.
+    void setFrequency (double hz, const FilterCascaded& atTheSameFrequency);
     void initialize (double sampleRate);
 
     // Sets every blend gain to its target, the selected slope's to 1 and the

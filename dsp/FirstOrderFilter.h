@@ -2,6 +2,7 @@
 
 #include "CorrectlyRounded.h"
 #include "Flush.h"
+#include "SinCosMemo.h"
 
 // Bilinear one-pole low-pass or high-pass with separate left and right state.
 class FirstOrderFilter
@@ -20,7 +21,7 @@ public:
 
         const double w0 = 6.283185307179586 * frequency / sampleRate;
         double sinW, cosW;
-        CorrectlyRounded::sinCos (w0, sinW, cosW);
+        angle.at (w0, sinW, cosW);
         const double r = cosW / (1.0 + sinW);
 
         if (type == LowPass)
@@ -49,6 +50,7 @@ public:
     double frequency = 1000.0;
     int type = HighPass;
     double b0 = 0.0, b1 = 0.0, a1 = 0.0;
+    SinCosMemo angle; // sin and cos of the last w0
     double xl1 = 0.0, yl1 = 0.0;
     double xr1 = 0.0, yr1 = 0.0;
 

@@ -2,12 +2,12 @@
 
 #include "controls/PanelStyle.h"
 #include "controls/ValueEntry.h"
-#include "engine/ParameterIds.h"
 #include "engine/ParameterTable.h"
-#include "processor/ParameterAccess.h"
 #include "processor/PluginProcessor.h"
 
 #include <BinaryData.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -28,11 +28,11 @@ void configureKnob (Knob& knob, const juce::Font& font, float height, const char
     knob.look.decimalPlaces = 0;
 }
 
-void configureSlider (TarnSliderControl& slider, const juce::Font& font)
+void configureSlider (TarnSliderControl& slider, const juce::Font& font, const char* suffix)
 {
-    slider.setTextValueSuffix (ParameterTable::find (slider.parameterID.toRawUTF8())->label);
-    slider.look.valueFont = font.withHeight (PanelStyle::sliderFontHeight);
-    slider.valueEditor.setFont (font.withHeight (PanelStyle::sliderFontHeight));
+    slider.setTextValueSuffix (suffix);
+    slider.look.valueFont = font;
+    slider.valueEditor.setFont (font);
     slider.look.valueLineColour = PanelStyle::lightBlue();
     slider.look.thumbColour = PanelStyle::blue();
     slider.valueEditor.setColour (juce::TextEditor::backgroundColourId, PanelStyle::blue());
@@ -47,53 +47,108 @@ void addEntry (ValueEntryRouter& router, Control& control)
                 [&control] { ValueEntry::commit (control.treeState, control.parameterID, control.valueEditor); });
 }
 
-// The name and help that assistive technology reads for a control, from the
-// parameter's rows.
-void describe (juce::Component& control, const juce::String& parameterID)
+// The name and help that assistive technology reads for a control: the
+// parameter's name, or the row's own title, and the row's help.
+void describe (juce::Component& control, const PanelTable::Control& row)
 {
-    const auto* parameter = ParameterTable::find (parameterID.toRawUTF8());
-    const auto* access = ParameterAccess::find (parameterID.toRawUTF8());
-    jassert (parameter != nullptr && access != nullptr);
-    control.setTitle (parameter->name);
-    control.setHelpText (access->help);
+    const auto* parameter = row.parameterId != nullptr ? ParameterTable::find (row.parameterId) : nullptr;
+    control.setTitle (parameter != nullptr ? parameter->name : row.title);
+    control.setHelpText (row.help);
 }
 
 template <typename Control>
-void describeWithKeys (Control& control)
+void setKeys (Control& control, const PanelTable::Control& row)
 {
-    describe (control, control.parameterID);
-    const auto* access = ParameterAccess::find (control.parameterID.toRawUTF8());
-    control.keys = { access->step, access->fineStep, access->largeStep };
+    control.keys = { row.keys.step, row.keys.fineStep, row.keys.largeStep };
 }
 
 void configureLabel (juce::Label& label, const juce::Font& font, const juce::String& text)
 {
-    label.setFont (font.withHeight (PanelStyle::labelFontHeight));
+    label.setFont (font);
     label.setColour (juce::Label::textColourId, PanelStyle::lightGrey());
     label.setText (text, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
     label.setInterceptsMouseClicks (false, false);
     label.setAccessible (false);
 }
+
+std::unique_ptr<juce::Component> create (const PanelTable::Control& row, Template01AudioProcessor& processor)
+{
+    auto& tree = processor.parameterManager.treeState;
+    const juce::String id (row.parameterId != nullptr ? row.parameterId : "");
+    switch (row.kind)
+    {
+        case PanelTable::Kind::slider:
+            return std::make_unique<TarnSliderControl> (tree, id);
+        case PanelTable::Kind::knob:
+            return std::make_unique<TarnRotaryControl> (tree, id);
+        case PanelTable::Kind::splitKnob:
+            return std::make_unique<TarnRotaryControlSplit> (tree, id);
+        case PanelTable::Kind::dot:
+            return std::make_unique<TarnToggleDotControl> (tree, id);
+        case PanelTable::Kind::toggle:
+            return std::make_unique<TarnToggleButtonControl> (tree, id);
+        case PanelTable::Kind::choice:
+            return std::make_unique<TarnComboBoxControl> (tree, id);
+        case PanelTable::Kind::meter:
+            return std::make_unique<TarnMeterControl> (processor.valueTracker);
+        case PanelTable::Kind::label:
+            break;
+    }
+    return std::make_unique<juce::Label>();
+}
+
+std::vector<std::unique_ptr<juce::Component>> createChildren (Template01AudioProcessor& processor)
+{
+    std::vector<std::unique_ptr<juce::Component>> children;
+    for (const auto& row : PanelTable::controls)
+        children.push_back (create (row, processor));
+    return children;
+}
+
+juce::Font fontOf (PanelTable::Face face)
+{
+    switch (face)
+    {
+        case PanelTable::Face::book:
+            return fontFrom (BinaryData::book_ttf, BinaryData::book_ttfSize);
+        case PanelTable::Face::large:
+            return fontFrom (BinaryData::large_ttf, BinaryData::large_ttfSize);
+        case PanelTable::Face::medium:
+            return fontFrom (BinaryData::medium_ttf, BinaryData::medium_ttfSize);
+        case PanelTable::Face::small:
+            return fontFrom (BinaryData::small_ttf, BinaryData::small_ttfSize);
+        case PanelTable::Face::light:
+            break;
+    }
+    return fontFrom (BinaryData::light_ttf, BinaryData::light_ttfSize);
+}
+
+juce::Rectangle<int> rectangle (const PanelTable::Box& box)
+{
+    return { box.x, box.y, box.width, box.height };
+}
 } // namespace
 
 HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& processor)
     : audioProcessor (processor)
-    , inputSlider (processor.parameterManager.treeState, ParameterIds::input)
-    , outputSlider (processor.parameterManager.treeState, ParameterIds::output)
-    , boostKnob (processor.parameterManager.treeState, ParameterIds::boost)
-    , frequencyKnob (processor.parameterManager.treeState, ParameterIds::frequency)
-    , driveKnob (processor.parameterManager.treeState, ParameterIds::drive)
-    , toneKnob (processor.parameterManager.treeState, ParameterIds::tone)
-    , positionKnob (processor.parameterManager.treeState, ParameterIds::position)
-    , positionActiveDot (processor.parameterManager.treeState, ParameterIds::positionActive)
-    , styleBox (processor.parameterManager.treeState, ParameterIds::style)
-    , linkButton (processor.parameterManager.treeState, ParameterIds::link)
-    , soloButton (processor.parameterManager.treeState, ParameterIds::solo)
-    , levelMeter (processor.valueTracker)
+    , children (createChildren (processor))
+    , inputSlider (childOf<TarnSliderControl> ("input"))
+    , outputSlider (childOf<TarnSliderControl> ("output"))
+    , boostKnob (childOf<TarnRotaryControl> ("boost"))
+    , frequencyKnob (childOf<TarnRotaryControl> ("frequency"))
+    , driveKnob (childOf<TarnRotaryControlSplit> ("drive"))
+    , toneKnob (childOf<TarnRotaryControlSplit> ("tone"))
+    , positionKnob (childOf<TarnRotaryControl> ("position"))
+    , positionActiveDot (childOf<TarnToggleDotControl> ("positionActive"))
+    , styleBox (childOf<TarnComboBoxControl> ("style"))
+    , linkButton (childOf<TarnToggleButtonControl> ("link"))
+    , soloButton (childOf<TarnToggleButtonControl> ("solo"))
+    , levelMeter (childOf<TarnMeterControl> ("meter"))
+    , percentLabel (childOf<juce::Label> ("percent"))
+    , separatorLabel (childOf<juce::Label> ("separator"))
     , valueEntries (*this)
-    , focus (*this, { &inputSlider, &boostKnob, &outputSlider, &frequencyKnob, &driveKnob, &toneKnob, &positionKnob,
-                      &positionActiveDot, &linkButton, &styleBox, &soloButton, &levelMeter })
+    , focus (*this, focusOrder())
     , hostKeys (*this, processor.editorInHostWindow)
 {
     setTitle ("Halvern");
@@ -108,89 +163,121 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
         addBuffered (*background);
     }
 
-    const auto small = fontFrom (BinaryData::small_ttf, BinaryData::small_ttfSize);
-    const auto medium = fontFrom (BinaryData::medium_ttf, BinaryData::medium_ttfSize);
-    const auto large = fontFrom (BinaryData::large_ttf, BinaryData::large_ttfSize);
-    const auto book = fontFrom (BinaryData::book_ttf, BinaryData::book_ttfSize);
-    const auto light = fontFrom (BinaryData::light_ttf, BinaryData::light_ttfSize);
-
-    describeWithKeys (inputSlider);
-    describeWithKeys (outputSlider);
-    describeWithKeys (boostKnob);
-    describeWithKeys (frequencyKnob);
-    describeWithKeys (driveKnob);
-    describeWithKeys (toneKnob);
-    describeWithKeys (positionKnob);
-    describe (positionActiveDot, positionActiveDot.parameterID);
-    describe (styleBox, styleBox.parameterID);
-    describe (linkButton, linkButton.parameterID);
-    describe (soloButton, soloButton.parameterID);
-    levelMeter.setTitle ("Harmonics level");
-    levelMeter.setHelpText ("level of the added harmonics; press to clear the peaks");
-
-    configureSlider (inputSlider, book);
-    addBuffered (inputSlider);
-    configureSlider (outputSlider, book);
-    addBuffered (outputSlider);
-
-    configureKnob (boostKnob, large, PanelStyle::boostFontHeight, " %", PanelStyle::boostRingThickness);
-    addBuffered (boostKnob);
-    configureKnob (frequencyKnob, medium, PanelStyle::frequencyFontHeight, " hz", PanelStyle::frequencyRingThickness);
-    addBuffered (frequencyKnob);
-    configureKnob (driveKnob, small, PanelStyle::smallKnobFontHeight, " %", PanelStyle::splitRingThickness);
-    driveKnob.look.side = 0;
-    driveKnob.inverted = false;
-    // Painted straight onto the panel and unclipped: its disc runs on under
-    // the tone half, which a cached image of its own bounds would cut off.
-    driveKnob.setPaintingIsUnclipped (true);
-    addAndMakeVisible (driveKnob);
-    configureKnob (toneKnob, small, PanelStyle::smallKnobFontHeight, " %", PanelStyle::splitRingThickness);
-    toneKnob.look.side = 1;
-    toneKnob.inverted = false;
-    addBuffered (toneKnob);
-    configureKnob (positionKnob, small, PanelStyle::smallKnobFontHeight, " ms", PanelStyle::positionRingThickness);
-    positionKnob.look.bipolar = true;
-    addBuffered (positionKnob);
-    addBuffered (positionActiveDot);
-    applyPositionSwitch();
-
-    styleBox.look.font = light.withHeight (PanelStyle::switchFontHeight);
-    styleBox.addItem ("6db", 1);
-    styleBox.addItem ("12db", 2);
-    styleBox.addItem ("24db", 3);
-    styleBox.addItem ("48db", 4);
-    const float style = processor.parameterManager.treeState.getRawParameterValue (ParameterIds::style)->load();
-    styleBox.setSelectedId ((int) (style + 1.0f), juce::sendNotificationAsync);
-    addBuffered (styleBox);
-
-    linkButton.look.font = light.withHeight (PanelStyle::switchFontHeight);
-    linkButton.setButtonText ("link");
-    addBuffered (linkButton);
-    soloButton.look.font = light.withHeight (PanelStyle::switchFontHeight);
-    soloButton.setButtonText ("solo");
-    addBuffered (soloButton);
-
-    levelMeter.font = book.withHeight (PanelStyle::meterFontHeight);
-    levelMeter.litColour = PanelStyle::lightBlue();
-    addBuffered (levelMeter);
-
-    configureLabel (percentLabel, light, "%");
-    addBuffered (percentLabel);
-    configureLabel (separatorLabel, light, "|");
-    addBuffered (separatorLabel);
-
-    addEntry (valueEntries, inputSlider);
-    addEntry (valueEntries, outputSlider);
-    addEntry (valueEntries, boostKnob);
-    addEntry (valueEntries, frequencyKnob);
-    addEntry (valueEntries, driveKnob);
-    addEntry (valueEntries, toneKnob);
-    addEntry (valueEntries, positionKnob);
+    // The order of adding is the stacking order: the table's.
+    for (int i = 0; i < PanelTable::count; ++i)
+    {
+        const auto& row = PanelTable::controls[i];
+        auto& control = *children[(size_t) i];
+        configure (row, control);
+        if (row.unclipped)
+        {
+            control.setPaintingIsUnclipped (true);
+            addAndMakeVisible (control);
+        }
+        else
+            addBuffered (control);
+    }
+    applyEnabledSwitches();
 
     addChildComponent (focus.mark);
 
     setSize (baseWidth, baseHeight);
     startTimer (20);
+}
+
+template <typename Control>
+Control& HalvernEditorComponent::childOf (const char* key) const
+{
+    auto* control = dynamic_cast<Control*> (&child (key));
+    jassert (control != nullptr); // the row's kind makes another class
+    return *control;
+}
+
+juce::Component& HalvernEditorComponent::child (const char* key) const
+{
+    const auto* row = PanelTable::find (key);
+    jassert (row != nullptr);
+    return *children[(size_t) (row - PanelTable::controls)];
+}
+
+std::vector<juce::Component*> HalvernEditorComponent::focusOrder() const
+{
+    std::vector<juce::Component*> order ((size_t) PanelTable::count, nullptr);
+    for (int i = 0; i < PanelTable::count; ++i)
+        if (PanelTable::controls[i].focusOrder >= 0)
+            order[(size_t) PanelTable::controls[i].focusOrder] = children[(size_t) i].get();
+    order.erase (std::remove (order.begin(), order.end(), nullptr), order.end());
+    return order;
+}
+
+void HalvernEditorComponent::configure (const PanelTable::Control& row, juce::Component& control)
+{
+    const auto font = fontOf (row.face);
+    const auto* parameter = row.parameterId != nullptr ? ParameterTable::find (row.parameterId) : nullptr;
+    if (row.kind != PanelTable::Kind::label)
+        describe (control, row);
+
+    switch (row.kind)
+    {
+        case PanelTable::Kind::slider:
+        {
+            auto& slider = static_cast<TarnSliderControl&> (control);
+            configureSlider (slider, font.withHeight (row.fontHeight), parameter->label);
+            setKeys (slider, row);
+            addEntry (valueEntries, slider);
+            break;
+        }
+        case PanelTable::Kind::knob:
+        {
+            auto& knob = static_cast<TarnRotaryControl&> (control);
+            configureKnob (knob, font, row.fontHeight, parameter->label, row.ring);
+            knob.look.bipolar = row.bipolar;
+            setKeys (knob, row);
+            addEntry (valueEntries, knob);
+            break;
+        }
+        case PanelTable::Kind::splitKnob:
+        {
+            auto& knob = static_cast<TarnRotaryControlSplit&> (control);
+            configureKnob (knob, font, row.fontHeight, parameter->label, row.ring);
+            knob.look.side = row.side;
+            knob.inverted = false;
+            setKeys (knob, row);
+            addEntry (valueEntries, knob);
+            break;
+        }
+        case PanelTable::Kind::dot:
+            break;
+        case PanelTable::Kind::toggle:
+        {
+            auto& toggle = static_cast<TarnToggleButtonControl&> (control);
+            toggle.look.font = font.withHeight (row.fontHeight);
+            toggle.setButtonText (row.text);
+            break;
+        }
+        case PanelTable::Kind::choice:
+        {
+            auto& box = static_cast<TarnComboBoxControl&> (control);
+            box.look.font = font.withHeight (row.fontHeight);
+            int itemId = 1;
+            for (const char* text : ParameterTable::slopeTexts)
+                box.addItem (text, itemId++);
+            const float value =
+                audioProcessor.parameterManager.treeState.getRawParameterValue (row.parameterId)->load();
+            box.setSelectedId ((int) (value + 1.0f), juce::sendNotificationAsync);
+            break;
+        }
+        case PanelTable::Kind::meter:
+        {
+            auto& meter = static_cast<TarnMeterControl&> (control);
+            meter.font = font.withHeight (row.fontHeight);
+            meter.litColour = PanelStyle::lightBlue();
+            break;
+        }
+        case PanelTable::Kind::label:
+            configureLabel (static_cast<juce::Label&> (control), font.withHeight (row.fontHeight), row.text);
+            break;
+    }
 }
 
 HalvernEditorComponent::~HalvernEditorComponent() = default;
@@ -209,24 +296,10 @@ void HalvernEditorComponent::paint (juce::Graphics& g)
 
 void HalvernEditorComponent::resized()
 {
-    const int w = getWidth(), h = getHeight(), x = getX(), y = getY(), third = w / 3;
-
     if (background != nullptr)
-        background->setBounds (0, 0, w, h);
-    inputSlider.setBounds (18, 66, 41, 227);
-    outputSlider.setBounds (363, 67, 41, 227);
-    boostKnob.setBounds (160, 59, 100, 100);
-    frequencyKnob.setBounds (75, 153, 94, 94);
-    driveKnob.setBounds (248, 153, 47, 94);
-    toneKnob.setBounds (295, 153, 47, 94);
-    percentLabel.setBounds (248, 192, 94, 55);
-    separatorLabel.setBounds (248, 153, 94, 94);
-    positionKnob.setBounds (176, 244, 68, 68);
-    positionActiveDot.setBounds (180, 307, 60, 14);
-    linkButton.setBounds (0, 329, third, 43);
-    styleBox.setBounds (third + 1, 329, third - 2, 43);
-    soloButton.setBounds (x + w - third, 329, third, 43);
-    levelMeter.setBounds (0, y + h - 64, w, 64);
+        background->setBounds (getLocalBounds());
+    for (int i = 0; i < PanelTable::count; ++i)
+        children[(size_t) i]->setBounds (rectangle (PanelTable::controls[i].bounds));
 }
 
 std::unique_ptr<juce::AccessibilityHandler> HalvernEditorComponent::createAccessibilityHandler()
@@ -234,17 +307,24 @@ std::unique_ptr<juce::AccessibilityHandler> HalvernEditorComponent::createAccess
     return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
 }
 
-void HalvernEditorComponent::applyPositionSwitch()
+void HalvernEditorComponent::applyEnabledSwitches()
 {
-    const float active =
-        audioProcessor.parameterManager.treeState.getRawParameterValue (ParameterIds::positionActive)->load();
-    const bool enabled = active > 0.5f;
-    positionKnob.setEnabled (enabled);
-    positionKnob.look.valueTextAlpha = enabled ? 1.0f : PanelStyle::inactiveTextAlpha;
-    positionKnob.repaint();
+    for (int i = 0; i < PanelTable::count; ++i)
+    {
+        const auto& row = PanelTable::controls[i];
+        if (row.enabledBy == nullptr)
+            continue;
+        const bool enabled =
+            audioProcessor.parameterManager.treeState.getRawParameterValue (row.enabledBy)->load() > 0.5f;
+        auto& control = *children[(size_t) i];
+        control.setEnabled (enabled);
+        if (auto* knob = dynamic_cast<TarnRotaryControl*> (&control))
+            knob->look.valueTextAlpha = enabled ? 1.0f : PanelStyle::inactiveTextAlpha;
+        control.repaint();
+    }
 }
 
 void HalvernEditorComponent::timerCallback()
 {
-    applyPositionSwitch();
+    applyEnabledSwitches();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/PanelSizes.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -42,7 +44,7 @@ public:
     juce::KeyListener& topLevelKeys() { return *this; }
 
     // How far the mark lies outside its control, in panel units.
-    static constexpr int markMargin = 3;
+    static constexpr int markMargin = PanelSizes::focusMarkMargin;
 
     Mark mark;
 

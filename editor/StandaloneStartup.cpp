@@ -103,7 +103,15 @@ namespace
 // a VALUE the XML of a setting stored as XML (the audio device setup,
 // DEVICESETUP, with its MIDIINPUT children).
 constexpr int settingsDepth = 4;
-constexpr int settingValueDepth = settingsDepth - 2;
+
+// The largest settings file the app reads: the plug-in's state in base64
+// (at most StateGate::maximumStateBytes, 4/3 of that encoded), the audio
+// setup and the window's place take a few kB more. A larger file is set
+// aside unread.
+constexpr juce::int64 maximumSettingsBytes = 4 << 20;
+
+constexpr StateGate::XmlLimits settingsXml{ settingsDepth, 64, 4096, (std::size_t) maximumSettingsBytes };
+constexpr StateGate::XmlLimits settingValueXml{ settingsDepth - 2, 64, 4096, (std::size_t) maximumSettingsBytes };
 
 enum class Access
 {
@@ -156,14 +164,14 @@ FileAccess accessTo (const juce::File& file)
 
 // Whether the framework would read the settings document safely and write it
 // back as it is: the text checks of a saved state, nesting no deeper than
-// the framework writes it, and every setting stored as XML text within
-// those bounds too (the framework parses such a value again when it saves).
+// the framework writes it, every setting stored as XML text within those
+// bounds too (the framework parses such a value again when it saves and
+// when it opens the audio device), and the plug-in's state ("filterState",
+// which the framework decodes from base64 and hands to the plug-in) one the
+// plug-in restores.
 bool isSoundSettingsText (const juce::MemoryBlock& bytes)
 {
-    if (bytes.getSize() >= (size_t) std::numeric_limits<int>::max())
-        return false;
-    const auto xml =
-        StateTextCheck::parse (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(), settingsDepth);
+    const auto xml = StateTextCheck::parse (static_cast<const char*> (bytes.getData()), bytes.getSize(), settingsXml);
     if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
         return false;
 
@@ -171,8 +179,16 @@ bool isSoundSettingsText (const juce::MemoryBlock& bytes)
     {
         const auto text = value->getStringAttribute ("val");
         if (text.trimStart().startsWithChar ('<') &&
-            StateTextCheck::parse (text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), settingValueDepth) == nullptr)
+            StateTextCheck::parse (text.toRawUTF8(), text.getNumBytesAsUTF8(), settingValueXml) == nullptr)
             return false;
+
+        if (value->getStringAttribute ("name") == "filterState" && text.isNotEmpty())
+        {
+            std::string problem;
+            const auto state = StateGate::decodeBase64 (text.toStdString(), StateGate::maximumStateBytes, problem);
+            if (! state || (! state->empty() && ! StateGate::checkStateBlob (state->data(), state->size()).empty()))
+                return false;
+        }
     }
     return true;
 }
@@ -197,11 +213,18 @@ SettingsCheck setAsideDamagedSettings (const juce::File& file)
     if (file.getSize() == 0)
         return {};
 
+    // Read up to one byte past the largest size a settings file has, so a
+    // larger one (even one growing meanwhile) is never read whole.
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    const bool read = [&]
+    {
+        juce::FileInputStream in (file);
+        return in.openedOk() && in.readIntoMemoryBlock (bytes, maximumSettingsBytes + 1) > 0;
+    }();
+    if (! read)
         return { true, "the settings file " + name +
                            " cannot be read; left it alone, starting with default settings and not saving them" };
-    if (isSoundSettingsText (bytes))
+    if (bytes.getSize() <= (size_t) maximumSettingsBytes && isSoundSettingsText (bytes))
         return {};
 
     const auto aside = file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling (false);

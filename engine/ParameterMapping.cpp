@@ -48,9 +48,9 @@ const Mapping mappings[] = {
       {
           auto& be = t.bassEnhancer;
           be.bandLowPass.setFrequency (v);
-          be.bandHighPass.setFrequency (v);
+          be.bandHighPass.setFrequency (v, be.bandLowPass);
           be.frequency = v;
-          be.toneLowPass.setFrequency (CorrectlyRounded::exp2 (2.0 * be.tone + 1.0) * v);
+          be.toneLowPass.setFrequency (be.toneFrequencyFactor * v);
           return Result::applied;
       } },
     { ParameterIds::drive,
@@ -60,7 +60,7 @@ const Mapping mappings[] = {
           const double x = ((v / 100.0) * (v / 100.0)) * 0.5;
           be.driveAmount = x;
           be.slewLeft.setTimes (x, 5.0 * x);
-          be.slewRight.setTimes (x, 5.0 * x);
+          be.slewRight.setTimesLike (be.slewLeft);
           return Result::applied;
       } },
     { ParameterIds::tone,
@@ -68,7 +68,8 @@ const Mapping mappings[] = {
       {
           auto& be = t.bassEnhancer;
           be.tone = v / 100.0;
-          be.toneLowPass.setFrequency (CorrectlyRounded::exp2 (2.0 * be.tone + 1.0) * be.frequency);
+          be.toneFrequencyFactor = CorrectlyRounded::exp2 (2.0 * be.tone + 1.0);
+          be.toneLowPass.setFrequency (be.toneFrequencyFactor * be.frequency);
           return Result::applied;
       } },
     { ParameterIds::position,

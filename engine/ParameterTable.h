@@ -38,6 +38,14 @@ struct Parameter
     TextKind text;
 };
 
+// The texts of the on/off and slope kinds, in value order: a value shows the
+// text of the nearest step (the thresholds lie halfway, at 0.5, 1.5, 2.5),
+// and a typed text selects its step, any unknown text the last one
+// (processor/ParameterTexts.cpp; the page's value-texts.mjs reads them from
+// parameters.json).
+inline constexpr const char* onOffTexts[] = { "off", "on" };
+inline constexpr const char* slopeTexts[] = { "6db", "12db", "24db", "48db" };
+
 // Type of the saved state's root element and of the parameter tree.
 inline constexpr const char* stateTreeType = "Hushdeep_1";
 

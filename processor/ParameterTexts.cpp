@@ -1,37 +1,43 @@
 #include "ParameterTexts.h"
 
+#include <iterator>
+
 namespace ParameterTexts
 {
+namespace
+{
+template <size_t n>
+juce::String textOfStep (const char* const (&texts)[n], float value)
+{
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (value < (float) i + 0.5f)
+            return texts[i];
+    return texts[n - 1];
+}
+} // namespace
+
 juce::String onOffToText (float value)
 {
-    return value < 0.5f ? "off" : "on";
+    return textOfStep (ParameterTable::onOffTexts, value);
 }
 
 float textToOnOff (const juce::String& text)
 {
-    return text == "off" ? 0.0f : 1.0f;
+    return text == ParameterTable::onOffTexts[0] ? 0.0f : 1.0f;
 }
 
 juce::String slopeToText (float value)
 {
-    if (value < 0.5f)
-        return "6db";
-    if (value < 1.5f)
-        return "12db";
-    if (value < 2.5f)
-        return "24db";
-    return "48db";
+    return textOfStep (ParameterTable::slopeTexts, value);
 }
 
 float textToSlope (const juce::String& text)
 {
-    if (text == "6db")
-        return 0.0f;
-    if (text == "12db")
-        return 1.0f;
-    if (text == "24db")
-        return 2.0f;
-    return 3.0f;
+    const auto& texts = ParameterTable::slopeTexts;
+    for (size_t i = 0; i + 1 < std::size (texts); ++i)
+        if (text == texts[i])
+            return (float) i;
+    return (float) (std::size (texts) - 1);
 }
 
 namespace

@@ -1,10 +1,8 @@
 #include "PluginProcessor.h"
 
 #include "EditorScale.h"
+#include "StateGate.h"
 #include "StateTextCheck.h"
-
-#include <cmath>
-#include <cstring>
 
 // Saving and restoring the processor's state: the parameter tree as XML in
 // JUCE's binary frame. The bytes written are what hosts keep in projects, so
@@ -21,43 +19,31 @@ void Template01AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 std::unique_ptr<juce::XmlElement> Template01AudioProcessor::parseStateBlob (const void* data, int sizeInBytes)
 {
-    // The layout of copyXmlToBinary: magic, length, UTF-8 text, zero byte.
-    if (data == nullptr || sizeInBytes <= 8)
+    // JUCE's UTF-8 reader and XML parser trust their input, so every byte is
+    // checked first (StateGate): the frame of copyXmlToBinary, then the text
+    // as the XML JUCE writes, within a saved state's depth, attributes,
+    // children and size.
+    if (data == nullptr || sizeInBytes <= 0)
+        return nullptr;
+    const auto* bytes = static_cast<const std::uint8_t*> (data);
+    if (! StateGate::checkStateBlob (bytes, (std::size_t) sizeInBytes).empty())
         return nullptr;
 
-    const auto* bytes = static_cast<const unsigned char*> (data);
-    const auto readInt = [bytes] (int offset)
-    {
-        return (std::uint32_t) bytes[offset] | (std::uint32_t) bytes[offset + 1] << 8 |
-               (std::uint32_t) bytes[offset + 2] << 16 | (std::uint32_t) bytes[offset + 3] << 24;
-    };
-
-    if (readInt (0) != 0x21324356) // "VC2!"
-        return nullptr;
-
-    const auto length = static_cast<std::int32_t> (readInt (4));
-    if (length <= 0)
-        return nullptr;
-
-    const auto* text = reinterpret_cast<const char*> (bytes + 8);
-    const auto available = static_cast<int> (strnlen (text, (size_t) std::min (length, sizeInBytes - 8)));
-
-    // JUCE's UTF-8 reader and XML parser trust their input: they can read
-    // past the end of malformed text and recurse once per level of nesting.
-    // A saved state is always valid UTF-8 in the plain XML that JUCE writes,
-    // two levels deep, so anything else is refused unparsed.
-    return StateTextCheck::parse (text, available, StateTextCheck::savedStateDepth);
+    std::string problem;
+    const auto text = StateGate::blobText (bytes, (std::size_t) sizeInBytes, problem);
+    return StateTextCheck::parse (text->data(), text->size());
 }
 
 namespace
 {
-// Keeps, of the restored tree's children, the one the parameter tree takes
-// each parameter's value from (JUCE links every child naming a parameter in
-// turn, so the last one wins, as in every earlier version) and drops the
-// rest: earlier repeats of a parameter and children that name none never
-// had an effect, and are not written back either.
-void keepOnlyTheParametersChildren (juce::ValueTree& restored,
-                                    const juce::Array<juce::AudioProcessorParameter*>& parameters)
+// Of the restored tree's children naming one parameter, keeps the one the
+// parameter tree takes the value from (JUCE links every child naming a
+// parameter in turn, so the last one wins, as in every earlier version) and
+// drops the earlier repeats, which never had an effect; a kept child's value
+// that is no number is removed. Children naming no
+// parameter of this version (a later version's parameters) and every
+// attribute are kept, so that they are saved again.
+void keepOneChildPerParameter (juce::ValueTree& restored, const juce::Array<juce::AudioProcessorParameter*>& parameters)
 {
     juce::StringArray ids;
     for (auto* parameter : parameters)
@@ -68,11 +54,28 @@ void keepOnlyTheParametersChildren (juce::ValueTree& restored,
     for (int i = restored.getNumChildren(); --i >= 0;)
     {
         const auto child = restored.getChild (i);
+        if (! child.hasProperty ("id"))
+            continue;
         const auto id = child.getProperty ("id").toString();
-        if (child.hasProperty ("id") && ids.contains (id) && ! linked.contains (id))
-            linked.add (id);
-        else
+        if (! ids.contains (id))
+            continue;
+        if (linked.contains (id))
+        {
             restored.removeChild (i, nullptr);
+            continue;
+        }
+        linked.add (id);
+
+        // A value is a plain decimal number, as the plug-in writes it. JUCE
+        // would read any other text as some number ("abc" and "0x100" as 0,
+        // so the range's minimum; "nan" unclamped into the signal path), so
+        // a child whose value is no such number counts as one without a
+        // value, and its parameter takes its default, as for a missing
+        // value: the other parameters of a hand-edited state still restore.
+        auto kept = restored.getChild (i);
+        if (kept.hasProperty ("value") &&
+            ! StateGate::plainDecimal (kept.getProperty ("value").toString().toStdString()))
+            kept.removeProperty ("value", nullptr);
     }
 }
 } // namespace
@@ -84,14 +87,7 @@ void Template01AudioProcessor::setStateInformation (const void* data, int sizeIn
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
-    keepOnlyTheParametersChildren (restored, getParameters());
-
-    // A value that reads as NaN ("nan" in a damaged or hand-made state) would
-    // pass the range unclamped and put NaN into the signal path; such a child
-    // counts as one without a value, and its parameter takes its default.
-    for (auto child : restored)
-        if (child.hasProperty ("value") && std::isnan (static_cast<double> (child.getProperty ("value"))))
-            child.removeProperty ("value", nullptr);
+    keepOneChildPerParameter (restored, getParameters());
 
     auto& tree = parameterManager.treeState;
     EditorScale::keepWhenAbsent (tree.state, restored);

@@ -3,7 +3,8 @@
 #   scripts/build-web-site.sh OUTDIR
 # OUTDIR gets web/page/** as it is, and beside it
 #   engine/halvern-engine.wasm, engine/halvern-engine.mjs,
-#   artwork/bgFull.svg, artwork/*.ttf, parameters.json, presets.json.
+#   artwork/bgFull.svg, artwork/*.ttf and *.woff2, parameters.json, panel.json,
+# presets.json, and index.html's list of the modules to preload.
 # The engine's module is HALVERN_WASM=path when given; otherwise it is built
 # with Emscripten from web/ into HALVERN_WASM_BUILD_DIR (default build-wasm/
 # of the source tree; scripts/install-emscripten.sh installs Emscripten).
@@ -77,7 +78,15 @@ mkdir -p "$tmp/engine" "$tmp/artwork"
 cp "$wasm" "$tmp/engine/halvern-engine.wasm"
 cp "$root/web/engine/halvern-engine.mjs" "$tmp/engine/halvern-engine.mjs"
 cp "$root/resources/bgFull.svg" "$root"/resources/*.ttf "$tmp/artwork/"
+# The fonts as WOFF2 too, which the page loads (a third of the bytes).
+/usr/bin/python3 "$root/tools/web/make-woff2.py" "$tmp/artwork" "$root"/resources/*.ttf ||
+    fail "cannot write the WOFF2 fonts: install python3-fonttools and python3-brotli (scripts/install-emscripten.sh)"
+# The page's modules, preloaded from index.html so that the browser fetches
+# them at once instead of one import level after another.
+/usr/bin/python3 "$root/tools/web/module-preloads.py" "$tmp" ||
+    fail "cannot list the page's modules for index.html"
 cp "$root/tools/parameters.json" "$tmp/parameters.json"
+cp "$root/tools/panel.json" "$tmp/panel.json"
 cp "$root/resources/presets/factory-presets.json" "$tmp/presets.json"
 echo "Halvern's browser edition, built by scripts/build-web-site.sh" >"$tmp/$marker"
 # Readable by a web server whatever the umask.

@@ -58,6 +58,65 @@ def nested(text, levels):
     return text.replace('<PARAM id="TONE_ID" value="50.0"/>', f'<PARAM id="TONE_ID" value="50.0">{inner}</PARAM>')
 
 
+ALPHABET = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+
+
+def base64(data):
+    """The framework's base64 form of DATA: its size, a point, six bits a character."""
+    bits = len(data) * 8
+    chars = []
+    for at in range(0, bits, 6):
+        v = 0
+        for k in range(6):
+            if at + k < bits and (data[(at + k) // 8] >> ((at + k) % 8)) & 1:
+                v |= 1 << k
+        chars.append(ALPHABET[v])
+    return f"{len(data)}." + "".join(chars)
+
+
+def compressed(n):
+    """OutputStream::writeCompressedInt."""
+    magnitude = abs(n).to_bytes(4, "little").rstrip(b"\0")
+    return bytes([len(magnitude) | (0x80 if n < 0 else 0)]) + magnitude
+
+
+BYPASS_TREE = b"JUCEPrivateData\0" + compressed(1) + b"Bypass\0" + compressed(1) + b"\x03" + compressed(0)
+
+
+def component(blob, private=BYPASS_TREE, size_field=None):
+    """A VST3 component state: the blob, then the framework's trailer around PRIVATE."""
+    size = len(private) if size_field is None else size_field
+    return blob + bytes(8) + private + struct.pack("<Q", size) + b"JUCEPrivateData"
+
+
+def deep_tree(levels):
+    return b"a\0\0\x01\x01" * levels + b"a\0\0\0"
+
+
+def vstpreset(chunk):
+    """A .vstpreset file holding CHUNK as its component state."""
+    header = b"VST3" + struct.pack("<i", 1) + b"ABCDEF019182FAEB547137724876396E" + struct.pack("<q", 48 + len(chunk))
+    return header + chunk + b"List" + struct.pack("<i", 1) + b"Comp" + struct.pack("<qq", 48, len(chunk))
+
+
+def settings(values):
+    """The standalone app's settings file with these VALUE texts."""
+    children = "".join(f'  <VALUE name="{name}" val="{text}"/>\n' for name, text in values.items())
+    return f'<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n{children}</PROPERTIES>\n'.encode()
+
+
+def host_layer(component_text, controller=""):
+    """halvern-render's .halvern file around a component state's text."""
+    extra = f"<IEditController>{controller}</IEditController>" if controller else ""
+    return frame(f"<VST3PluginState><IComponent>{component_text}</IComponent>{extra}</VST3PluginState>")
+
+
+def attributes(text, n):
+    """TEXT with N more attributes on its TONE_ID child."""
+    more = "".join(f' a{i}="1"' for i in range(n))
+    return text.replace('<PARAM id="TONE_ID"', f'<PARAM{more} id="TONE_ID"')
+
+
 def main(folder):
     out = pathlib.Path(folder)
     out.mkdir(parents=True, exist_ok=True)
@@ -97,7 +156,45 @@ def main(folder):
         "regression-deep-nesting": frame(nested(good, 40000)),
         "deep-nesting-cut": frame(nested(good, 40000)[:4000]),
         "entities": frame('<Hushdeep_1 x="&lt;&amp;&#65;&#x1F600;"><PARAM id="LINK_ID" value="1"/></Hushdeep_1>'),
+        "attributes-1000": frame(attributes(good, 1000)),
+        "attributes-5000": frame(attributes(good, 5000)),
+        "children-5000": frame(good.replace("</Hushdeep_1>", "<X/>" * 5000 + "</Hushdeep_1>")),
+        "surrogate-reference": frame(good.replace('value="50.0"', 'value="&#xD800;"')),
+        "byte-order-mark": frame("\ufeff" + good),
+        "value-not-a-number": frame(good.replace('"DRIVE_ID" value="50.0"', '"DRIVE_ID" value="0x100"')),
     }
+    # Whole states as each way in takes them: the first byte names the way
+    # (see tests/fuzz/StateFuzz.cpp), each with the crafted cases of its
+    # frames.
+    blob = frame(good)
+    seeds.update({
+        "vst3-state": b"C" + component(blob),
+        "vst3-without-trailer": b"C" + blob,
+        "vst3-trailer-size-int64-max": b"C" + component(blob, size_field=(1 << 63) - 1),
+        "vst3-trailer-size-past-the-state": b"C" + component(blob, size_field=len(BYPASS_TREE) + 1),
+        "vst3-trailer-nested-10000": b"C" + component(blob, deep_tree(10000)),
+        "vst3-trailer-properties-0x7fffffff": b"C" + component(
+            blob, b"JUCEPrivateData\0" + compressed(0x7FFFFFFF) + b"Bypass\0" + compressed(1) + b"\x03"),
+        "vst3-attributes-1000": b"C" + component(frame(attributes(good, 1000))),
+        "vstpreset": b"P" + vstpreset(component(blob)),
+        "vstpreset-trailer-nested-10000": b"P" + vstpreset(component(blob, deep_tree(10000))),
+        "lv2-state-string": b"L" + base64(blob).encode() + b"\0",
+        "lv2-size-negative": b"L-1.ABCDEFGH\0",
+        "lv2-size-most-negative": b"L-2147483648.ABCDEFGH\0",
+        "lv2-size-4000000000": b"L4000000000.ABCDEFGH\0",
+        "lv2-size-20-digits": b"L12345678901234567890.ABCDEFGH\0",
+        "lv2-attributes-1000": b"L" + base64(frame(attributes(good, 1000))).encode(),
+        "settings": b"S" + settings({"filterState": base64(blob), "shouldMuteInput": "1"}),
+        "settings-filter-state-negative": b"S" + settings({"filterState": "-1.ABCDEFGH"}),
+        "settings-audio-setup": b"S" + settings({"audioSetup": "&lt;DEVICESETUP deviceType=&quot;ALSA&quot;/&gt;"}),
+        "settings-attributes-1000": b"S" + settings({"x": "1"}).replace(b'val="1"', "".join(
+            f' a{i}="1"' for i in range(1000)).encode() + b' val="1"'),
+        "halvern": b"H" + host_layer(base64(component(blob))),
+        "halvern-size-negative": b"H" + host_layer("-1.ABCDEFGH"),
+        "halvern-size-2147483647": b"H" + host_layer("2147483647.ABCDEFGH"),
+        "halvern-size-20-digits": b"H" + host_layer("12345678901234567890.ABCDEFGH"),
+        "halvern-controller-size-negative": b"H" + host_layer(base64(component(blob)), "-1.ABCD"),
+    })
     for name, data in seeds.items():
         (out / f"{name}.bin").write_bytes(data)
     print(f"wrote {len(seeds)} seeds to {out}")

@@ -1,11 +1,14 @@
 // The VST3 module's factory: the framework's own (renamed at build time to
 // JuceGetPluginFactory), with the edit controller it creates handed to the
-// host through ControllerProxy. Classes, their infos and the audio
-// component are the framework's, unchanged.
+// host through ControllerProxy, and the audio component through
+// ComponentProxy (which checks every restored state first). Classes and
+// their infos are the framework's, unchanged.
 
+#include "ComponentProxy.h"
 #include "ControllerProxy.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <atomic>
@@ -70,7 +73,9 @@ public:
 
     tresult PLUGIN_API createInstance (FIDString cid, FIDString wanted, void** object) override
     {
-        if (object == nullptr || ! isControllerClass (cid))
+        if (object != nullptr && isClassOf (cid, kVstAudioEffectClass))
+            return createComponent (cid, wanted, object);
+        if (object == nullptr || ! isClassOf (cid, kVstComponentControllerClass))
             return framework->createInstance (cid, wanted, object);
 
         *object = nullptr;
@@ -91,15 +96,25 @@ public:
 private:
     virtual ~Factory() = default;
 
-    bool isControllerClass (FIDString cid)
+    tresult createComponent (FIDString cid, FIDString wanted, void** object)
+    {
+        *object = nullptr;
+        void* created = nullptr;
+        const auto result = framework->createInstance (cid, Vst::IComponent::iid, &created);
+        if (result != kResultOk || created == nullptr)
+            return result;
+        const IPtr<ComponentProxy> proxy = owned (new ComponentProxy (static_cast<Vst::IComponent*> (created)));
+        return proxy->queryInterface (wanted, object);
+    }
+
+    bool isClassOf (FIDString cid, const char* category)
     {
         if (cid == nullptr)
             return false;
         for (int32 i = 0; i < framework->countClasses(); ++i)
         {
             PClassInfo info{};
-            if (framework->getClassInfo (i, &info) == kResultOk &&
-                std::strcmp (info.category, kVstComponentControllerClass) == 0 &&
+            if (framework->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, category) == 0 &&
                 std::memcmp (info.cid, cid, sizeof (TUID)) == 0)
                 return true;
         }

@@ -86,6 +86,13 @@ TEST_F (ClapPlugin, DamagedAndDeeplyNestedStatesAreRefusedWithNothingChanged)
     for (int i = 0; i < 100000; ++i)
         deep += "<a>";
     std::vector<unsigned char> cut (before.begin(), before.begin() + (long) before.size() / 2);
+    // The VST3 wrapper's trailer with a size beyond the bytes present.
+    std::vector<unsigned char> lyingTrailer = before;
+    const std::string name = "JUCEPrivateData";
+    lyingTrailer.resize (lyingTrailer.size() - name.size() - 8);
+    for (int i = 0; i < 8; ++i)
+        lyingTrailer.push_back (i == 3 ? 0x7f : 0xff);
+    lyingTrailer.insert (lyingTrailer.end(), name.begin(), name.end());
     std::vector<unsigned char> flipped = before;
     flipped[20] = 0xff;
     const std::vector<std::pair<std::string, std::vector<unsigned char>>> damaged = {
@@ -95,6 +102,7 @@ TEST_F (ClapPlugin, DamagedAndDeeplyNestedStatesAreRefusedWithNothingChanged)
         { "no frame", std::vector<unsigned char> (before.begin() + 8, before.end()) },
         { "another root", frame ("<Other><PARAM id=\"BOOST_ID\" value=\"90\"/></Other>") },
         { "nested 100000 deep", frame (deep) },
+        { "a trailer whose size lies", lyingTrailer },
         { "a comment", frame ("<Hushdeep_1><!-- x --><PARAM id=\"BOOST_ID\" value=\"90\"/></Hushdeep_1>") },
     };
     for (const auto& [what, bytes] : damaged)

@@ -43,23 +43,19 @@ protected:
         ASSERT_NE (panel->getPeer(), nullptr);
         pump (100);
 
-        auto& p = *panel;
-        controls = {
-            { ParameterIds::input, &p.inputSlider },     { ParameterIds::output, &p.outputSlider },
-            { ParameterIds::boost, &p.boostKnob },       { ParameterIds::frequency, &p.frequencyKnob },
-            { ParameterIds::drive, &p.driveKnob },       { ParameterIds::tone, &p.toneKnob },
-            { ParameterIds::position, &p.positionKnob }, { ParameterIds::positionActive, &p.positionActiveDot },
-            { ParameterIds::style, &p.styleBox },        { ParameterIds::link, &p.linkButton },
-            { ParameterIds::solo, &p.soloButton }
-        };
-        for (auto* s : { (juce::Slider*) &p.inputSlider, (juce::Slider*) &p.outputSlider, (juce::Slider*) &p.boostKnob,
-                         (juce::Slider*) &p.frequencyKnob, (juce::Slider*) &p.driveKnob, (juce::Slider*) &p.toneKnob,
-                         (juce::Slider*) &p.positionKnob })
-            s->addListener (&notifications);
-        for (auto* b :
-             { (juce::Button*) &p.positionActiveDot, (juce::Button*) &p.linkButton, (juce::Button*) &p.soloButton })
-            b->addListener (&notifications);
-        p.styleBox.addListener (&notifications);
+        // Every control of the panel's table that moves a parameter.
+        for (const auto& row : PanelTable::controls)
+            if (row.parameterId != nullptr)
+                controls[row.parameterId] = &panel->child (row.key);
+        for (const auto& [id, control] : controls)
+        {
+            if (auto* slider = dynamic_cast<juce::Slider*> (control))
+                slider->addListener (&notifications);
+            else if (auto* button = dynamic_cast<juce::Button*> (control))
+                button->addListener (&notifications);
+            else if (auto* box = dynamic_cast<juce::ComboBox*> (control))
+                box->addListener (&notifications);
+        }
     }
 
     static void pump (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
@@ -104,9 +100,9 @@ TEST_F (AccessibilityEvents, AValueSetByTheHostNotifiesItsControlOnce)
         {
             const auto found = controls.find (row.id);
             ASSERT_NE (found, controls.end())
-                << row.id << " has no control on the panel: a parameter was added: give it a control with its "
-                   "attachment in editor/HalvernEditorComponent.{h,cpp}, its bounds in resized() and its place in "
-                   "the focus order";
+                << row.id
+                << " has no control on the panel: a parameter was added: give it a control row in "
+                   "editor/PanelTable.h";
             auto* control = found->second;
             ASSERT_NE (control->getAccessibilityHandler(), nullptr)
                 << row.id << ": without a handler the framework sends no notification";

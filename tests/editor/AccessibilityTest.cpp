@@ -6,7 +6,7 @@
 // a real window (common/WindowTestMain.cpp gives it a display).
 
 #include "editor/HalvernEditorComponent.h"
-#include "processor/ParameterAccess.h"
+#include "editor/PanelTable.h"
 #include "engine/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 
@@ -222,11 +222,17 @@ TEST_F (PanelWithoutMouse, EveryControlTellsItsRoleTitleValueAndRange)
         }
 
         const auto& row = *ParameterTable::find (place.parameterID);
-        const auto* access = ParameterAccess::find (place.parameterID);
+        const auto* access = PanelTable::forParameter (place.parameterID);
+        ASSERT_NE (access, nullptr) << row.id << " has no row in editor/PanelTable.h";
         EXPECT_EQ (handler->getRole(), expectedRole (row.text)) << row.id;
         EXPECT_EQ (handler->getTitle(), juce::String (row.name)) << row.id;
         EXPECT_EQ (handler->getHelp(), juce::String (access->help)) << row.id;
-        EXPECT_EQ (value->getCurrentValueAsString(), defaultTexts.at (row.id)) << row.id;
+        const auto text = defaultTexts.find (row.id);
+        ASSERT_NE (text, defaultTexts.end())
+            << row.id
+            << " has no text at its default in defaultTexts (tests/editor/AccessibilityTest.cpp): a control "
+               "was added: add what a screen reader hears at the default";
+        EXPECT_EQ (value->getCurrentValueAsString(), text->second) << row.id;
         if (row.text == ParameterTable::TextKind::number)
         {
             ASSERT_TRUE (range.isValid()) << row.id;
@@ -301,7 +307,9 @@ TEST_F (PanelWithoutMouse, ChangesThroughTheHandlersReachTheParameterAsOneGestur
 TEST_F (PanelWithoutMouse, NoChildIsLeftOutOfTheOrderUnlessItIsDecorative)
 {
     const auto order = readingOrder();
-    ASSERT_EQ (panel->focus.order().size(), order.size());
+    ASSERT_EQ (panel->focus.order().size(), order.size())
+        << "a control was added to editor/PanelTable.h: add it (panel->child (\"its key\") and its parameter ID) to "
+           "readingOrder() in tests/editor/AccessibilityTest.cpp, at its place in the focus order";
     for (size_t i = 0; i < order.size(); ++i)
         EXPECT_EQ (panel->focus.order()[i], order[i].control)
             << "place " << i + 1 << " of the focus order holds " << describe (panel->focus.order()[i]) << ", not "
@@ -360,15 +368,22 @@ TEST_F (PanelWithoutMouse, TabWalksTheControlsInReadingOrderAndWraps)
     press (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
     EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), order[order.size() - 2].control);
 
-    // With Position off its knob is skipped.
+    // With Position off its knob is skipped: Tab goes from the control
+    // before it to the one after it.
     setPlain (ParameterIds::positionActive, 0.0f);
     pump (50);
-    focusOn (panel->toneKnob);
+    const auto position =
+        (size_t) (std::find_if (order.begin(), order.end(),
+                                [this] (const Place& p) { return p.control == &panel->positionKnob; }) -
+                  order.begin());
+    ASSERT_TRUE (position > 0 && position + 1 < order.size());
+    focusOn (*order[position - 1].control);
     press (juce::KeyPress (juce::KeyPress::tabKey));
-    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &panel->positionActiveDot);
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), order[position + 1].control)
+        << "Tab from " << describe (order[position - 1].control) << " should skip the position knob";
 }
 
-// The keys of each knob and slider, in the steps of ParameterAccess, each
+// The keys of each knob and slider, in the steps of the panel's table (editor/PanelTable.h), each
 // change one gesture; keys the panel does not use go on to the host.
 TEST_F (PanelWithoutMouse, KeysMoveKnobsAndSlidersByTheirSteps)
 {
@@ -399,7 +414,9 @@ TEST_F (PanelWithoutMouse, KeysMoveKnobsAndSlidersByTheirSteps)
         const auto* row = ParameterTable::find (place.parameterID);
         if (row == nullptr || row->text != ParameterTable::TextKind::number)
             continue;
-        const auto* access = ParameterAccess::find (place.parameterID);
+        const auto* control = PanelTable::forParameter (place.parameterID);
+        ASSERT_NE (control, nullptr) << row->id << " has no row in editor/PanelTable.h";
+        const auto* access = &control->keys;
         const int index = indexOf (row->id);
 
         // Start away from the ends so that no step is clamped.

@@ -57,14 +57,62 @@ TEST (MainPanel, EveryChildAtItsPlace)
     {
         if (child == &panel.focus.mark)
             continue;
-        const bool listed = std::any_of (std::begin (cases), std::end (cases),
-                                         [child] (const Case& c) { return c.child == child; });
-        EXPECT_TRUE (listed) << "the panel has a child of type " << typeid (*child).name() << " (\""
-                             << child->getTitle() << "\") with no row in this table: add its name and its bounds "
-                             << child->getBounds().toString() << " as HalvernEditorComponent::resized() sets them";
+        const bool listed =
+            std::any_of (std::begin (cases), std::end (cases), [child] (const Case& c) { return c.child == child; });
+        EXPECT_TRUE (listed)
+            << "the panel has a child of type " << typeid (*child).name() << " (\"" << child->getTitle()
+            << "\") with no row in this table (tests/editor/EditorTest.cpp): add its name and its bounds "
+            << child->getBounds().toString() << " as its row in editor/PanelTable.h sets them";
     }
     EXPECT_EQ (panel.getChildComponent (0), panel.background.get()) << "the artwork lies beneath everything";
     EXPECT_GT (panel.getIndexOfChildComponent (&panel.percentLabel), panel.getIndexOfChildComponent (&panel.toneKnob));
+}
+
+// The typed entries' bounds that the panel's table gives the browser's panel
+// (tools/panel.json) are where the controls open them.
+TEST (MainPanel, ValueEntriesWhereTheTableSays)
+{
+    Template01AudioProcessor processor;
+    setPlain (processor, "INPUT_ID", 12.0f);
+    setPlain (processor, "OUTPUT_ID", -30.0f);
+    HalvernEditorComponent panel (processor);
+
+    int checked = 0;
+    for (const auto& row : PanelTable::controls)
+    {
+        const juce::Rectangle<int> entry (row.entry.x, row.entry.y, row.entry.width, row.entry.height);
+        auto& child = panel.child (row.key);
+        juce::TextEditor* editor = nullptr;
+        if (auto* knob = dynamic_cast<TarnRotaryControl*> (&child))
+            editor = &knob->valueEditor;
+        else if (auto* split = dynamic_cast<TarnRotaryControlSplit*> (&child))
+            editor = &split->valueEditor;
+        else if (auto* slider = dynamic_cast<TarnSliderControl*> (&child))
+        {
+            // The band through the thumb's centre, where the entry opens.
+            slider->openValueEntry();
+            const int thumbY = (int) slider->getPositionOfValue (slider->getValue());
+            EXPECT_EQ (slider->valueEditor.getBounds().toString(), entry.translated (0, thumbY).toString()) << row.key;
+            ++checked;
+            continue;
+        }
+        if (editor == nullptr)
+        {
+            EXPECT_TRUE (entry.isEmpty()) << row.key << " has no typed entry: give its row in editor/PanelTable.h none";
+            continue;
+        }
+        EXPECT_EQ (editor->getBounds().toString(), entry.toString())
+            << row.key << ": write the entry's bounds into its row in editor/PanelTable.h (.valueEntry)";
+        ++checked;
+    }
+    const auto entries = std::count_if (std::begin (PanelTable::controls), std::end (PanelTable::controls),
+                                        [] (const auto& row)
+                                        {
+                                            return row.kind == PanelTable::Kind::slider ||
+                                                   row.kind == PanelTable::Kind::knob ||
+                                                   row.kind == PanelTable::Kind::splitKnob;
+                                        });
+    EXPECT_EQ (checked, entries) << "every knob and slider opens a typed entry";
 }
 
 TEST (MainPanel, ControlsAreConfigured)

@@ -262,8 +262,8 @@ protected:
         const auto sessionBefore = root.getChildFile ("session-before-" + phase);
         configBefore.deleteRecursively();
         sessionBefore.deleteRecursively();
-        const bool kept = config.copyDirectoryTo (configBefore)
-                          && (! sessionFolder().isDirectory() || sessionFolder().copyDirectoryTo (sessionBefore));
+        const bool kept = config.copyDirectoryTo (configBefore) &&
+                          (! sessionFolder().isDirectory() || sessionFolder().copyDirectoryTo (sessionBefore));
         for (int attempt = 1;; ++attempt)
         {
             exports (phase).deleteRecursively();
@@ -409,7 +409,11 @@ TEST_F (ArdourSession, FactoryPresetLoadsIntoBothBuilds)
     }
 
     const auto preset = factoryPresetValues (presetName);
-    ASSERT_EQ (preset.size(), plainSettings.size()) << presetName << " not in factory-presets.json";
+    ASSERT_EQ (preset.size(), plainSettings.size())
+        << presetName << " in resources/presets/factory-presets.json has " << preset.size()
+        << " values, plainSettings here " << plainSettings.size()
+        << ": a parameter was added: give it a value in plainSettings and normalisedSettings "
+           "(tests/host/ArdourSessionTest.cpp)";
     for (const auto& [id, value] : presetSpotChecks)
     {
         ASSERT_EQ (preset.count (id), 1u) << id << " of " << presetName << " missing from factory-presets.json";

@@ -6,7 +6,10 @@
 // does not use reach the host's own window.
 
 #include "EditorInHostWindow.h"
+#include "editor/PanelTable.h"
 
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -125,6 +128,24 @@ const Place readingOrder[] = {
     { "Solo", "space", 1 },
     { nullptr, "Up", 0 },
 };
+
+// The controls the keyboard reaches, by the panel's table.
+int reachableControls()
+{
+    int n = 0;
+    for (const auto& row : PanelTable::controls)
+        n += row.focusOrder >= 0 ? 1 : 0;
+    return n;
+}
+
+// The place of a title in readingOrder (1 for the first).
+int placeOf (const char* title)
+{
+    for (size_t i = 0; i < std::size (readingOrder); ++i)
+        if (readingOrder[i].title != nullptr && std::strcmp (readingOrder[i].title, title) == 0)
+            return (int) i + 1;
+    return 0;
+}
 } // namespace
 
 // From a freshly opened window (Position active switched on first, so that
@@ -134,9 +155,17 @@ const Place readingOrder[] = {
 // then change its parameter and no other.
 TEST_F (EditorInHostWindow, TabWalksEveryControlInReadingOrderInAForeignHostWindow)
 {
+    ASSERT_EQ ((int) std::size (readingOrder), reachableControls())
+        << "a control was added to editor/PanelTable.h: add its title, the keys that show it has the focus and "
+           "their change to readingOrder in tests/host/EditorKeysInHostWindowTest.cpp, at its place";
+    // Position active's place: Position, before it, is skipped while off.
+    const int positionActive = placeOf ("Position active");
     for (const auto& host : hosts)
     {
-        juce::StringArray keys{ "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space", "reopen" };
+        juce::StringArray keys;
+        for (int i = 1; i < positionActive; ++i)
+            keys.add ("Tab");
+        keys.addArray ({ "space", "reopen" });
         struct Expected
         {
             int step; // index into keys
@@ -154,16 +183,18 @@ TEST_F (EditorInHostWindow, TabWalksEveryControlInReadingOrderInAForeignHostWind
         };
         for (const auto& place : readingOrder)
             visit ("Tab", place);
-        visit ("Tab", readingOrder[0]);        // wraps to the first
-        visit ("shift+Tab", readingOrder[11]); // and back to the last
+        visit ("Tab", readingOrder[0]);                                  // wraps to the first
+        visit ("shift+Tab", readingOrder[std::size (readingOrder) - 1]); // and back to the last
         const Place soloBackOff{ "Solo", "space", -1 };
         visit ("shift+Tab", soloBackOff);
 
         const auto run = typeKeys (host, keys);
         ASSERT_EQ (run.result.exitCode, 0) << host.name() << "\n" << run.result.output;
         const auto what = host.name() + "\n" + run.result.output;
-        EXPECT_TRUE (run.steps[7].changed.size() == 1 && run.steps[7].changed.count ("Position active") == 1)
-            << "seven presses of Tab reach Position active while Position is off; " << describe (run.steps[7]) << "\n"
+        const auto& switched = run.steps[(size_t) positionActive - 1];
+        EXPECT_TRUE (switched.changed.size() == 1 && switched.changed.count ("Position active") == 1)
+            << positionActive - 1 << " presses of Tab reach Position active while Position is off; "
+            << describe (switched) << "\n"
             << what;
 
         for (const auto& e : expected)
@@ -247,6 +278,9 @@ TEST_F (EditorInHostWindow, ControlKeysChangeParametersByTheirStepsInAForeignHos
         { "Escape", nullptr, 0 },
         { "Down", "Frequency", 94 }, // the knob keeps the keyboard after the entry
     };
+    ASSERT_EQ ((int) std::size (readingOrder), reachableControls())
+        << "a control was added to editor/PanelTable.h: this script's Tabs walk the reading order; add a Tab for it "
+           "at its place (tests/host/EditorKeysInHostWindowTest.cpp), and its row to readingOrder";
     juce::StringArray keys;
     for (const auto& k : script)
         keys.add (k.key);

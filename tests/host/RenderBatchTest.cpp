@@ -100,24 +100,73 @@ TEST_F (RenderBatch, FilesEqualOneRenderEachWhateverTheNumberOfJobs)
     }
 }
 
-TEST_F (RenderBatch, NamesWithNewlinesAndBackslashesAreCountedAndShownAsTheyAre)
+TEST_F (RenderBatch, NamesWithNewlinesAndBackslashesAreCountedAndShownOnOneLineEach)
 {
-    // The processes of a split batch report each file by its name, one line
-    // each: a newline or a backslash in a name must not cut or change it.
-    juce::StringArray args{ "--out-dir", file ("out").getFullPathName(), "--jobs", "3" };
+    // A newline in a name is shown as \x0A, so that each file's summary is
+    // one line, and a backslash as \\, so that it is told apart from the
+    // escapes of bytes that are not UTF-8: in a batch on threads, in one
+    // split into processes (which report each file by its name, one line
+    // each), and in a single render.
+    juce::StringArray inputs;
     for (const char* name : { "a/line\nbreak.wav", "a/back\\slash.wav", "a/not\\na break.wav" })
-        args.add (writeInput (name, 1, 0.2, 16).getFullPathName());
+        inputs.add (writeInput (name, 1, 0.2, 16).getFullPathName());
+    const auto shown = [] (const juce::String& name) { return name.replace ("\\", "\\\\").replace ("\n", "\\x0A"); };
 
-    const auto r = run (args);
-    EXPECT_EQ (r.exitCode, 0) << r.output;
-    EXPECT_TRUE (r.output.contains ("Rendered 3 of 3 files into")) << r.output;
-    for (const auto& in : juce::StringArray (args.begin() + 4, 3))
+    for (const char* jobs : { "3", "1" })
     {
-        const auto out = file ("out").getChildFile (juce::File (in).getFileName());
-        EXPECT_EQ (occurrences (r.output, "Rendered " + in + " -> " + out.getFullPathName()), 1) << r.output;
-        EXPECT_EQ (read (out).getNumSamples(), (int) (0.2 * sampleRate)) << out.getFullPathName();
+        SCOPED_TRACE (juce::String ("--jobs ") + jobs);
+        file ("out").deleteRecursively();
+        file ("out").createDirectory();
+        juce::StringArray args{ "--out-dir", file ("out").getFullPathName(), "--jobs", jobs };
+        args.addArray (inputs);
+        const auto r = run (args);
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+        EXPECT_TRUE (r.output.contains ("Rendered 3 of 3 files into")) << r.output;
+        EXPECT_FALSE (r.output.contains ("line\nbreak")) << r.output;
+        for (const auto& in : inputs)
+        {
+            const auto out = file ("out").getChildFile (juce::File (in).getFileName());
+            EXPECT_EQ (occurrences (r.output, "Rendered " + shown (in) + " -> " + shown (out.getFullPathName())), 1)
+                << r.output;
+            EXPECT_EQ (read (out).getNumSamples(), (int) (0.2 * sampleRate)) << out.getFullPathName();
+        }
+        EXPECT_EQ (namesIn ("out").size(), 3);
     }
-    EXPECT_EQ (namesIn ("out").size(), 3);
+
+    const auto single = run ({ inputs[0], file ("single/line\nout.wav").getFullPathName() });
+    EXPECT_EQ (single.exitCode, 0) << single.output;
+    EXPECT_TRUE (single.output.startsWith ("Rendered line\\x0Abreak.wav -> " +
+                                           shown (file ("single/line\nout.wav").getFullPathName()) + "\n"))
+        << single.output;
+}
+
+TEST_F (RenderBatch, AProgramStartedFromThePathFindsItselfAndItsBundle)
+{
+    // As a user runs an installed program: by its bare name from PATH, in a
+    // folder of their files. The split batch's processes and the bundle
+    // lookup both need the program's own path, which argv[0] does not give.
+    for (const auto& input : { "a/x.wav", "a/y.wav" })
+        writeInput (input, 2, 0.3, 16);
+    const auto toolFolder = juce::File (HALVERN_RENDER_TOOL).getParentDirectory().getFullPathName();
+    const struct
+    {
+        const char* what;
+        juce::String extra;
+    } cases[] = { { "a split batch given --plugin", juce::String ("--plugin '") + HALVERN_BUILD_BUNDLE + "'" },
+                  { "a split batch finding the build's bundle itself", "" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        file ("out").deleteRecursively();
+        file ("out").createDirectory();
+        const auto script = "cd '" + folder.getFullPathName() + "' && HOME='" + folder.getFullPathName() + "' PATH='" +
+                            toolFolder + "':\"$PATH\" exec halvern-render --out-dir out --jobs 2 " +
+                            "--set Mix=45 a/x.wav a/y.wav " + c.extra;
+        const auto r = runProcess ({ "/bin/sh", "-c", script }, 60000);
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+        EXPECT_TRUE (r.output.contains ("Rendered 2 of 2 files")) << r.output;
+        EXPECT_EQ (namesIn ("out"), juce::StringArray ({ "x.wav", "y.wav" }));
+    }
 }
 
 TEST_F (RenderBatch, OneThreadRendersEveryFileAsItsOwnRenderDoes)
@@ -310,9 +359,10 @@ TEST_F (RenderBatch, PlanningChecksEachPathAgainstASetOfTheInputs)
                0);
 
     const auto r = run (args);
-    EXPECT_EQ (r.exitCode, 2) << r.output.substring (0, 2000);
+    EXPECT_EQ (r.exitCode, 2) << r.output.substring (r.output.length() - 300);
     EXPECT_EQ (occurrences (r.output, "exists (use --force to overwrite)"), inputs - 1);
-    EXPECT_EQ (occurrences (r.output, "out/in0500.wav is one of the input files"), 1) << r.output.substring (0, 2000);
+    EXPECT_EQ (occurrences (r.output, "out/in0500.wav is one of the input files"), 1)
+        << r.output.substring (r.output.length() - 300);
 
     const auto calls = statCallsOf (command (args), file ("strace.log"));
     if (calls < 0)
@@ -461,5 +511,34 @@ TEST_F (RenderBatch, AShareWhoseProcessDiesFailsItsUnfinishedFilesAndLeavesNothi
         EXPECT_FALSE (name.startsWithChar ('.')) << name << " is left";
         EXPECT_EQ (read (file ("out").getChildFile (name)).getNumSamples(), (int) (20.0 * sampleRate)) << name;
     }
+}
+// The processes of a split batch get their inputs on their standard input:
+// on the command line, the absolute names of many files in a deep folder
+// pass the system's limit ("Argument list too long") where the parent's
+// own relative names do not. The stack limit is set to 8 MiB, which makes
+// that limit 2 MiB.
+TEST_F (RenderBatch, ASplitBatchOfManyLongNamesRendersEveryFile)
+{
+    auto deep = file ("deep");
+    for (int level = 0; level < 15; ++level)
+        deep = deep.getChildFile (juce::String::repeatedString ("d", 240));
+    ASSERT_TRUE (deep.createDirectory());
+    ASSERT_GT (deep.getFullPathName().length(), 3600);
+
+    // Each of two shares would get 700 names of over 3600 bytes: 2.5 MB.
+    constexpr int files = 1400;
+    const auto one = writeInput ("a/one.wav", 1, 0.002, 16);
+    for (int i = 0; i < files; ++i)
+        ASSERT_TRUE (one.copyFileTo (deep.getChildFile ("f" + juce::String (i).paddedLeft ('0', 4) + ".wav")));
+
+    const auto script = "ulimit -s 8192 2>/dev/null; cd \"$0\" && mkdir out && exec \"$1\" --out-dir out --jobs 2 "
+                        "--quiet --plugin \"$2\" "
+                        "f*.wav";
+    const auto r = runProcess (
+        { "/bin/sh", "-c", script, deep.getFullPathName(), HALVERN_RENDER_TOOL, HALVERN_BUILD_BUNDLE }, 120000);
+    EXPECT_EQ (r.exitCode, 0) << r.output.substring (r.output.length() - 300);
+    EXPECT_FALSE (r.output.contains ("Argument list too long")) << r.output.substring (r.output.length() - 300);
+    EXPECT_EQ (deep.getChildFile ("out").findChildFiles (juce::File::findFiles, false, "*.wav").size(), files)
+        << r.output.substring (r.output.length() - 300);
 }
 } // namespace

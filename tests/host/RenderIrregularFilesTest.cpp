@@ -4,6 +4,7 @@
 #include "RenderToolFixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -147,5 +148,21 @@ TEST_F (RenderIrregularFiles, NamesThatAreNotUtf8RenderAndAreShownReadably)
     EXPECT_TRUE (r.output.contains ("/na\\xEFve.wav -> ")) << r.output;
     EXPECT_TRUE (r.output.contains ("both found\n")) << "a batch in processes keeps the names\n" << r.output;
     EXPECT_EQ (read (file ("single.wav")).getNumSamples(), (int) (0.2 * sampleRate));
+}
+// A plug-in path that is a loop of symbolic links resolves to nothing: both
+// tools say so and exit as for any missing bundle (halvern-inspect aborted
+// on the file system's exception).
+TEST_F (RenderIrregularFiles, APlugInPathThatIsALoopOfLinksIsReportedByBothTools)
+{
+    const auto loop = file ("loop.vst3");
+    ASSERT_EQ (::symlink ("loop.vst3", loop.getFullPathName().toRawUTF8()), 0);
+
+    const auto inspect = runProcess ({ HALVERN_INSPECT_TOOL, "--plugin", loop.getFullPathName() }, 60000);
+    EXPECT_EQ (inspect.exitCode, 1) << inspect.output;
+    EXPECT_TRUE (inspect.output.contains ("no plug-in bundle at " + loop.getFullPathName())) << inspect.output;
+
+    const auto render = run ({ "--list-params", "--plugin", loop.getFullPathName() }, false);
+    EXPECT_EQ (render.exitCode, 2) << render.output;
+    EXPECT_TRUE (render.output.contains ("no plug-in bundle at " + loop.getFullPathName())) << render.output;
 }
 } // namespace

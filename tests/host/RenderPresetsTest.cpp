@@ -277,6 +277,17 @@ TEST_F (RenderPresets, DamagedOrForeignVstpresetIsRefusedWithNothingWritten)
           "is damaged" },
         { "a component state that is not XML", [] { return withComponentText ("<Hushdeep_1>garbage &&& <<<"); },
           "is damaged" },
+        // Markup the plug-in never writes is damage, not another plug-in's
+        // state: the reason says what it is.
+        { "a byte order mark", [] { return withComponentText ("\xef\xbb\xbf<Hushdeep_1/>"); },
+          "is damaged: its text starts with a byte order mark" },
+        { "a document type", [] { return withComponentText ("<!DOCTYPE x><Hushdeep_1/>"); },
+          "is damaged: its XML holds a comment, CDATA section or document type" },
+        { "a comment first", [] { return withComponentText ("<!-- x --><Hushdeep_1/>"); },
+          "is damaged: its XML holds a comment" },
+        { "a processing instruction first", [] { return withComponentText ("<?pi x?><Hushdeep_1/>"); }, "is damaged" },
+        { "a reference to a surrogate", [] { return withComponentText ("<Hushdeep_1 a=\"&#xD800;\"/>"); },
+          "is damaged: its XML refers to a character XML does not allow" },
         { "40 000 levels nested in a child (the parser would overflow the stack)",
           [] { return withComponentText (nested ("<PARAM id=\"DRIVE_ID\" value=\"10\">", 40000, "</PARAM>")); },
           "is damaged: its XML nests deeper than 2 levels" },
@@ -362,8 +373,9 @@ TEST_F (RenderPresets, DamagedHostLayerStateIsRefused)
 // A preset with a parameter twice and a child naming no parameter renders
 // with the values the plug-in takes from it (the last child of a parameter,
 // as hosts have always seen), and --save-preset writes each of the
-// plug-in's parameters once and nothing else.
-TEST_F (RenderPresets, SavePresetWritesOnlyThePluginsParametersOnceEach)
+// plug-in's parameters once, and the children naming no parameter of this
+// version (a later version's) as they came.
+TEST_F (RenderPresets, SavePresetWritesThePluginsParametersOnceEachAndKeepsUnknownChildren)
 {
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Hushdeep_1>";
     const auto messy = folder.getChildFile ("messy.vstpreset");
@@ -388,9 +400,32 @@ TEST_F (RenderPresets, SavePresetWritesOnlyThePluginsParametersOnceEach)
         children.add (child->getTagName() + " " + child->getStringAttribute ("id") + "=" +
                       child->getStringAttribute ("value"));
     children.sort (false);
-    EXPECT_EQ (children.joinIntoString (", "),
-               "PARAM BOOST_ID=60.0, PARAM DRIVE_ID=50.0, PARAM FREQUENCY_ID=170.0, PARAM INPUT_ID=0.0, "
-               "PARAM LINK_ID=0.0, PARAM OUTPUT_ID=0.0, PARAM POSITION_ACTIVE_ID=0.0, PARAM POSITION_ID=0.0, "
-               "PARAM SOLO_ID=0.0, PARAM STYLE_ID=1.0, PARAM TONE_ID=50.0");
+
+    // The saved preset's children, written out: the values it must hold.
+    const juce::StringArray expected{ "PARAM BOOST_ID=60.0", "PARAM DRIVE_ID=50.0", "PARAM FREQUENCY_ID=170.0",
+                                      "PARAM INPUT_ID=0.0", "PARAM LINK_ID=0.0", "PARAM OUTPUT_ID=0.0",
+                                      "PARAM POSITION_ACTIVE_ID=0.0", "PARAM POSITION_ID=0.0", "PARAM SOLO_ID=0.0",
+                                      "PARAM STYLE_ID=1.0", "PARAM TONE_ID=50.0",
+                                      // Children naming no parameter of this version, kept as they came.
+                                      "EXTRA =", "PARAM NOPE_ID=3" };
+    juce::StringArray missing, unexpected, twice;
+    for (const auto& e : expected)
+        if (! children.contains (e))
+            missing.add (e);
+    for (int i = 0; i < children.size(); ++i)
+    {
+        if (! expected.contains (children[i]))
+            unexpected.add (children[i]);
+        else if (children.indexOf (children[i]) != i)
+            twice.add (children[i]);
+    }
+    const auto list = [] (const juce::StringArray& a)
+    { return a.isEmpty() ? juce::String ("none") : a.joinIntoString ("\n    "); };
+    EXPECT_TRUE (missing.isEmpty() && unexpected.isEmpty() && twice.isEmpty())
+        << "--save-preset wrote " << children.size() << " children, expected the plug-in's " << expected.size()
+        << " children (the parameters once each, and the unknown ones kept):\n  missing:\n    " << list (missing)
+        << "\n  not expected:\n    " << list (unexpected) << "\n  more than once:\n    " << list (twice)
+        << "\n(a parameter was added: add its child, as the saved preset writes it, to `expected` in "
+           "tests/host/RenderPresetsTest.cpp)";
 }
 } // namespace

@@ -94,6 +94,9 @@ TEST_F (RenderTool, BadInputIsRefusedAndNothingIsWritten)
         { "three channels", { file ("three.wav").getFullPathName(), out }, "3 channels" },
         { "unknown parameter", { in, out, "--set", "Warmth=3" }, "unknown parameter \"Warmth\"" },
         { "not a number", { in, out, "--set", "Mix=lots" }, "not a number for Mix" },
+        // A value is a plain decimal number, as in a saved state.
+        { "a hexadecimal number", { in, out, "--set", "Mix=0x10" }, "not a number for Mix" },
+        { "infinity", { in, out, "--set", "Mix=inf" }, "not a number for Mix" },
         { "unknown value text", { in, out, "--set", "Style=96db" }, "not a value of Style" },
         { "outside the range", { in, out, "--set", "Frequency=500" }, "outside its range 20 .. 320" },
         { "output is the input", { in, in, "--force" }, "the output file is the input file" },
@@ -294,5 +297,71 @@ TEST_F (RenderTool, ClippingAndNonFiniteInputAreReportedAsWarnings)
     const auto quiet = run ({ loud.getFullPathName(), file ("clean.wav").getFullPathName(), "--quiet" });
     EXPECT_EQ (quiet.exitCode, 0);
     EXPECT_EQ (quiet.output, juce::String());
+}
+// The command line as --help and --list-params describe it: a switch takes
+// 0 or 1 (as presets.json gives them), the host's bypass is set by the ID
+// the list shows, "--" ends the options, a number between the plug-in's
+// steps is refused rather than rounded without a word, and the list shows
+// those steps and the values --preset and --set give.
+TEST_F (RenderTool, SetAndListParamsTakeWhatTheyShow)
+{
+    const auto in = writeInput ("in.wav", 2, 0.5, 16);
+    const auto render = [&] (const juce::String& out, const juce::StringArray& settings)
+    {
+        auto args =
+            juce::StringArray{ in.getFullPathName(), file (out).getFullPathName(), "--quiet", "--set", "Mix=60" };
+        args.addArray (settings);
+        return run (args);
+    };
+
+    // Link by its place among its texts, as by its text.
+    ASSERT_EQ (render ("on.wav", { "--set", "Link=on" }).exitCode, 0);
+    const auto byNumber = render ("one.wav", { "--set", "LINK_ID=1" });
+    EXPECT_EQ (byNumber.exitCode, 0) << byNumber.output;
+    EXPECT_TRUE (bytesOf (file ("on.wav")) == bytesOf (file ("one.wav")));
+    ASSERT_EQ (render ("off.wav", {}).exitCode, 0);
+    EXPECT_FALSE (bytesOf (file ("on.wav")) == bytesOf (file ("off.wav"))) << "Link changes this render";
+
+    // The bypass by the ID --list-params gives it: the input comes out.
+    const auto list = run ({ "--list-params" });
+    ASSERT_EQ (list.exitCode, 0) << list.output;
+    const auto bypassLine = juce::StringArray::fromLines (list.output)[ParameterTable::count + 1];
+    const auto bypassId = bypassLine.fromFirstOccurrenceOf ("#", true, false).upToFirstOccurrenceOf (" ", false, false);
+    ASSERT_TRUE (bypassLine.contains ("\"Bypass\"") && bypassId.length() > 1) << list.output;
+    const auto bypassed = render ("bypassed.wav", { "--set", bypassId + "=1" });
+    EXPECT_EQ (bypassed.exitCode, 0) << bypassed.output;
+    EXPECT_TRUE (bytesOf (file ("bypassed.wav")) == bytesOf (in)) << "a bypassed 16-bit render is the input";
+
+    // "--" ends the options: files whose names start with "--".
+    ASSERT_TRUE (in.copyFileTo (file ("--odd.wav")));
+    const auto ended =
+        runProcess ({ "/bin/sh", "-c", "cd \"$0\" && exec \"$1\" --quiet --plugin \"$2\" -- --odd.wav --out.wav",
+                      folder.getFullPathName(), HALVERN_RENDER_TOOL, HALVERN_BUILD_BUNDLE },
+                    60000);
+    EXPECT_EQ (ended.exitCode, 0) << ended.output;
+    EXPECT_EQ (read (file ("--out.wav")).getNumSamples(), (int) (0.5 * sampleRate));
+
+    // Between two steps: refused, naming both.
+    for (const auto& [setting, message] : { std::pair<const char*, const char*>{ "Mix=45.5", "use 45 or 46" },
+                                            { "Input gain=0.15", "use 0.1 or 0.2" },
+                                            { "Position=2.5", "use 2 or 3" } })
+    {
+        const auto r = render ("between.wav", { "--set", setting });
+        EXPECT_EQ (r.exitCode, 2) << setting << ": " << r.output;
+        EXPECT_TRUE (r.output.contains ("between its steps") && r.output.contains (message)) << r.output;
+        EXPECT_FALSE (file ("between.wav").exists());
+    }
+    EXPECT_EQ (render ("on-a-step.wav", { "--set", "Input gain=-47.9", "--set", "Position=-50" }).exitCode, 0);
+
+    // The list: the steps, and the current values after --preset and --set.
+    EXPECT_FALSE (list.output.contains ("2147483647")) << list.output;
+    EXPECT_TRUE (list.output.contains ("step 1 %") && list.output.contains ("step 0.1 db") &&
+                 list.output.contains ("step 1 hz") && list.output.contains ("step 1 ms"))
+        << list.output;
+    const auto preset = run ({ "--list-params", "--preset", "phone speaker", "--set", "Tone=33" });
+    ASSERT_EQ (preset.exitCode, 0) << preset.output;
+    const auto lines = juce::StringArray::fromLines (preset.output);
+    EXPECT_TRUE (lines[3].contains ("BOOST_ID") && lines[3].endsWith ("current 70")) << preset.output;
+    EXPECT_TRUE (lines[6].contains ("TONE_ID") && lines[6].endsWith ("current 33")) << preset.output;
 }
 } // namespace

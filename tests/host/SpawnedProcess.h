@@ -89,6 +89,9 @@ public:
     pid_t id() const { return pid; }
     void signal (int number) const { ::kill (pid, number); }
 
+    // The process's peak resident memory in kB, once finish() saw it exit.
+    long peakMemory() const { return peakMemoryKb; }
+
     // Reads the output to its end and waits for the exit; a process still
     // running after timeoutMs is killed and reported with exit code -1.
     ProcessResult finish (int timeoutMs)
@@ -120,8 +123,10 @@ public:
             reaped = true;
             return result;
         }
-        ::waitpid (pid, &status, 0);
+        rusage usage{};
+        ::wait4 (pid, &status, 0, &usage);
         reaped = true;
+        peakMemoryKb = usage.ru_maxrss;
         result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
         return result;
     }
@@ -130,4 +135,5 @@ private:
     pid_t pid = -1;
     int output = -1;
     bool reaped = false;
+    long peakMemoryKb = 0;
 };

@@ -154,6 +154,37 @@ std::string nested (int levels, const std::string& open, const std::string& clos
 // The framework's XML reader loops for ever on some damaged files (a
 // processing instruction after a child element); the app must not hang on
 // its own settings, whatever is in them.
+namespace
+{
+// A settings file whose plug-in state ("filterState") is this text.
+std::string withFilterState (const std::string& text)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"filterState\" val=\"" + text +
+           "\"/>\n</PROPERTIES>\n";
+}
+
+// ` a0="1" a1="1" ...`, n of them.
+std::string attributes (int n)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += " a" + std::to_string (i) + "=\"1\"";
+    return text;
+}
+
+// The base64 form of a plug-in state whose one child has n attributes.
+std::string stateOfAttributes (int n)
+{
+    juce::MemoryBlock blob;
+    juce::XmlElement root ("Hushdeep_1");
+    auto* child = root.createNewChildElement ("PARAM");
+    for (int i = 0; i < n; ++i)
+        child->setAttribute ("a" + juce::String (i), 1);
+    juce::AudioProcessor::copyXmlToBinary (root, blob);
+    return blob.toBase64Encoding().toStdString();
+}
+} // namespace
+
 TEST (StandaloneApp, SetsADamagedSettingsFileAsideAndStartsWithDefaults)
 {
     const XvfbServer display;
@@ -180,6 +211,16 @@ TEST (StandaloneApp, SetsADamagedSettingsFileAsideAndStartsWithDefaults)
         // The framework parses a setting's text as XML again when it saves.
         { "a setting whose text is XML nested 40 000 levels deep",
           nested (40000, "&lt;a&gt;", "&lt;/a&gt;", "<PROPERTIES><VALUE name=\"x\" val=\"", "\"/></PROPERTIES>") },
+        // The framework decodes the plug-in's state from its base64 form,
+        // allocating the size its prefix claims: a negative one aborts.
+        { "a plug-in state whose base64 size is negative", withFilterState ("-1.ABCD") },
+        { "a plug-in state whose base64 size is 4 000 000 000", withFilterState ("4000000000.ABCD") },
+        { "a plug-in state whose base64 size has 20 digits", withFilterState ("12345678901234567890.ABCD") },
+        { "a plug-in state whose base64 size is larger than its text", withFilterState ("2000.ABCD") },
+        { "a plug-in state of 80 000 attributes", withFilterState (stateOfAttributes (80000)) },
+        { "an element of 80 000 attributes",
+          nested (1, "<VALUE name=\"x\"" + attributes (80000) + "/>", "", "<PROPERTIES>", "</PROPERTIES>") },
+        { "a file over 4 MiB", std::string ("<PROPERTIES>") + std::string (5 << 20, ' ') + "</PROPERTIES>" },
     };
 
     for (const auto& c : cases)

@@ -96,7 +96,9 @@ TEST (PluginProcessor, StateTreeHoldsOneParamChildPerParameter)
     const char* expectedOrder[] = { "BOOST_ID",  "DRIVE_ID",           "FREQUENCY_ID", "INPUT_ID", "LINK_ID",
                                     "OUTPUT_ID", "POSITION_ACTIVE_ID", "POSITION_ID",  "SOLO_ID",  "STYLE_ID",
                                     "TONE_ID" };
-    ASSERT_EQ (state.getNumChildren(), (int) std::size (expectedOrder));
+    ASSERT_EQ (state.getNumChildren(), (int) std::size (expectedOrder))
+        << "a parameter was added: add its ID to expectedOrder here, sorted by ID "
+           "(tests/processor/PluginProcessorTest.cpp)";
     for (int i = 0; i < (int) std::size (expectedOrder); ++i)
     {
         const auto child = state.getChild (i);

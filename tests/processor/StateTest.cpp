@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -210,8 +211,42 @@ TEST (State, RejectedBlobsChangeNothing)
                                     "<PARAM id=\"TONE_ID\" value=\"33\">" + inner + "</PARAM>"));
     };
 
+    // An element with `n` attributes, a root with `n` children, and one
+    // attribute `n` bytes long: JUCE's attribute handling is quadratic in
+    // the attributes of one element.
+    const auto manyAttributes = [&good] (int n)
+    {
+        juce::String attributes;
+        for (int i = 0; i < n; ++i)
+            attributes << " a" << i << "=\"1\"";
+        return frame (good.replace ("<PARAM id=\"TONE_ID\"", "<PARAM" + attributes + " id=\"TONE_ID\""));
+    };
+    const auto manyChildren = [&good] (int n)
+    {
+        juce::String children;
+        for (int i = 0; i < n; ++i)
+            children << "<X/>";
+        return frame (good.replace ("<PARAM id=\"TONE_ID\"", children + "<PARAM id=\"TONE_ID\""));
+    };
+    const auto longAttribute = [&good] (int n)
+    {
+        return frame (good.replace ("<PARAM id=\"TONE_ID\"",
+                                    "<X a=\"" + juce::String::repeatedString ("7", n) + "\"/><PARAM id=\"TONE_ID\""));
+    };
+
+    const auto withBom = "\xef\xbb\xbf" + good.toStdString();
+
     const Case cases[] = {
         { "empty", juce::MemoryBlock() },
+        { "65 attributes on one element", manyAttributes (65) },
+        { "40 000 attributes on one element", manyAttributes (40000) },
+        { "4097 children", manyChildren (4097) },
+        { "a state over 1 MiB (one attribute of 1 MiB)", longAttribute (1 << 20) },
+        { "byte order mark", frame (withBom.data(), withBom.size()) },
+        { "character reference to a surrogate", frame (good.replace ("value=\"50.0\"", "value=\"&#xD800;\"")) },
+        { "a raw control character (saved again as a reference to it)",
+          frame (good.replace ("value=\"50.0\"", "value=\"5\x01\"")) },
+        { "character reference to a control character", frame (good.replace ("value=\"50.0\"", "value=\"&#1;\"")) },
         { "8 bytes", bytes ("VC2!\x05\0\0\0") },
         { "4 bytes", bytes ("VC2!") },
         { "wrong magic", wrongMagic },
@@ -331,9 +366,21 @@ TEST (State, AcceptedBlobsAreRestoredAsTheyCome)
                                       "<PARAM id=\"TONE_ID\" value=\"41\"/></Hushdeep_1>"),
           { { "TONE_ID", 41.0f } },
           "note=\"caf&#233; &#8364; &#127928; &#1114111;\"" }, // JUCE writes them as references
-        { "value that reads as NaN takes the default",
-          head + "<Hushdeep_1><PARAM id=\"TONE_ID\" value=\"nan\"/><PARAM id=\"DRIVE_ID\" value=\"inf\"/></Hushdeep_1>",
-          { { "TONE_ID", 50.0f }, { "DRIVE_ID", 100.0f } },
+        { "a value that is no plain decimal number takes the default",
+          head + "<Hushdeep_1><PARAM id=\"TONE_ID\" value=\"inf\"/><PARAM id=\"DRIVE_ID\" value=\"abc\"/>"
+                 "<PARAM id=\"FREQUENCY_ID\" value=\"0x100\"/><PARAM id=\"STYLE_ID\" value=\"\"/>"
+                 "<PARAM id=\"OUTPUT_ID\" value=\" 5\"/><PARAM id=\"POSITION_ID\" value=\"1e400\"/>"
+                 "<PARAM id=\"INPUT_ID\" value=\"nan\"/><PARAM id=\"BOOST_ID\" value=\"2.\"/>"
+                 "<PARAM id=\"LINK_ID\" value=\"1e0\"/></Hushdeep_1>",
+          { { "TONE_ID", 50.0f },
+            { "DRIVE_ID", 50.0f },
+            { "FREQUENCY_ID", 170.0f },
+            { "STYLE_ID", 1.0f },
+            { "OUTPUT_ID", 0.0f },
+            { "POSITION_ID", 0.0f },
+            { "INPUT_ID", 0.0f },
+            { "BOOST_ID", 2.0f },
+            { "LINK_ID", 1.0f } },
           "<PARAM id=\"TONE_ID\" value=\"50.0\"/>" },
     };
 
@@ -359,12 +406,13 @@ TEST (State, AcceptedBlobsAreRestoredAsTheyCome)
     }
 }
 
-// Children that take no part in the restore are not saved again: a child
-// naming no parameter, a child without an ID, and all but the last child of
-// a parameter (the framework sets the parameter from every child naming it,
-// in order, so the last one is in effect, as it was in every earlier
-// version). The next save holds each parameter once.
-TEST (State, OnlyTheChildrenInEffectAreSavedAgain)
+// Of the children naming one parameter only the last is in effect (the
+// framework sets the parameter from every child naming it, in order, as in
+// every earlier version) and saved again, so the next save holds each
+// parameter once. Children naming no parameter of this version (a later
+// version's parameters) and children without an ID are kept as they came
+// and saved again, without effect.
+TEST (State, RepeatsOfAParameterCollapseAndUnknownChildrenAreSavedAgain)
 {
     const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Hushdeep_1>";
     struct Case
@@ -372,20 +420,27 @@ TEST (State, OnlyTheChildrenInEffectAreSavedAgain)
         const char* what;
         juce::String children;
         float drive;
+        std::vector<const char*> keptAsTheyCame; // tag and "id", each
     };
     const Case cases[] = {
         { "two children of one parameter",
           "<PARAM id=\"DRIVE_ID\" value=\"10\"/><PARAM id=\"TONE_ID\" value=\"40\"/><PARAM id=\"DRIVE_ID\" "
           "value=\"20\"/>",
-          20.0f },
+          20.0f,
+          {} },
         { "three children of one parameter, one without a value",
-          "<PARAM id=\"DRIVE_ID\" value=\"10\"/><PARAM id=\"DRIVE_ID\"/><PARAM id=\"DRIVE_ID\" value=\"30\"/>", 30.0f },
+          "<PARAM id=\"DRIVE_ID\" value=\"10\"/><PARAM id=\"DRIVE_ID\"/><PARAM id=\"DRIVE_ID\" value=\"30\"/>",
+          30.0f,
+          {} },
         { "children naming no parameter",
           "<PARAM id=\"NOT_A_PARAM\" value=\"9\"/><PARAM id=\"DRIVE_ID\" value=\"20\"/><PARAM id=\"drive_id\" "
           "value=\"5\"/>",
-          20.0f },
-        { "children without an ID", "<EXTRA a=\"b\"/><PARAM value=\"3\"/><PARAM id=\"DRIVE_ID\" value=\"20\"/>",
-          20.0f },
+          20.0f,
+          { "PARAM NOT_A_PARAM", "PARAM drive_id" } },
+        { "children without an ID",
+          "<EXTRA a=\"b\"/><PARAM value=\"3\"/><PARAM id=\"DRIVE_ID\" value=\"20\"/>",
+          20.0f,
+          { "EXTRA ", "PARAM " } },
     };
 
     for (const auto& c : cases)
@@ -404,6 +459,9 @@ TEST (State, OnlyTheChildrenInEffectAreSavedAgain)
         juce::StringArray expected;
         for (const auto* id : idsInTreeOrder)
             expected.add (juce::String ("PARAM ") + id);
+        for (const auto* kept : c.keptAsTheyCame)
+            expected.add (kept);
+        expected.sort (false);
         EXPECT_EQ (ids.joinIntoString (", "), expected.joinIntoString (", ")) << c.what;
         EXPECT_EQ (saved->getChildByAttribute ("id", "DRIVE_ID")->getDoubleAttribute ("value"), c.drive) << c.what;
     }

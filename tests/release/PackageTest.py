@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """The Debian package and the tarball made from the Release build, checked
 the way a user and Debian's tools see them: every packaged file is where the
-README's table says (none missing, none elsewhere), lintian finds no error
+manual's table says (none missing, none elsewhere), lintian finds no error
 and no warning, the tarball holds the package's files, and the version is the
 same in CMake, the package, the programs' --version, the plug-in's factory,
-the CHANGELOG and the README's file names.
+the CHANGELOG and the file names in the README and the manual.
 
     PackageTest.py --build BUILD_DIR
 """
@@ -27,9 +27,9 @@ def run(*args, **kwargs):
     return subprocess.run(args, capture_output=True, text=True, **kwargs)
 
 
-def readme_table():
-    """The paths of the README's table of what the Debian package installs."""
-    text = (SOURCE / "README.md").read_text(encoding="utf-8")
+def manual_table():
+    """The paths of the manual's table of what the Debian package installs."""
+    text = (SOURCE / "docs/manual.md").read_text(encoding="utf-8")
     start = text.index("| Path | What |")
     rows = []
     for line in text[start:].splitlines()[2:]:
@@ -63,14 +63,14 @@ class Package(unittest.TestCase):
             line.split(" ./", 1)[1] for line in contents.splitlines() if line.startswith("-"))
         cls.files = ["/" + f for f in cls.files]
 
-    def test_every_file_is_where_the_readme_table_says(self):
-        table = readme_table()
-        self.assertTrue(table, "README.md has no '| Path | What |' table of the package's files")
+    def test_every_file_is_where_the_manual_table_says(self):
+        table = manual_table()
+        self.assertTrue(table, "docs/manual.md has no '| Path | What |' table of the package's files")
         unlisted = [f for f in self.files if not any(matches(p, f) for p in table)]
-        self.assertEqual(unlisted, [], "packaged files that the README's table does not list: "
+        self.assertEqual(unlisted, [], "packaged files that the table in docs/manual.md does not list: "
                          "add them to the table or put them where it says")
         missing = [p for p in table if not any(matches(p, f) for f in self.files)]
-        self.assertEqual(missing, [], "paths in the README's table that the package does not install")
+        self.assertEqual(missing, [], "paths in the table in docs/manual.md that the package does not install")
         for needed in ("/usr/lib/vst3/Halvern.vst3/Contents/x86_64-linux/Halvern.so",
                        "/usr/lib/lv2/Halvern.lv2/manifest.ttl", "/usr/lib/lv2/Halvern.lv2/presets.ttl",
                        "/usr/bin/halvern", "/usr/bin/halvern-render", "/usr/bin/halvern-inspect",
@@ -146,10 +146,11 @@ class Versions(unittest.TestCase):
         self.assertIsNotNone(newest, "CHANGELOG.md has no '## VERSION (DATE)' entry")
         self.assertEqual(newest.group(1), version, "CHANGELOG.md's newest entry is not this version")
 
-        readme = (SOURCE / "README.md").read_text(encoding="utf-8")
-        named = set(re.findall(r"halvern_([0-9.]+)_amd64\.deb|Halvern-([0-9.]+)-(?:linux|windows)", readme))
-        versions = {a or b for a, b in named}
-        self.assertEqual(versions, {version}, "file names in README.md carry other versions")
+        for doc in ("README.md", "docs/manual.md"):
+            text = (SOURCE / doc).read_text(encoding="utf-8")
+            named = set(re.findall(r"halvern_([0-9.]+)_amd64\.deb|Halvern-([0-9.]+)-(?:linux|windows)", text))
+            versions = {a or b for a, b in named}
+            self.assertEqual(versions, {version}, f"file names in {doc} carry other versions")
 
         nsis = (SOURCE / "tools/installer/Halvern.nsi").read_text()
         self.assertIn('VIProductVersion "${VERSION}.0.0"', nsis)

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Runs the README's picture generator in its quick mode into a temporary
+"""Runs the manual's picture generator in its quick mode into a temporary
 folder and checks that every picture is there and that the measured curves
 have the shapes the pictures claim. Prints the measurements on failure."""
 

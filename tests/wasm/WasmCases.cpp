@@ -72,7 +72,12 @@ int main (int argc, char** argv)
     }
 
     long long offset = 0;
-    std::fprintf (json, "{\n  \"maxBlock\": %d,\n  \"cases\": [\n", maxBlock);
+    // The desktop engine's parameters, in its table's order: the module must
+    // have the same.
+    std::fprintf (json, "{\n  \"maxBlock\": %d,\n  \"parameterIds\": [", maxBlock);
+    for (int i = 0; i < ParameterTable::count; ++i)
+        std::fprintf (json, "%s\"%s\"", i ? ", " : "", ParameterTable::parameters[i].id);
+    std::fprintf (json, "],\n  \"cases\": [\n");
     const auto all = cases();
     for (size_t k = 0; k < all.size(); ++k)
     {

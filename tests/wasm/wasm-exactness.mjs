@@ -171,8 +171,11 @@ if (flushOpsPath) {
     const check = (what, ok) => { if (!ok) problems.push(what); };
     const e = engine.create();
     const ids = engine.parameterIds;
-    check('11 parameters in the table\'s order', ids.length === 11 && ids[0] === 'INPUT_ID' && ids[10] === 'SOLO_ID');
-    check('an unknown index returns NaN', Number.isNaN(e.setParameter(11, 1)) && Number.isNaN(e.setParameter(-1, 1)));
+    const desktop = manifest.parameterIds;
+    check(`the desktop engine's ${desktop.length} parameters in its table's order (engine/ParameterTable.h), ` +
+        `where the module has ${ids.length}: ${ids.join(', ')} (rebuild the module, web/: the build's halvern_wasm)`,
+        ids.length === desktop.length && ids.every((id, i) => id === desktop[i]));
+    check('an unknown index returns NaN', Number.isNaN(e.setParameter(ids.length, 1)) && Number.isNaN(e.setParameter(-1, 1)));
     check('an unknown ID returns NaN', Number.isNaN(e.setParameterById('NO_SUCH_ID', 1)));
     check('a value is made legal', e.setParameterById('BOOST_ID', 250.4) === 100 && Math.abs(e.setParameter(0, 3.14159) - 3.1) < 1e-5);
     check('by ID and by index reach the same parameter', e.getParameter(2) === 100);

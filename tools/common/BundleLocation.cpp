@@ -81,9 +81,19 @@ juce::File find (const juce::File& program)
     return places.size() == 1 ? places.getFirst() : expectedPlace (program);
 }
 
+juce::File runningProgram()
+{
+#if JUCE_LINUX
+    const auto linked = juce::File ("/proc/self/exe").getLinkedTarget();
+    if (linked.existsAsFile())
+        return linked;
+#endif
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+}
+
 juce::File defaultBundle()
 {
-    return find (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+    return find (runningProgram());
 }
 
 juce::String searchOrderText()

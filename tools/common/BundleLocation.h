@@ -23,6 +23,11 @@ juce::Array<juce::File> candidates (const juce::File& program);
 // (so that the error names where the bundle was expected).
 juce::File find (const juce::File& program);
 
+// The running program's own file. On Linux JUCE takes it from argv[0],
+// which is a bare name for a program started from PATH; the kernel's
+// /proc/self/exe names the file itself.
+juce::File runningProgram();
+
 // find() for the running program.
 juce::File defaultBundle();
 

@@ -3,8 +3,9 @@
 #include "Vst3FactoryReader.h"
 #include "processor/StateTextCheck.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
-#include <limits>
 
 namespace HostedPresets
 {
@@ -14,61 +15,60 @@ namespace
 constexpr const char* hostStateTag = "VST3PluginState";
 constexpr const char* componentTag = "IComponent";
 
-// The end of JUCE's VST3 wrapper's state: 8 zero bytes, the private data,
-// its size as a 64-bit little-endian integer, then this identifier.
-constexpr const char* privateDataId = "JUCEPrivateData";
-
 // The root tag of the plug-in's state.
 constexpr const char* stateTreeType = "Hushdeep_1";
 
 // The host layer's frame: VST3PluginState and its IComponent and
-// IEditController children.
-constexpr int hostStateDepth = 2;
+// IEditController children, each the base64 of a state; a frame is at most
+// a little more than the two encoded (4/3 of their bytes each).
+constexpr StateGate::XmlLimits hostStateXml{ 2, 8, 8, 4 * StateGate::maximumStateBytes };
 
-// The part of a component state that is the plug-in's state blob: without
-// JUCE's VST3 wrapper's private-data trailer, if there is one; nothing when
-// the trailer is malformed.
-std::optional<std::size_t> blobSize (const juce::MemoryBlock& state)
+const std::uint8_t* bytesOf (const juce::MemoryBlock& block)
 {
-    const auto* bytes = static_cast<const char*> (state.getData());
-    auto size = state.getSize();
-    const auto idLength = std::strlen (privateDataId);
+    return static_cast<const std::uint8_t*> (block.getData());
+}
 
-    if (size >= idLength + 16 && std::memcmp (bytes + size - idLength, privateDataId, idLength) == 0)
+// The root element's tag when the text starts as XML does (blanks and a
+// declaration, then "<" and a name); empty otherwise. Reads the bytes only
+// (they are not checked yet, so JUCE's string classes must not see them).
+juce::String rootTagOf (std::string_view xml)
+{
+    const auto blank = [] (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto nameChar = [] (char c)
+    { return std::isalnum ((unsigned char) c) != 0 || c == '_' || c == ':' || c == '.' || c == '-'; };
+    std::size_t i = 0;
+    while (i < xml.size() && blank (xml[i]))
+        ++i;
+    if (xml.substr (i, 5) == "<?xml")
     {
-        const auto privateSize = (std::uint64_t) juce::ByteOrder::littleEndianInt64 (bytes + size - idLength - 8);
-        if (privateSize > size - idLength - 16)
-            return std::nullopt;
-        size -= idLength + 16 + privateSize;
-        if (juce::ByteOrder::littleEndianInt64 (bytes + size) != 0)
-            return std::nullopt;
+        const auto end = xml.find ("?>", i);
+        if (end == std::string_view::npos)
+            return {};
+        i = end + 2;
+        while (i < xml.size() && blank (xml[i]))
+            ++i;
     }
-    return size;
+    if (i >= xml.size() || xml[i] != '<')
+        return {};
+    const auto start = ++i;
+    while (i < xml.size() && nameChar (xml[i]))
+        ++i;
+    return juce::String (std::string (xml.substr (start, i - start)));
 }
 
-// The text of a state blob ("VC2!", the XML's length, the XML, a zero byte)
-// as the plug-in takes it: the length's bytes, or fewer when the blob ends
-// first, up to a zero byte; nothing when the frame is not one.
-std::optional<std::string> blobText (const char* bytes, std::size_t size)
+// The state in one of the frame's children, decoded by the gate (what the
+// host layer's base64 decoder then reads is known to be well-formed).
+std::optional<juce::MemoryBlock> stateIn (const juce::XmlElement& frame, const char* tag)
 {
-    if (size <= 8 || std::memcmp (bytes, "VC2!", 4) != 0)
+    const auto* child = frame.getChildByName (tag);
+    if (child == nullptr)
         return std::nullopt;
-    const auto length = (std::int32_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-    if (length <= 0)
+    std::string problem;
+    const auto decoded =
+        StateGate::decodeBase64 (child->getAllSubText().toStdString(), StateGate::maximumStateBytes, problem);
+    if (! decoded)
         return std::nullopt;
-    return std::string (bytes + 8, strnlen (bytes + 8, std::min ((std::size_t) length, size - 8)));
-}
-
-// Whether XML text's root element has this tag (in any case), after an
-// optional declaration, without parsing the rest.
-bool rootTagIs (const juce::String& xml, const char* tag)
-{
-    auto text = xml;
-    if (text.startsWith ("<?"))
-        text = text.fromFirstOccurrenceOf ("?>", false, false);
-    text = text.trimStart();
-    return text.startsWithChar ('<') &&
-           text.substring (1).initialSectionNotContaining (" \t\r\n/>").equalsIgnoreCase (tag);
+    return juce::MemoryBlock (decoded->data(), decoded->size());
 }
 } // namespace
 
@@ -105,17 +105,18 @@ juce::MemoryBlock hostStateFor (const juce::MemoryBlock& componentState)
 
 std::optional<juce::MemoryBlock> componentStateIn (const juce::MemoryBlock& hostState)
 {
-    const auto text = blobText (static_cast<const char*> (hostState.getData()), hostState.getSize());
-    if (! text || text->size() >= (std::size_t) std::numeric_limits<int>::max())
+    std::string problem;
+    const auto text = StateGate::blobText (bytesOf (hostState), hostState.getSize(), problem);
+    if (! text || hostState.getSize() > hostStateXml.maxBytes)
         return std::nullopt;
-    const auto xml = StateTextCheck::parse (text->data(), (int) text->size(), hostStateDepth);
+    const auto xml = StateTextCheck::parse (text->data(), text->size(), hostStateXml);
     if (xml == nullptr || ! xml->hasTagName (hostStateTag))
         return std::nullopt;
-    const auto* component = xml->getChildByName (componentTag);
-    juce::MemoryBlock state;
-    if (component == nullptr || ! state.fromBase64Encoding (component->getAllSubText().trim()))
+
+    // The host layer decodes the controller's state too, and hands it on.
+    if (xml->getChildByName ("IEditController") != nullptr && ! stateIn (*xml, "IEditController"))
         return std::nullopt;
-    return state;
+    return stateIn (*xml, componentTag);
 }
 
 juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin)
@@ -133,36 +134,28 @@ void restoreComponentState (juce::AudioPluginInstance& plugin, const juce::Memor
 
 bool isHalvernState (const juce::MemoryBlock& state)
 {
-    const auto size = blobSize (state);
-    if (! size)
-        return false;
-    const auto* bytes = static_cast<const char*> (state.getData());
-
-    // The blob: "VC2!", the XML's length, the XML, a zero byte.
-    if (*size < 9 || std::memcmp (bytes, "VC2!", 4) != 0)
-        return false;
-    const auto length = (std::int32_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-    if (length <= 0 || (std::uint64_t) length > *size - 8)
-        return false;
-
-    return rootTagIs (juce::String::fromUTF8 (bytes + 8, length), stateTreeType);
+    return StateGate::checkComponentState (bytesOf (state), state.getSize()).empty();
 }
 
 juce::String whyNotRestored (const juce::MemoryBlock& state)
 {
     const juce::String foreign = "is not a Halvern preset (its component state is another plug-in's)";
-    const auto size = blobSize (state);
-    const auto text = size ? blobText (static_cast<const char*> (state.getData()), *size) : std::nullopt;
-    if (! text || text->size() >= (std::size_t) std::numeric_limits<int>::max() ||
-        ! rootTagIs (juce::String::fromUTF8 (text->data(), (int) text->size()), stateTreeType))
+    std::string problem;
+    const auto size = StateGate::blobSizeInComponentState (bytesOf (state), state.getSize(), problem);
+    if (! size)
+        return "is damaged: " + juce::String (problem);
+
+    // Not framed as the plug-in frames its state, or XML with another root:
+    // another plug-in's. Anything else is judged by the plug-in's own checks.
+    const auto text = StateGate::blobText (bytesOf (state), *size, problem);
+    if (! text)
+        return foreign;
+    const auto tag = rootTagOf (*text);
+    if (tag.isNotEmpty() && ! tag.equalsIgnoreCase (stateTreeType))
         return foreign;
 
-    // The plug-in's own checks of the text.
-    const auto read = StateTextCheck::read (text->data(), (int) text->size(), StateTextCheck::savedStateDepth);
-    if (read.xml == nullptr)
-        return "is damaged: " + read.problem;
-    if (! read.xml->hasTagName (stateTreeType))
-        return foreign;
+    if (const auto why = StateGate::checkComponentState (bytesOf (state), state.getSize()); ! why.empty())
+        return "is damaged: " + juce::String (why);
     return {};
 }
 } // namespace HostedPresets

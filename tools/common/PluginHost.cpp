@@ -103,11 +103,18 @@ juce::String describeParameters (juce::AudioPluginInstance& instance)
             if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
                 id = "#" + hosted->getParameterID();
 
+        // A host sees the numbers as continuous; the plug-in takes them in
+        // its table's steps (whole percent, hertz, milliseconds; tenths of a
+        // decibel), which is what a value given here is rounded to.
         const auto unit = p->getLabel();
+        const auto* row = ParameterTable::find (id.toRawUTF8());
+        const auto steps = row != nullptr && row->text == ParameterTable::TextKind::number
+                               ? "step " + juce::String (row->step) + unit
+                               : "steps " + juce::String (p->getNumSteps());
         text << juce::String (i).paddedLeft (' ', 2) << "  " << id.paddedRight (' ', 19) << " "
              << p->getName (64).quoted().paddedRight (' ', 19) << " unit " << unit.quoted().paddedRight (' ', 6)
-             << " range " << p->getText (0.0f, 32) << " .. " << p->getText (1.0f, 32) << ", steps " << p->getNumSteps()
-             << ", default " << p->getText (p->getDefaultValue(), 32) << " (" << p->getDefaultValue() << ")"
+             << " range " << p->getText (0.0f, 32) << " .. " << p->getText (1.0f, 32) << ", " << steps << ", default "
+             << p->getText (p->getDefaultValue(), 32) << " (" << p->getDefaultValue() << ")"
              << ", current " << p->getCurrentValueAsText() << "\n";
     }
 
@@ -136,8 +143,15 @@ juce::String parameterIdOf (juce::AudioProcessorParameter& parameter)
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& idOrName)
 {
     for (auto* p : instance.getParameters())
+    {
         if (p->getName (256).equalsIgnoreCase (idOrName) || parameterIdOf (*p).equalsIgnoreCase (idOrName))
             return p;
+        // A parameter without an ID of the table (the host's bypass) by the
+        // host's ID, as the parameter list shows it: "#1652125811".
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+            if (idOrName == "#" + hosted->getParameterID())
+                return p;
+    }
 
     return nullptr;
 }

@@ -64,7 +64,8 @@ juce::String hostIdForParameterId (const juce::String& parameterId);
 // IDs; empty otherwise (the framework's bypass parameter, say).
 juce::String parameterIdOf (juce::AudioProcessorParameter& parameter);
 
-// A parameter by string ID or display name, compared ignoring case.
+// A parameter by string ID or display name, compared ignoring case, or, for
+// one outside the table (the host's bypass), by "#" and the host's ID.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& idOrName);
 
 // The distinct value texts of a parameter that shows words rather than

@@ -120,7 +120,9 @@ Result read (const std::string& bundlePath)
 
     Result result;
     // A bundle folder, or the module inside one.
-    const auto soPath = std::filesystem::is_regular_file (std::filesystem::u8path (bundlePath))
+    // (Without throwing: a path that is a loop of links is just not a file.)
+    std::error_code notAFile;
+    const auto soPath = std::filesystem::is_regular_file (std::filesystem::u8path (bundlePath), notAFile)
                             ? bundlePath
                             : sharedObjectPath (bundlePath);
     std::string why;

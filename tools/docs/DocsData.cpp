@@ -1,4 +1,4 @@
-// halvern-docs-data: measurements for the README's plots that need the
+// halvern-docs-data: measurements for the manual's plots that need the
 // plug-in's own classes rather than its VST3 face.
 //
 //   halvern-docs-data filters OUT.csv   impulse responses of the band low-pass

@@ -48,6 +48,12 @@ int run (const juce::StringArray& args)
                             : BundleLocation::defaultBundle();
 
     std::cout << "Bundle: " << bundle.getFullPathName() << "\n";
+    // A missing path, or a loop of symbolic links, which no lookup resolves.
+    if (! bundle.exists())
+    {
+        std::cerr << "halvern-inspect: no plug-in bundle at " << bundle.getFullPathName() << "\n";
+        return 1;
+    }
 
     const auto factory = Vst3FactoryReader::read (bundle.getFullPathName().toStdString());
     if (! factory.factory)

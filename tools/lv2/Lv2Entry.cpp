@@ -1,13 +1,18 @@
 // The LV2 bundle's entry point. It hands the host's features to the
-// framework's descriptor with the options adapted (Lv2Options.h); everything
-// else is the framework's own.
+// framework's descriptor with the options adapted (Lv2Options.h), and checks
+// every restored state before the framework reads it (Lv2StateGate.h);
+// everything else is the framework's own.
 
 #include "Lv2Options.h"
+#include "Lv2StateGate.h"
 
 #include <lv2/core/lv2.h>
+#include <lv2/state/state.h>
+
+#include <cstring>
 
 // The framework's entry point, renamed when its LV2 wrapper is compiled (see
-// CMakeLists.txt) so that this one is what hosts find.
+// cmake/PluginEntryPoints.cmake) so that this one is what hosts find.
 extern "C" const LV2_Descriptor* halvern_framework_lv2_descriptor (uint32_t index);
 
 namespace
@@ -22,7 +27,20 @@ const LV2_Descriptor* adaptedDescriptor()
         {
             // The framework reads the options only here and keeps none of them.
             const Lv2Options::AdaptedFeatures adapted (features);
-            return halvern_framework_lv2_descriptor (0)->instantiate (self, sampleRate, bundlePath, adapted.get());
+            auto* instance =
+                halvern_framework_lv2_descriptor (0)->instantiate (self, sampleRate, bundlePath, adapted.get());
+            Lv2StateGate::instantiated (instance, features);
+            return instance;
+        };
+        result.cleanup = [] (LV2_Handle instance)
+        {
+            Lv2StateGate::cleanedUp (instance);
+            halvern_framework_lv2_descriptor (0)->cleanup (instance);
+        };
+        result.extension_data = [] (const char* uri) -> const void*
+        {
+            const auto* data = halvern_framework_lv2_descriptor (0)->extension_data (uri);
+            return std::strcmp (uri, LV2_STATE__interface) == 0 ? Lv2StateGate::stateInterface (data) : data;
         };
         return result;
     }();

@@ -57,6 +57,24 @@ inline const char* textKindName (ParameterTable::TextKind kind)
     return "number";
 }
 
+// The texts of a kind's steps, in value order; numbers have none.
+inline std::string texts (ParameterTable::TextKind kind)
+{
+    std::string list;
+    const auto add = [&list] (const auto& texts)
+    {
+        for (const char* t : texts)
+            list += (list.empty() ? "" : ", ") + quoted (t);
+    };
+    if (kind == ParameterTable::TextKind::onOff)
+        add (ParameterTable::onOffTexts);
+    else if (kind == ParameterTable::TextKind::slope)
+        add (ParameterTable::slopeTexts);
+    else
+        return "";
+    return ", \"texts\": [" + list + "]";
+}
+
 // The same in both copies, so that they compare byte for byte.
 inline constexpr const char* comment =
     "Written from engine/ParameterTable.h (the build: halvern-parameter-list; tools/: "
@@ -72,8 +90,8 @@ inline std::string text()
         json += "    { \"id\": " + quoted (p.id) + ", \"name\": " + quoted (p.name) +
                 ", \"label\": " + quoted (p.label) + ", \"start\": " + number (p.start) +
                 ", \"end\": " + number (p.end) + ", \"step\": " + number (p.step) +
-                ", \"default\": " + number (p.defaultValue) + ", \"text\": \"" + textKindName (p.text) + "\" }" +
-                (i + 1 < ParameterTable::count ? ",\n" : "\n");
+                ", \"default\": " + number (p.defaultValue) + ", \"text\": \"" + textKindName (p.text) + "\"" +
+                texts (p.text) + " }" + (i + 1 < ParameterTable::count ? ",\n" : "\n");
     }
     return json + "  ]\n}\n";
 }

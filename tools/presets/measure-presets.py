@@ -13,12 +13,17 @@ K-weighting, 400 ms blocks, absolute and relative gates), and reports:
           input's
   peak    change of the full-band sample peak, output against input, in dB
           (from 250 ms on, once the gains have glided to their settings)
+  phone at equal peak
+          the phone figure when the output is brought to the input's peak
+          instead of its loudness (phone less peak): what is left on a
+          master with no limiter after Halvern
   level   change of integrated loudness before it is matched (how much
           louder the preset plays than bypass), in LU
 
   measure-presets.py --build BUILD [--json OUT.json] [--readme README.md]
 
---readme rewrites the table between the README's preset markers.
+--readme rewrites the table between the preset markers of that Markdown file
+(docs/manual.md).
 """
 
 import argparse
@@ -265,6 +270,7 @@ def measure(render, bundle, riff_path, riff, values, folder, table):
     settled = int(0.25 * fs)
     result["peak"] = 20.0 * math.log10(max(np.max(np.abs(c[settled:])) for c in out)
                                        / max(np.max(np.abs(c[settled:])) for c in riff))
+    result["phoneEqualPeak"] = result["phone"] - result["peak"]
     return result
 
 
@@ -287,10 +293,11 @@ def markdown(presets, rows):
         lines.append(f"| {p['name']} | {p['purpose']}{extra} | {v['BOOST_ID']:g} % | {v['FREQUENCY_ID']:g} Hz | "
                      f"{v['DRIVE_ID']:g} % | {v['TONE_ID']:g} % | {slopes[int(v['STYLE_ID'])]} | "
                      f"{on_off[int(v['LINK_ID'])]} | {on_off[int(v['SOLO_ID'])]} | {v['OUTPUT_ID']:g} dB |")
-    lines += ["", "| Preset | Phone | Laptop | Energy > 1 kHz | Peak | Level |", "|---|---|---|---|---|---|"]
+    lines += ["", "| Preset | Phone | Phone at equal peak | Laptop | Energy > 1 kHz | Peak | Level |",
+              "|---|---|---|---|---|---|---|"]
     for r in rows:
         m = r["measured"]
-        lines.append(f"| {r['name']} | {signed(m['phone'])} dB | {signed(m['laptop'])} dB | "
+        lines.append(f"| {r['name']} | {signed(m['phone'])} dB | {signed(m['phoneEqualPeak'])} dB | {signed(m['laptop'])} dB | "
                      f"{100 * m['above1k']:.5f} % | {signed(m['peak'])} dB | {signed(m['loudness'])} LU |")
     return "\n".join(lines) + "\n"
 
@@ -339,7 +346,8 @@ def main():
             m = rows[-1]["measured"]
             print(f"{p['name']:24} phone {m['phone']:+5.1f} dB  laptop {m['laptop']:+5.1f} dB  "
                   f">1 kHz {100 * m['above1k']:.5f} % (input {100 * m['above1kInput']:.5f} %)  "
-                  f"peak {m['peak']:+5.1f} dB  level {m['loudness']:+5.1f} LU", flush=True)
+                  f"peak {m['peak']:+5.1f} dB  phone at equal peak {m['phoneEqualPeak']:+5.1f} dB  "
+                  f"level {m['loudness']:+5.1f} LU", flush=True)
 
     if args.json:
         figures = {"input": "plucked bass riff E1-B1, 10 s, 48 kHz, 24-bit, the same in both channels", "presets": rows}

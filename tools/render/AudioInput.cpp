@@ -3,117 +3,60 @@
 #include "AudioFormats.h"
 #include "BadInput.h"
 #include "FileKind.h"
+#include "FlacStream.h"
+#include "NativePath.h"
+#include "PcmReader.h"
 #include "ReadableFile.h"
-#include "StreamedWav.h"
 
-#include <FLAC/stream_decoder.h>
+#if ! JUCE_WINDOWS
+#include <sys/stat.h>
+#endif
 
 namespace
 {
-// A file stream that remembers where it was last positioned: the readers of
-// uncompressed formats seek to the start of the sample data to read frame 0.
-class SeekRecordingStream final : public juce::InputStream
+// What a file's first bytes say it is: the name's extension is not asked,
+// so that a file is read the same way however it is named.
+enum class Sniffed
 {
-public:
-    explicit SeekRecordingStream (std::unique_ptr<juce::InputStream> s)
-        : source (std::move (s))
-    {
-    }
-
-    juce::int64 getTotalLength() override { return source->getTotalLength(); }
-    bool isExhausted() override { return source->isExhausted(); }
-    int read (void* dest, int bytes) override { return source->read (dest, bytes); }
-    juce::int64 getPosition() override { return source->getPosition(); }
-    bool setPosition (juce::int64 position) override
-    {
-        lastSeek = position;
-        return source->setPosition (position);
-    }
-
-    juce::int64 lastSeek = -1;
-
-private:
-    std::unique_ptr<juce::InputStream> source;
+    wav,
+    aiff,
+    flac,
+    unknown
 };
 
-// Frames an uncompressed file really holds: the bytes from the start of its
-// sample data to the end of the file, in whole frames.
-juce::int64 framesInUncompressedFile (const juce::File& file, juce::AudioFormat& format, int channels, int bits)
+Sniffed sniff (juce::InputStream& in)
 {
-    auto stream = ReadableFile::open (file).stream;
-    if (stream == nullptr)
-        return 0;
-    auto* recorder = new SeekRecordingStream (std::move (stream));
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (recorder, false));
-    if (reader == nullptr)
-    {
-        delete recorder;
-        return 0;
-    }
-
-    juce::AudioBuffer<float> frame (channels, 1);
-    reader->read (&frame, 0, 1, 0, true, true);
-    const auto dataStart = recorder->lastSeek;
-    const auto bytesPerFrame = (juce::int64) channels * bits / 8;
-    if (dataStart < 0 || bytesPerFrame <= 0)
-        return 0;
-    return std::max<juce::int64> (0, (recorder->getTotalLength() - dataStart) / bytesPerFrame);
+    char b[4] = {};
+    if (in.read (b, 4) != 4)
+        return Sniffed::unknown;
+    if (std::memcmp (b, "RIFF", 4) == 0 || std::memcmp (b, "RF64", 4) == 0)
+        return Sniffed::wav;
+    if (std::memcmp (b, "FORM", 4) == 0)
+        return Sniffed::aiff;
+    if (std::memcmp (b, "fLaC", 4) == 0 || std::memcmp (b, "ID3", 3) == 0)
+        return Sniffed::flac;
+    return Sniffed::unknown;
 }
 
-// Decodes a FLAC file to count the frames it really holds. A frame that fails
-// its checks within the claimed length counts as damage, since a decoder
-// fills it with silence; what follows the last frame (a tag) does not.
-struct FlacCount
+AudioInput::Seen seenNow (const juce::File& file)
 {
-    juce::int64 frames = 0;
-    bool damaged = false;
-};
-
-FlacCount framesInFlacFile (const juce::File& file, juce::int64 claimed)
-{
-    struct Context
+    AudioInput::Seen seen;
+#if JUCE_WINDOWS
+    seen.size = file.getSize();
+    seen.modified = file.getLastModificationTime().toMilliseconds();
+#else
+    struct stat info
     {
-        explicit Context (const juce::File& f)
-            : stream (ReadableFile::open (f).stream)
-        {
-        }
-        std::unique_ptr<juce::InputStream> stream;
-        FlacCount count;
-        juce::int64 claimed = 0;
-    } context (file);
-    context.claimed = claimed;
-
-    if (context.stream == nullptr)
-        return { 0, true };
-
-    const auto read = [] (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* c)
-    {
-        auto& s = *static_cast<Context*> (c)->stream;
-        const auto n = s.read (buffer, (int) std::min<size_t> (*bytes, 1 << 20));
-        *bytes = (size_t) std::max (0, n);
-        return n > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
     };
-    const auto write = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const[], void* c)
+    if (::stat (NativePath::of (file).c_str(), &info) == 0)
     {
-        static_cast<Context*> (c)->count.frames += frame->header.blocksize;
-        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
-    };
-    const auto error = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* c)
-    {
-        auto& decoding = *static_cast<Context*> (c);
-        if (decoding.count.frames < decoding.claimed)
-            decoding.count.damaged = true;
-    };
-
-    auto* decoder = FLAC__stream_decoder_new();
-    if (decoder == nullptr)
-        return { 0, true };
-    if (FLAC__stream_decoder_init_stream (decoder, read, nullptr, nullptr, nullptr, nullptr, write, nullptr, error,
-                                          &context) != FLAC__STREAM_DECODER_INIT_STATUS_OK ||
-        (! FLAC__stream_decoder_process_until_end_of_stream (decoder) && context.count.frames < claimed))
-        context.count.damaged = true;
-    FLAC__stream_decoder_delete (decoder);
-    return context.count;
+        seen.size = (juce::int64) info.st_size;
+        seen.modified = (juce::int64) info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
+        seen.device = (juce::uint64) info.st_dev;
+        seen.index = (juce::uint64) info.st_ino;
+    }
+#endif
+    return seen;
 }
 } // namespace
 
@@ -124,21 +67,42 @@ AudioInput AudioInput::open (const juce::File& file)
         throw BadInput{ "input " + name + " is a folder, not an audio file" };
     if (FileKind::of (file) == FileKind::Kind::missing)
         throw BadInput{ "input file " + name + " does not exist" };
-    if (const auto opened = ReadableFile::open (file); opened.stream == nullptr)
+    auto opened = ReadableFile::open (file);
+    if (opened.stream == nullptr)
         throw BadInput{ "input " + name + " " + opened.error };
 
     AudioInput in;
     in.file = file;
-    in.format = AudioFormats::forFile (file);
-    if (in.format == nullptr)
+    in.seen = seenNow (file);
+    const auto kind = sniff (*opened.stream);
+    if (kind == Sniffed::unknown && AudioFormats::forFile (file) != nullptr)
+        throw BadInput{ "input " + file.getFileName() + " cannot be read: its bytes are not WAV, AIFF or FLAC" };
+    if (kind == Sniffed::unknown)
         throw BadInput{ "input " + file.getFileName() + ": unsupported format (WAV, AIFF or FLAC)" };
 
+    if (kind != Sniffed::flac)
+    {
+        // Buffered: a file of many small chunks is walked in few reads.
+        juce::BufferedInputStream buffered (*opened.stream, 1 << 16);
+        in.pcm = kind == Sniffed::wav ? PcmLayout::ofWav (buffered, file.getFileName())
+                                      : PcmLayout::ofAiff (buffered, file.getFileName());
+        in.channels = in.pcm->channels;
+        in.sampleRate = in.pcm->sampleRate;
+        in.length = in.pcm->frames;
+        in.bitsPerSample = in.pcm->containerBytes * 8;
+        in.isFloat = in.pcm->isFloat;
+        in.readToEnd = in.pcm->readToEnd;
+        return in;
+    }
+
+    in.format = std::make_shared<juce::FlacAudioFormat>();
+    in.flacStart = FlacStream::streamStart (*opened.stream);
     const auto reader = in.createReader();
     if (reader == nullptr)
-        throw BadInput{ "input " + file.getFileName() + " cannot be read as " + in.format->getFormatName() };
+        throw BadInput{ "input " + file.getFileName() + " cannot be read as FLAC" };
 
-    // Every supported format stores the channel count in 16 bits, which the
-    // framework's readers widen with its sign.
+    // FLAC stores the channel count in 3 bits, which the reader widens with
+    // its sign.
     const int channels = (int) (juce::uint16) reader->numChannels;
     if (channels < 1 || channels > 2)
         throw BadInput{ "input has " + juce::String (channels) + " channels; the plug-in takes mono or stereo" };
@@ -151,41 +115,53 @@ AudioInput AudioInput::open (const juce::File& file)
     in.bitsPerSample = (int) reader->bitsPerSample;
     in.isFloat = reader->usesFloatingPointData;
 
-    if (dynamic_cast<juce::FlacAudioFormat*> (in.format.get()) != nullptr)
-    {
-        const auto count = framesInFlacFile (file, in.length);
-        if (count.damaged)
-            throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " +
-                            juce::String (in.length) + " frames, " + juce::String (count.frames) +
-                            " decode before the data fails its checks" };
-        if (count.frames < in.length)
-            throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " +
-                            juce::String (in.length) + " frames, the file holds " + juce::String (count.frames) };
-    }
-    else if (in.length > 0)
-    {
-        const auto real = framesInUncompressedFile (file, *in.format, channels, in.bitsPerSample);
-        if (real < in.length && dynamic_cast<juce::WavAudioFormat*> (in.format.get()) != nullptr &&
-            StreamedWav::sizesLeftOpen (file))
-        {
-            in.length = real;
-            in.readToEnd = true;
-        }
-        else if (real < in.length)
-            throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " +
-                            juce::String (in.length) + " frames, the file holds " + juce::String (real) };
-    }
+    // The framework's reader keeps 32 of the total's 36 bits.
+    const auto claimed = FlacStream::claimedFrames (*opened.stream, in.flacStart);
+    if (claimed != 0)
+        in.length = claimed;
 
+    const auto count = FlacStream::count (file, in.flacStart, claimed, channels, in.bitsPerSample);
+    if (count.damaged)
+        throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " + juce::String (in.length) +
+                        " frames, " + juce::String (count.frames) + " decode before the data fails its checks" };
+    if (count.frames < in.length)
+        throw BadInput{ "input " + file.getFileName() + " is damaged: its header claims " + juce::String (in.length) +
+                        " frames, the file holds " + juce::String (count.frames) };
+    const auto framesStart = FlacStream::framesStart (*opened.stream, in.flacStart);
+    if (framesStart > opened.stream->getTotalLength())
+        throw BadInput{ "input " + file.getFileName() + " is damaged: its metadata is cut short" };
+    if (claimed == 0 && count.frames == 0 && framesStart < opened.stream->getTotalLength())
+        throw BadInput{ "input " + file.getFileName() +
+                        " is damaged: its header gives no length and its first frame fails its checks" };
+    if (claimed == 0)
+        in.length = count.frames; // every frame of a stream of no given length
     return in;
 }
 
 std::unique_ptr<juce::AudioFormatReader> AudioInput::createReader() const
 {
-    auto stream = ReadableFile::open (file).stream;
+    auto stream = pcm.has_value() ? ReadableFile::open (file).stream : FlacStream::open (file, flacStart);
     if (stream == nullptr)
         return nullptr;
+    if (pcm.has_value())
+        return std::make_unique<PcmReader> (stream.release(), *pcm);
     std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));
     if (reader != nullptr)
+    {
         stream.release(); // the reader owns it now
+        if (length > reader->lengthInSamples)
+            reader->lengthInSamples = length; // beyond the 32 bits the reader keeps
+    }
     return reader;
+}
+
+juce::String AudioInput::changedSinceOpened() const
+{
+    const auto now = seenNow (file);
+    if (now.size != seen.size)
+        return "input " + file.getFullPathName() + " changed while it rendered (" + juce::String (seen.size) +
+               " bytes, now " + juce::String (now.size) + ")";
+    if (now.modified != seen.modified || now.device != seen.device || now.index != seen.index)
+        return "input " + file.getFullPathName() + " changed while it rendered";
+    return {};
 }

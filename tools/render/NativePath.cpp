@@ -6,11 +6,13 @@ namespace NativePath
 {
 namespace
 {
-constexpr juce::juce_wchar escapeBase = 0xdc00; // U+DC80 to U+DCFF: the bytes 0x80 to 0xff
+// U+DC80 to U+DCFF: the bytes 0x80 to 0xff; U+DC01 to U+DC1F and U+DC7F:
+// the control bytes, which a name may hold too (a newline).
+constexpr juce::juce_wchar escapeBase = 0xdc00;
 
-bool isEscapedByte (juce::juce_wchar c)
+bool isControl (juce::juce_wchar c)
 {
-    return c >= escapeBase + 0x80 && c <= escapeBase + 0xff;
+    return (c >= 0x01 && c <= 0x1f) || c == 0x7f;
 }
 
 // Decodes UTF-8, keeping each byte of an invalid sequence as an escape.
@@ -36,7 +38,7 @@ juce::String decode (const char* bytes)
         // Shortest form only, no surrogates, nothing past U+10FFFF.
         static constexpr char32_t smallest[] = { 0, 0x80, 0x800, 0x10000 };
         valid = valid && c >= smallest[extra] && c <= 0x10ffff && (c < 0xd800 || c > 0xdfff);
-        if (valid)
+        if (valid && ! isControl ((juce::juce_wchar) c))
         {
             text.push_back (c);
             p += extra + 1;
@@ -47,6 +49,16 @@ juce::String decode (const char* bytes)
     return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (text.c_str())));
 }
 } // namespace
+
+bool isEscapedByte (juce::juce_wchar c)
+{
+    return (c >= escapeBase + 0x80 && c <= escapeBase + 0xff) || isControl (c - escapeBase);
+}
+
+juce::juce_wchar escapedByte (unsigned char byte)
+{
+    return escapeBase + byte;
+}
 
 juce::String fromBytes (const char* bytes)
 {
@@ -92,8 +104,16 @@ juce::String readable (const juce::String& text)
 {
     juce::String out;
     for (const auto c : text)
-        out += isEscapedByte (c) ? "\\x" + juce::String::toHexString ((int) (c - escapeBase)).toUpperCase()
-                                 : juce::String::charToString (c);
+    {
+        if (isEscapedByte (c))
+            out += "\\x" + juce::String::toHexString ((int) (c - escapeBase)).paddedLeft ('0', 2).toUpperCase();
+#if ! JUCE_WINDOWS
+        else if (c == '\\')
+            out += "\\\\"; // a backslash in a name, told apart from the escapes
+#endif
+        else
+            out += juce::String::charToString (c);
+    }
     return out;
 }
 } // namespace NativePath

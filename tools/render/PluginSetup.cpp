@@ -4,7 +4,12 @@
 #include "BundleLocation.h"
 #include "PluginHost.h"
 #include "ReportedLatency.h"
+#include "processor/StateGate.h"
 
+#include "engine/ParameterTable.h"
+
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -16,15 +21,9 @@ std::optional<double> parseNumber (juce::String text, const juce::String& unit)
     if (bareUnit.isNotEmpty() && text.endsWithIgnoreCase (bareUnit))
         text = text.dropLastCharacters (bareUnit.length()).trim();
 
-    const auto utf8 = text.toStdString();
-    if (utf8.empty())
-        return std::nullopt;
-
-    char* end = nullptr;
-    const double v = std::strtod (utf8.c_str(), &end);
-    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (v))
-        return std::nullopt;
-    return v;
+    // A plain decimal number, as in a saved state: not hexadecimal, "inf"
+    // or "nan", which a state's value may not be either.
+    return StateGate::plainDecimal (text.toStdString());
 }
 
 // The normalised value of one parameter from NAME=VALUE, with the plug-in's
@@ -41,10 +40,16 @@ ResolvedSettings::Value resolveSetting (juce::AudioPluginInstance& plugin, const
 
     if (! words.isEmpty())
     {
-        const int index = words.indexOf (value, true);
+        // A value text, or its place among them as a whole number (as the
+        // factory presets give them: a switch 0 or 1, Style 0 to 3).
+        int index = words.indexOf (value, true);
+        const auto place = value.trim();
+        if (index < 0 && place.isNotEmpty() && place.length() <= 3 && place.containsOnly ("0123456789") &&
+            place.getIntValue() < words.size())
+            index = place.getIntValue();
         if (index < 0)
             throw BadInput{ "\"" + value + "\" is not a value of " + displayName + " (one of " +
-                            words.joinIntoString (", ") + ")" };
+                            words.joinIntoString (", ") + ", or 0 to " + juce::String (words.size() - 1) + ")" };
         return { p->getParameterIndex(), p->getValueForText (words[index]) };
     }
 
@@ -57,6 +62,26 @@ ResolvedSettings::Value resolveSetting (juce::AudioPluginInstance& plugin, const
     if (*number < low || *number > high)
         throw BadInput{ displayName + " " + value + " is outside its range " + juce::String (low) + " .. " +
                         juce::String (high) + unit };
+
+    // The plug-in takes its numbers in the steps of its table (whole percent,
+    // hertz and milliseconds, tenths of a decibel): a value between two is
+    // refused rather than rounded without a word.
+    if (const auto* row = ParameterTable::find (PluginHost::parameterIdOf (*p).toRawUTF8()); row != nullptr)
+    {
+        // The table's float step as the decimal it stands for (0.1, not
+        // 0.100000001).
+        const double step = std::round ((double) row->step * 1.0e6) / 1.0e6;
+        const double below = row->start + std::floor ((*number - row->start) / step + 1.0e-6) * step;
+        const auto shown = [] (double v)
+        {
+            char text[32];
+            std::snprintf (text, sizeof (text), "%g", v);
+            return juce::String (text);
+        };
+        if (std::abs (*number - below) > 1.0e-6 * step && std::abs (*number - (below + step)) > 1.0e-6 * step)
+            throw BadInput{ displayName + " " + value + " is between its steps of " + shown (step) + unit + ": use " +
+                            shown (below) + " or " + shown (below + step) };
+    }
 
     return { p->getParameterIndex(), p->getValueForText (juce::String (*number, 6)) };
 }

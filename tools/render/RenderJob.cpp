@@ -69,7 +69,8 @@ RenderResult renderFile (const RenderJob& job, juce::AudioPluginInstance& plugin
         if (available > 0)
         {
             if (! reader->read (&buffer, 0, (int) available, position, true, true))
-                return fail ("reading " + job.input.file.getFullPathName() + " failed");
+                return fail ("reading " + job.input.file.getFullPathName() +
+                             " failed (it was cut short or changed while it rendered)");
             result.in.add (buffer, 0, (int) available);
         }
 
@@ -86,6 +87,14 @@ RenderResult renderFile (const RenderJob& job, juce::AudioPluginInstance& plugin
         }
 
         framesDone = std::min (position + n, length);
+    }
+
+    // A file cut short or rewritten while it rendered gave silence or other
+    // samples for some of its frames: nothing is published.
+    if (const auto changed = job.input.changedSinceOpened(); changed.isNotEmpty())
+    {
+        writer.reset();
+        return fail (changed);
     }
 
     // Deleting the writer completes the file (the header's sizes; FLAC's

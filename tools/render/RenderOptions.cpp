@@ -1,9 +1,40 @@
 #include "RenderOptions.h"
 
 #include "ArgumentNames.h"
+#include "NativePath.h"
+
+#if ! JUCE_WINDOWS
+#include <cerrno>
+#include <unistd.h>
+#endif
 
 namespace
 {
+// A share of a split batch takes its inputs on its standard input.
+const juce::String inputsOnStandardInput ("--inputs-on-standard-input");
+
+// The names on the standard input, each ended by a zero byte.
+juce::StringArray namesOnStandardInput()
+{
+    juce::StringArray names;
+#if ! JUCE_WINDOWS
+    std::string bytes;
+    char buffer[65536];
+    for (;;)
+    {
+        const auto n = ::read (STDIN_FILENO, buffer, sizeof (buffer));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append (buffer, (size_t) n);
+    }
+    for (size_t start = 0, end; (end = bytes.find ('\0', start)) != std::string::npos; start = end + 1)
+        names.add (NativePath::fromBytes (bytes.c_str() + start));
+#endif
+    return names;
+}
+
 // The value of an option that takes a whole number from 1 to `highest`, or
 // nothing with the error set.
 std::optional<int> wholeNumber (const juce::String& option, const juce::String& value, int highest, juce::String& error)
@@ -47,8 +78,10 @@ clips.
 options:
   --set NAME=VALUE        set a parameter before the first block; NAME is its ID or
                           name (any case), VALUE a number in the parameter's units
-                          or one of its value texts; repeat for several, applied in
-                          order. e.g. --set Mix=40 --set FREQUENCY_ID=90 --set Style=48db
+                          on its steps (see --list-params), or one of its value
+                          texts (a switch also 0 or 1, Style 0 to 3); repeat for
+                          several, applied in order.
+                          e.g. --set Mix=40 --set FREQUENCY_ID=90 --set Style=48db
   --plugin PATH           the Halvern.vst3 bundle to load (default: the build tree's
                           when run from one, else the installed one: PREFIX/lib/vst3
                           for a program in PREFIX/bin, ~/.vst3, /usr/local/lib/vst3,
@@ -78,10 +111,13 @@ options:
   --force                 overwrite OUT (or a --save-preset file) if it exists as a
                           regular file; an input is never overwritten
   --quiet                 no progress bar and no summary; warnings still go to stderr
-  --list-params           list the parameters: ID, name, unit, range, default, current
+  --list-params           list the parameters: ID, name, unit, range, steps, default,
+                          current (after --preset and --set)
   --list-presets          list the factory presets with their purpose
   --help                  this text
   --version               the program's version
+  --                      the end of the options: what follows are files, whatever
+                          their names. e.g. -- --take-1.wav out.wav
 
 examples:
   halvern-render bass.wav bass-enhanced.wav --set Mix=45 --set Drive=60 --set Frequency=90
@@ -123,6 +159,18 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             o.compensateLatency = false;
         else if (a == "--report-to-parent")
             o.reportToParent = true;
+        else if (a == inputsOnStandardInput)
+        {
+            for (const auto& name : namesOnStandardInput())
+                positional.add (name);
+        }
+        else if (a == "--")
+        {
+            // The end of the options: what follows are files, whatever their
+            // names look like.
+            while (++i < args.size())
+                positional.add (args[i]);
+        }
         else if (a == "--set" || a == "--plugin" || a == "--preset" || a == "--save-preset" || a == "--block" ||
                  a == "--bits" || a == "--out-dir" || a == "--jobs" || a == "--format")
         {
@@ -257,9 +305,8 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
     return o;
 }
 
-juce::StringArray RenderOptions::shareArguments (const std::vector<juce::File>& shareInputs, int shareJobs) const
+juce::StringArray RenderOptions::shareArguments (int shareJobs) const
 {
-    // Every path absolute, so that no input reads as an option.
     juce::StringArray a{ "--report-to-parent",     "--out-dir", outDir.getFullPathName(), "--jobs",
                          juce::String (shareJobs), "--block",   juce::String (blockSize) };
     if (plugin != juce::File())
@@ -280,7 +327,17 @@ juce::StringArray RenderOptions::shareArguments (const std::vector<juce::File>& 
         a.add ("--force");
     if (quiet)
         a.add ("--quiet");
-    for (const auto& input : shareInputs)
-        a.add (input.getFullPathName());
+    a.add (inputsOnStandardInput);
     return a;
+}
+
+std::string RenderOptions::shareInput (const std::vector<juce::File>& shareInputs)
+{
+    std::string bytes;
+    for (const auto& input : shareInputs)
+    {
+        bytes += NativePath::of (input);
+        bytes.push_back ('\0');
+    }
+    return bytes;
 }

@@ -30,9 +30,14 @@ struct RenderOptions
     bool help = false;
     bool reportToParent = false; // --report-to-parent: renders a share of a split batch (not in --help)
 
-    // The command line of a process that renders `shareInputs` as a share of
-    // this batch, `shareJobs` at a time, reporting to this process.
-    juce::StringArray shareArguments (const std::vector<juce::File>& shareInputs, int shareJobs) const;
+    // The command line of a process that renders a share of this batch,
+    // `shareJobs` at a time, reporting to this process. Its inputs come on
+    // its standard input (shareInput()), not on the command line, which has
+    // a length limit that a batch of many long names passes.
+    juce::StringArray shareArguments (int shareJobs) const;
+    // The share's inputs as its standard input: each absolute path's bytes
+    // followed by a zero byte (the one byte no path holds).
+    static std::string shareInput (const std::vector<juce::File>& shareInputs);
 
     // Parses the arguments (without the program name). On a mistake, returns
     // nothing and sets `error` to a one-line message.

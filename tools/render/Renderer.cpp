@@ -7,6 +7,7 @@
 #include "NativePath.h"
 #include "PluginHost.h"
 #include "PluginSetup.h"
+#include "PresetFile.h"
 #include "RenderPlan.h"
 #include "ShareProcess.h"
 #include "ShareReport.h"
@@ -16,14 +17,17 @@
 
 namespace
 {
+// The parameters of an instance set up as a render sets one up: the current
+// values are those of --preset and --set.
 int listParameters (const RenderOptions& o)
 {
     const auto bundle = chooseBundle (o);
-    auto loaded = PluginHost::load (bundle, 48000.0, 512);
-    if (loaded.instance == nullptr)
-        throw BadInput{ "cannot load the plug-in: " + loaded.error };
+    PluginLoader loader (bundle);
+    const auto preset = PresetFile::chosen (o);
+    ResolvedSettings settings;
+    const auto prepared = PreparedPlugin::prepare (loader, o, preset ? &*preset : nullptr, settings, 2, 48000.0);
 
-    std::cout << "Plug-in: " << bundle.getFullPathName() << "\n" << PluginHost::describeParameters (*loaded.instance);
+    std::cout << "Plug-in: " << bundle.getFullPathName() << "\n" << PluginHost::describeParameters (*prepared.instance);
     return 0;
 }
 } // namespace

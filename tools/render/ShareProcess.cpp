@@ -11,18 +11,64 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #if JUCE_LINUX
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #endif
 
 extern char** environ;
 
-std::unique_ptr<ShareProcess> ShareProcess::start (const juce::File& program, const juce::StringArray& arguments,
-                                                   juce::String& error)
+namespace
 {
+// An anonymous file holding `bytes`, read from its start; -1 on failure.
+int anonymousFileOf (const std::string& bytes)
+{
+#if JUCE_LINUX
+    const int fd = ::memfd_create ("halvern-render-share-inputs", MFD_CLOEXEC);
+#else
+    FILE* f = ::tmpfile();
+    const int fd = f == nullptr ? -1 : ::dup (::fileno (f));
+    if (f != nullptr)
+        ::fclose (f);
+    if (fd >= 0)
+        ::fcntl (fd, F_SETFD, FD_CLOEXEC);
+#endif
+    if (fd < 0)
+        return -1;
+    for (size_t done = 0; done < bytes.size();)
+    {
+        const auto n = ::write (fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            ::close (fd);
+            return -1;
+        }
+        done += (size_t) n;
+    }
+    if (::lseek (fd, 0, SEEK_SET) != 0)
+    {
+        ::close (fd);
+        return -1;
+    }
+    return fd;
+}
+} // namespace
+
+std::unique_ptr<ShareProcess> ShareProcess::start (const juce::File& program, const juce::StringArray& arguments,
+                                                   const std::string& standardInput, juce::String& error)
+{
+    const int input = anonymousFileOf (standardInput);
+    if (input < 0)
+    {
+        error = "cannot hand the inputs to a process: " + juce::String (std::strerror (errno));
+        return nullptr;
+    }
     int pipeEnds[2];
     if (::pipe2 (pipeEnds, O_CLOEXEC) != 0)
     {
         error = "cannot make a pipe: " + juce::String (std::strerror (errno));
+        ::close (input);
         return nullptr;
     }
 
@@ -41,10 +87,12 @@ std::unique_ptr<ShareProcess> ShareProcess::start (const juce::File& program, co
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2 (&actions, input, STDIN_FILENO);
     pid_t pid = -1;
     const int failed = ::posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy (&actions);
     ::close (pipeEnds[1]);
+    ::close (input);
     if (failed != 0)
     {
         ::close (pipeEnds[0]);

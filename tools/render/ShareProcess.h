@@ -13,9 +13,11 @@
 class ShareProcess
 {
 public:
-    // Nothing, with `error` set, when the process cannot be started.
+    // Nothing, with `error` set, when the process cannot be started. The
+    // process reads `standardInput` on its standard input (from an anonymous
+    // file made for it, so nothing here waits for it to read).
     static std::unique_ptr<ShareProcess> start (const juce::File& program, const juce::StringArray& arguments,
-                                                juce::String& error);
+                                                const std::string& standardInput, juce::String& error);
     // Takes over a started process and the read end of its output pipe.
     ShareProcess (int pid, int output);
     ~ShareProcess();

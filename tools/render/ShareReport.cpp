@@ -3,23 +3,32 @@
 #include "Interruption.h"
 #include "NativePath.h"
 
+#include <cctype>
 #include <iostream>
+#include <string>
 
 namespace ShareReport
 {
+// A name's bytes that are not UTF-8 text (or are control bytes) as \xNN, a
+// message's own line breaks as \n and \r, a backslash as \\: one line,
+// and each kind of character comes back as it was.
 std::string encode (Kind kind, const juce::String& text)
 {
     std::string line{ (char) kind, ' ' };
-    for (const char c : NativePath::bytesOf (text))
+    for (const auto c : text)
     {
-        if (c == '\\')
+        if (NativePath::isEscapedByte (c))
+            line +=
+                "\\x" +
+                juce::String::toHexString ((int) (c - NativePath::escapedByte (0))).paddedLeft ('0', 2).toStdString();
+        else if (c == '\\')
             line += "\\\\";
         else if (c == '\n')
             line += "\\n";
         else if (c == '\r')
             line += "\\r";
         else
-            line += c;
+            line += juce::String::charToString (c).toStdString();
     }
     line += '\n';
     return line;
@@ -34,18 +43,34 @@ std::optional<Line> decode (const std::string& line)
         kind != Kind::failed)
         return std::nullopt;
 
-    std::string text;
+    juce::String text;
+    std::string utf8; // the text since the last escape
+    const auto flush = [&]
+    {
+        text += juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
+        utf8.clear();
+    };
     for (size_t i = 2; i < line.size(); ++i)
     {
         if (line[i] != '\\' || i + 1 == line.size())
         {
-            text += line[i];
+            utf8 += line[i];
             continue;
         }
         const char next = line[++i];
-        text += next == 'n' ? '\n' : (next == 'r' ? '\r' : next);
+        if (next == 'x' && i + 2 < line.size() && std::isxdigit ((unsigned char) line[i + 1]) &&
+            std::isxdigit ((unsigned char) line[i + 2]))
+        {
+            flush();
+            const auto byte = (unsigned char) std::stoi (line.substr (i + 1, 2), nullptr, 16);
+            text += juce::String::charToString (NativePath::escapedByte (byte));
+            i += 2;
+            continue;
+        }
+        utf8 += next == 'n' ? '\n' : (next == 'r' ? '\r' : next);
     }
-    return Line{ kind, NativePath::fromBytes (text.c_str()) };
+    flush();
+    return Line{ kind, text };
 }
 
 void Writer::send (Kind kind, const juce::String& text)

@@ -2,6 +2,7 @@
 
 #include "BadInput.h"
 #include "BatchSummary.h"
+#include "BundleLocation.h"
 #include "Interruption.h"
 #include "NativePath.h"
 #include "PendingFile.h"
@@ -96,7 +97,7 @@ int SplitRun::run()
 
     const auto started = now();
     const auto atOnce = std::min (plan.jobs.size(), (size_t) options.jobs);
-    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const auto program = BundleLocation::runningProgram();
     size_t rendered = 0, failed = 0, refusedLater = 0;
     double secondsRendered = 0.0;
 
@@ -131,7 +132,8 @@ int SplitRun::run()
             shares[s].unfinished[plan.jobs[job].output.getFullPathName()] = job;
         }
         juce::String error;
-        shares[s].process = ShareProcess::start (program, options.shareArguments (inputs, threads[s]), error);
+        shares[s].process = ShareProcess::start (program, options.shareArguments (threads[s]),
+                                                 RenderOptions::shareInput (inputs), error);
         if (shares[s].process == nullptr)
         {
             shares[s].open = false;

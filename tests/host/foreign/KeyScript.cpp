@@ -1,5 +1,7 @@
 #include "KeyScript.h"
 
+#include "engine/ParameterTable.h"
+
 #include <X11/extensions/XTest.h>
 
 #include <cstdio>
@@ -9,14 +11,12 @@
 
 namespace
 {
-const char* const titles[] = { "Input gain",      "Mix",   "Output gain", "Frequency", "Drive", "Tone", "Position",
-                               "Position active", "Style", "Link",        "Solo" };
-
+// Every parameter's value text, by its name.
 std::map<std::string, std::string> allValues (EmbeddedEditor& editor)
 {
     std::map<std::string, std::string> values;
-    for (const auto* title : titles)
-        values[title] = editor.valueText (title);
+    for (const auto& p : ParameterTable::parameters)
+        values[p.name] = editor.valueText (p.name);
     return values;
 }
 

@@ -6,6 +6,7 @@
 // session reads them.
 
 #include "EmbeddedEditor.h"
+#include "engine/ParameterTable.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -18,6 +19,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -26,16 +28,6 @@
 
 namespace
 {
-// The parameter IDs the state holds, by the titles the test names.
-const std::map<std::string, std::string> parameterIds{
-    { "Mix", "BOOST_ID" },          { "Frequency", "FREQUENCY_ID" },
-    { "Drive", "DRIVE_ID" },        { "Tone", "TONE_ID" },
-    { "Position", "POSITION_ID" },  { "Input gain", "INPUT_ID" },
-    { "Output gain", "OUTPUT_ID" }, { "Position active", "POSITION_ACTIVE_ID" },
-    { "Style", "STYLE_ID" },        { "Link", "LINK_ID" },
-    { "Solo", "SOLO_ID" },
-};
-
 // The framework's own base-64 text of a block of bytes: the byte count, a
 // dot, then six bits per character, least significant bits first.
 std::string decodeFrameworkBase64 (const std::string& text)
@@ -190,14 +182,18 @@ public:
 
     std::string valueText (const std::string& title) override
     {
-        const auto id = parameterIds.find (title);
-        if (id == parameterIds.end())
+        // The parameter ID the state holds, by the name the test gives.
+        const auto* parameter =
+            std::find_if (std::begin (ParameterTable::parameters), std::end (ParameterTable::parameters),
+                          [&title] (const auto& p) { return title == p.name; });
+        if (parameter == std::end (ParameterTable::parameters))
             return "(no such parameter)";
+        const std::string id = parameter->id;
 
         // The state is the framework's binary frame of the XML text.
         const auto state = decodeFrameworkBase64 (savedState());
         const auto xml = state.size() > 8 ? state.substr (8) : std::string();
-        const auto at = xml.find ("id=\"" + id->second + "\"");
+        const auto at = xml.find ("id=\"" + id + "\"");
         if (at == std::string::npos)
             return "(not in the state)";
         const auto value = xml.find ("value=\"", xml.rfind ('<', at));

@@ -8,6 +8,7 @@ const expectedTypes = [
     ['/engine/halvern-engine.wasm', 'application/wasm'],
     ['/engine/halvern-engine.mjs', 'text/javascript; charset=utf-8'],
     ['/parameters.json', 'application/json; charset=utf-8'],
+    ['/panel.json', 'application/json; charset=utf-8'],
     ['/presets.json', 'application/json; charset=utf-8'],
     ['/artwork/bgFull.svg', 'image/svg+xml'],
     ['/artwork/book.ttf', 'font/ttf'],
@@ -49,7 +50,10 @@ main(async ({ url, run }) => {
             worklet: typeof AudioWorkletNode === 'function',
         };
     });
-    assert(result.parameters === 11, `the engine in the page has ${result.parameters} parameters, expected 11`);
+    const listed = (await (await fetch(url + '/parameters.json')).json()).parameters.length;
+    assert(result.parameters === listed, `the engine in the page has ${result.parameters} parameters, the site's ` +
+        `parameters.json ${listed}: rewrite tools/parameters.json from engine/ParameterTable.h ` +
+        `(HALVERN_WRITE_PARAMETER_LIST=1 build/tests/halvern_unit_tests --gtest_filter='*.JsonCopyIsCurrent') and rebuild`);
     assert(result.finite, 'the engine in the page gave non-finite samples');
     assert(result.offline && result.worklet, `no Web Audio in the page: ${JSON.stringify(result)}`);
 

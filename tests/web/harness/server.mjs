@@ -24,6 +24,7 @@ export const mimeTypes = {
     '.svg': 'image/svg+xml',
     '.png': 'image/png',
     '.ttf': 'font/ttf',
+    '.woff2': 'font/woff2',
     '.txt': 'text/plain; charset=utf-8',
     '.wav': 'audio/wav',
     '.aif': 'audio/aiff',
@@ -80,6 +81,10 @@ export async function startServer(mounts) {
                 'Content-Type': mimeTypeOf(file),
                 'Content-Length': info.size,
                 'Cache-Control': 'no-store',
+                // Cross-origin isolated, as tools/web/serve.py serves the
+                // site: the page shares the file's samples with its worklet.
+                'Cross-Origin-Opener-Policy': 'same-origin',
+                'Cross-Origin-Embedder-Policy': 'require-corp',
             });
             if (request.method === 'HEAD') return response.end();
             createReadStream(file).on('error', () => response.destroy()).pipe(response);

@@ -23,8 +23,9 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // Output 0 of the worklet over `frames` frames, starting in `state` (source,
 // playing, loop, bypassed, speaker); events [{seconds, message}] are posted
 // to the worklet while the context is suspended at those times.
-// `reports`, when given, collects the worklet's messages.
-export async function renderOffline({ module, sampleRate, frames, parameters, state, events = [], reports = [] }) {
+// `reports`, when given, collects the worklet's messages; `output` the
+// worklet's output recorded (0 what is heard, 2 before the speaker model).
+export async function renderOffline({ module, sampleRate, frames, parameters, state, events = [], reports = [], output = 0 }) {
     const context = new OfflineAudioContext({ numberOfChannels: 2, length: frames, sampleRate });
     await context.audioWorklet.addModule('/audio/halvern-worklet.js');
     const node = createHalvernNode(context, { wasmModule: module, parameters, ...state });
@@ -33,7 +34,7 @@ export async function renderOffline({ module, sampleRate, frames, parameters, st
         reports.push(event.data);
         if (event.data.type === 'error') errors.push(event.data.message);
     };
-    node.connect(context.destination, 0);
+    node.connect(context.destination, output);
     for (const { seconds, message } of events) {
         context.suspend(seconds).then(async () => {
             node.port.postMessage(message);
@@ -253,4 +254,32 @@ export async function playerTransport({ module, sampleRate, channels }) {
     seen.positionsRise = positions.length > 10;
     await player.close();
     return seen;
+}
+
+// The spectrum read through a silent start, a pause and a seek: a file of
+// `silentSeconds` of silence and then a tone plays from its start (the
+// spectrum read a few times over the silence), stops, is sought into the
+// tone and plays again; gives the reads during the silence and the last.
+export async function spectrumAfterSilence({ module, sampleRate, channels, silentSeconds }) {
+    const player = await LivePlayer.create({ wasmModule: module, sampleRate, parameters: {} });
+    await player.load(channels, sampleRate);
+    await player.context.resume();
+    player.play();
+    const plain = (s) => ({ frequencies: Array.from(s.frequencies), before: Array.from(s.before), after: Array.from(s.after) });
+    const silent = [];
+    for (let k = 0; k < 4; ++k) {
+        await pause((silentSeconds * 1000) / 6);
+        silent.push(plain(player.spectrum()));
+    }
+    player.stop();
+    await pause(100);
+    player.seek(silentSeconds + 1);
+    player.play();
+    let last = null;
+    for (let k = 0; k < 8; ++k) {
+        await pause(100);
+        last = plain(player.spectrum());
+    }
+    await player.close();
+    return { silent, last };
 }

@@ -7,10 +7,11 @@
 import { main, assert, parseCommandLine } from '../harness/web-test.mjs';
 import { makeFixtures } from './fixtures.mjs';
 import { abWithoutAClick, equalsOfflinePath, glideAndLoop, stopAndSeek } from './signal-cases.mjs';
-import { meterAndSpectrum, playerTransport, sessionRender, speakerModel } from './player-cases.mjs';
+import { lowEndAfterSilence, meterAndSpectrum, playerTransport, sessionRender, speakerModel } from './player-cases.mjs';
 
 const cases = { equals: equalsOfflinePath, ab: abWithoutAClick, speaker: speakerModel, glide: glideAndLoop,
-    transport: stopAndSeek, meter: meterAndSpectrum, player: playerTransport, session: sessionRender };
+    transport: stopAndSeek, meter: meterAndSpectrum, player: playerTransport, session: sessionRender,
+    lowend: lowEndAfterSilence };
 
 const [caseName, renderer] = parseCommandLine().positionals;
 assert(cases[caseName], `unknown case "${caseName}": use one of ${Object.keys(cases).join(', ')}`);

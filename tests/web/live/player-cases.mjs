@@ -107,6 +107,35 @@ export async function meterAndSpectrum({ run }, { data, withReference, renderer 
     console.log(`${result.count} meter reports equal the engine's; at 300 Hz ${after[near(300)].toFixed(1)} dB after, ${before[near(300)].toFixed(1)} dB before`);
 }
 
+// The low end after silence: a 41 Hz bass that starts after a silent
+// second, read through a pause and a seek, shows its peak at 41 Hz before
+// and after (Mix 0 %), and every point of every read is a number.
+export async function lowEndAfterSilence({ run }, { data }) {
+    const sampleRate = 48000, silentSeconds = 1;
+    const bass = Float32Array.from({ length: 4 * sampleRate }, (_, i) =>
+        i < silentSeconds * sampleRate ? 0 : 0.5 * Math.sin((2 * Math.PI * 41 * i) / sampleRate));
+    writePlanar(join(data, 'late-bass.f32'), [bass, bass]);
+    const seen = await run(page, async (sampleRate, silentSeconds) => {
+        const t = await import('/tests/live/in-page.mjs');
+        return t.spectrumAfterSilence({ module: await t.engineModule(), sampleRate, silentSeconds,
+            channels: await t.fetchChannels('/data/late-bass.f32', 2) });
+    }, sampleRate, silentSeconds);
+    const notANumber = (s) => [...s.before, ...s.after].filter((v) => !Number.isFinite(v)).length;
+    seen.silent.forEach((s, k) => assert(notANumber(s) === 0, `read ${k + 1} over the silence: ${notANumber(s)} points are not numbers`));
+    const { frequencies, before, after } = seen.last;
+    const below = frequencies.filter((f) => f < 145).length;
+    assert(notANumber(seen.last) === 0, () => `after the pause and the seek into the 41 Hz bass, ${notANumber(seen.last)} points ` +
+        `are not numbers (of the ${below} below 145 Hz: ${before.slice(0, below).filter((v) => !Number.isFinite(v)).length}): ` +
+        'silent analyser bins (-Infinity) must count as the floor before they are interpolated or smoothed');
+    for (const [what, levels] of [['before', before], ['after', after]]) {
+        const peak = levels.indexOf(Math.max(...levels));
+        assert(peak >= 0 && Math.abs(frequencies[peak] / 41 - 1) < 0.03,
+            `the ${what} spectrum peaks at ${frequencies[peak]} Hz (${levels[peak]} dB), not at the 41 Hz bass`);
+    }
+    console.log(`after silence, a pause and a seek: the peak at ${frequencies[before.indexOf(Math.max(...before))].toFixed(1)} Hz, ` +
+        `${Math.max(...before).toFixed(1)} dB`);
+}
+
 // LivePlayer's own state: a file at another rate makes the context again at
 // that rate; play / stop / seek / loop / the end as the panel sees them,
 // with no stale report saying "stopped" right after play().

@@ -60,7 +60,7 @@ export const cases = [
     },
     { name: 'Tone: double-click on the value, 33, Tab commits', doubleClick: ['tone', 18, 47], type: ['33', 'Tab'], expect: { TONE_ID: 33 } },
 
-    // A factory preset sets all eleven.
+    // A factory preset sets every parameter.
     { name: 'Preset "Phone Speaker"', preset: 'Phone Speaker' },
 
     // The switches and the style box.
@@ -90,7 +90,3 @@ export const defaultsSeenByScreenReaders = [
     { key: 'solo', role: 'switch', name: 'Solo', value: 'off' },
     { key: 'meter', role: 'meter', name: 'Harmonics level', value: 'left below -48 db, right below -48 db' },
 ];
-
-// Tab from the first control, as the editor's focus order (the position
-// knob is skipped while position is off).
-export const tabOrder = ['input', 'boost', 'output', 'frequency', 'drive', 'tone', 'positionActive', 'link', 'style', 'solo', 'meter'];

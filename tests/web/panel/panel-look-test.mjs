@@ -22,8 +22,16 @@ const allowedMean = 1.0;
 const allowedPartMean = 3.0;
 const allowedFarOff = 0.003;
 
+// The pictures are committed: a change to the editor (a control added,
+// moved or redrawn, the artwork) leaves them stale until they are remade.
+const remake = 'if the editor changed (editor/PanelTable.h, controls/, resources/bgFull.svg), docs/editor.png and ' +
+    'docs/editor@2x.png are stale: remake them with scripts/make-docs.sh (it draws them from the built plug-in under ' +
+    'Xvfb, and needs python3-matplotlib) and commit them';
+
 main(async ({ open }) => {
-    const { page } = await open('/index.html');
+    // The editor's pictures show the plug-in's defaults: the page without
+    // its opening preset.
+    const { page } = await open('/index.html?preset=');
     await page.setViewport({ width: 1400, height: 1200, deviceScaleFactor: 1 });
     await page.waitForSelector('html[data-ready=true]');
     const problems = [];
@@ -41,12 +49,13 @@ main(async ({ open }) => {
         console.log(`${picture}: mean difference ${result.mean.toFixed(3)} of 255, ${(100 * result.farOff).toFixed(3)} % of the pixels far off; ` +
             `most different part: ${result.worst.name} (${result.worst.mean.toFixed(2)})`);
         if (result.size !== result.referenceSize) {
-            problems.push(`${picture} is ${result.referenceSize}, the panel at ${scale}x is ${result.size}`);
+            problems.push(`${picture} is ${result.referenceSize}, the panel at ${scale}x is ${result.size}: ${remake}`);
         } else if (result.mean > allowedMean || result.farOff > allowedFarOff || result.worst.mean > allowedPartMean) {
             problems.push(`at ${scale}x the panel differs from ${picture}: mean ${result.mean.toFixed(3)} (allowed ${allowedMean}), ` +
                 `${(100 * result.farOff).toFixed(3)} % of the pixels far off (allowed ${100 * allowedFarOff} %); ` +
-                `most of it in ${result.worst.name} (mean ${result.worst.mean.toFixed(2)}, allowed ${allowedPartMean}): compare that control's drawing ` +
-                `(web/page/ui/draw-controls.mjs, meter.mjs) with its look in controls/ and editor/`);
+                `most of it in ${result.worst.name} (mean ${result.worst.mean.toFixed(2)}, allowed ${allowedPartMean}). ${remake}; ` +
+                `if the editor did not change, compare that control's drawing (web/page/ui/draw-controls.mjs, meter.mjs) ` +
+                `with its look in controls/ and editor/`);
         }
     }
     assert(problems.length === 0, () => problems.join('\n'));

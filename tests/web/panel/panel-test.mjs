@@ -10,39 +10,44 @@
 
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { access } from '../../../web/page/ui/access.mjs';
+import { join } from 'node:path';
 import { main, assert } from '../harness/web-test.mjs';
 import { actionsOn } from './panel-actions.mjs';
-import { cases, defaultsSeenByScreenReaders, tabOrder } from './panel-cases.mjs';
-import { editorLayout, keyStepsOfThePlugin } from './plugin-sources.mjs';
+import { cases, defaultsSeenByScreenReaders } from './panel-cases.mjs';
 import { installProbe, layoutSeen, readState } from './page-probe.mjs';
 import { writeBrokenWav, writeSineWav } from './wav-fixture.mjs';
 import { checkDownloads, checkFileOpening, checkMeterAndTransport, checkWithoutSimd, openFile } from './surround-checks.mjs';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 const show = (v) => JSON.stringify(v);
 
 main(async ({ open, options }) => {
     const work = mkdtempSync(join(tmpdir(), 'halvern-panel-test-'));
     try {
-        checkKeyStepsCopy();
-        const opened = await open('/index.html');
+        // The editor's table as the site carries it (tools/panel.json, written
+        // from editor/PanelTable.h and checked against it by
+        // PanelTable.JsonCopyIsCurrent): where every control must lie.
+        const panelTable = JSON.parse(readFileSync(join(options.site, 'panel.json'), 'utf8'));
+        const parameterList = JSON.parse(readFileSync(join(options.site, 'parameters.json'), 'utf8')).parameters;
+        const controls = panelTable.controls.filter((c) => c.kind !== 'label');
+        // At the plug-in's defaults (the page opens with a factory preset
+        // otherwise; tests/web/panel/listening-test.mjs checks that): the
+        // cases below start from them.
+        const opened = await open('/index.html?preset=');
+        checkEveryControlHasItsRows(controls);
         const { page } = opened;
         await page.setViewport({ width: 1280, height: 900 });
         await page.waitForSelector('html[data-ready=true]');
         const act = actionsOn(page);
 
         await checkScreenReaders(page);
-        await checkTabOrder(page);
+        await checkTabOrder(page, tabOrderAtTheDefaults(controls, parameterList));
         // Wide (the panel as high as the window lets it), smaller (it shrinks with
         // the window's height), narrow and a phone's (the page in one column,
         // the panel as wide as the window).
         // Last the wide window again on a screen of twice the pixels: the
         // canvas follows the pixel ratio.
         for (const [width, height, ratio] of [[1280, 900], [1000, 560], [640, 1300], [390, 844], [1280, 900], [1280, 900, 2]]) {
-            await checkLayout(page, act, width, height, ratio);
+            await checkLayout(page, act, controls, width, height, ratio);
         }
         await page.setViewport({ width: 1280, height: 900 });
 
@@ -52,8 +57,10 @@ main(async ({ open, options }) => {
         await page.click('#play');
         await page.waitForFunction(() => window.halvern.session.player?.playing === true);
         const ids = await opened.run(installProbe);
-        const rows = Object.fromEntries(JSON.parse(readFileSync(join(options.site, 'parameters.json'))).parameters.map((r) => [r.id, r]));
-        assert(ids.length === 11, `the engine has ${ids.length} parameters, expected 11`);
+        const rows = Object.fromEntries(parameterList.map((r) => [r.id, r]));
+        assert(ids.length === parameterList.length, `the engine has ${ids.length} parameters, the site's parameters.json ` +
+            `${parameterList.length}: rewrite tools/parameters.json (HALVERN_WRITE_PARAMETER_LIST=1 ` +
+            `build/tests/halvern_unit_tests --gtest_filter='*.JsonCopyIsCurrent') and rebuild`);
 
         const presets = JSON.parse(readFileSync(join(options.site, 'presets.json'))).presets;
         const failures = [];
@@ -97,15 +104,30 @@ main(async ({ open, options }) => {
     }
 });
 
-function checkKeyStepsCopy() {
-    const plugin = keyStepsOfThePlugin(root);
-    for (const [id, row] of Object.entries(plugin)) {
-        const page = access[id];
-        assert(page && page.step === row.step && page.fine === row.fine && page.large === row.large && page.help === row.help,
-            `web/page/ui/access.mjs differs from processor/ParameterAccess.h for ${id}: the page has ${show(page)}, ` +
-            `the plug-in ${show(row)} — copy the plug-in's row`);
+// The hand-written tables of this test pin what a user sees of each control:
+// a control of the editor's table without its rows is named here.
+function checkEveryControlHasItsRows(controls) {
+    const missing = [];
+    for (const c of controls) {
+        if (!defaultsSeenByScreenReaders.some((d) => d.key === c.key)) {
+            missing.push(`tests/web/panel/panel-cases.mjs: add ${c.key}'s role, name and text at the default to defaultsSeenByScreenReaders`);
+        }
+        if (!paintedAt.some((p) => p.key === c.key)) {
+            missing.push(`tests/web/panel/panel-test.mjs: add a point of ${c.key} drawn in its own colour to paintedAt`);
+        }
+        if (c.id && !cases.some((k) => Object.keys(typeof k.expect === 'object' ? k.expect : {}).includes(c.id))) {
+            missing.push(`tests/web/panel/panel-cases.mjs: add a row that moves ${c.key} (${c.id}) and what it then holds`);
+        }
     }
-    assert(Object.keys(access).length === Object.keys(plugin).length, 'web/page/ui/access.mjs has rows the plug-in has not');
+    assert(missing.length === 0, () => `the panel has controls these tests do not know:\n  ${missing.join('\n  ')}`);
+}
+
+// Tab from the first control, in the editor's focus order; a control off at
+// the defaults (the position knob while position is off) is skipped.
+function tabOrderAtTheDefaults(controls, parameterList) {
+    const defaults = Object.fromEntries(parameterList.map((r) => [r.id, r.default]));
+    return [...controls].sort((a, b) => a.focus - b.focus)
+        .filter((c) => !(c.enabledBy && defaults[c.enabledBy] < 0.5)).map((c) => c.key);
 }
 
 async function checkScreenReaders(page) {
@@ -133,7 +155,7 @@ async function checkScreenReaders(page) {
     }
 }
 
-async function checkTabOrder(page) {
+async function checkTabOrder(page, tabOrder) {
     await page.focus('.panel [data-key="input"]');
     const seen = ['input'];
     for (let i = 1; i < tabOrder.length; ++i) {
@@ -155,7 +177,7 @@ const paintedAt = [
     { key: 'solo', at: [5, 5], rgb: '#f3f4f5' }, { key: 'meter', at: [17.5, 8], rgb: '#464647' },
 ];
 
-async function checkLayout(page, act, width, height, ratio = 1) {
+async function checkLayout(page, act, controls, width, height, ratio = 1) {
     await page.setViewport({ width, height, deviceScaleFactor: ratio });
     // Chromium's emulation of a pixel ratio fires neither a resize nor the
     // resolution media query that a browser's zoom or another screen fires:
@@ -165,7 +187,7 @@ async function checkLayout(page, act, width, height, ratio = 1) {
     await act.settle();
     await act.settle();
     const seen = await page.evaluate(layoutSeen, paintedAt);
-    const table = editorLayout(root);
+    const table = Object.fromEntries(controls.map((c) => [c.key, c.bounds]));
     const where = `at a ${width} x ${height} window (panel ${seen.width.toFixed(1)} x ${seen.height.toFixed(1)}, scale ${seen.scale})`;
     // Layout positions are kept to 1/64 of a CSS pixel: 0.05 CSS pixels allowed.
     const tolerance = 0.05 / seen.scale;

@@ -27,7 +27,7 @@ main(async ({ open, mount, options }) => {
             const out = {};
             const table = (await (await fetch('/parameters.json')).json()).parameters;
             out.rowsMatch = JSON.stringify(session.parameters) === JSON.stringify(table.map((p) => ({
-                id: p.id, name: p.name, label: p.label, start: p.start, end: p.end, step: p.step, defaultValue: p.default, text: p.text })));
+                id: p.id, name: p.name, label: p.label, start: p.start, end: p.end, step: p.step, defaultValue: p.default, text: p.text, texts: p.texts })));
             out.defaultsStored = session.parameters.every((p) => session.get(p.id) === p.defaultValue);
             const presets = (await (await fetch('/presets.json')).json()).presets;
             out.presetNames = session.presets.map((p) => p.name).join() === presets.map((p) => p.name).join();

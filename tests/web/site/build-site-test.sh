@@ -22,7 +22,7 @@ listing() { (cd "$1" && find . | LC_ALL=C sort); }
 # The layout.
 build "$work/site" || fail "a first build failed: $(cat "$work/err")"
 for f in engine/halvern-engine.wasm engine/halvern-engine.mjs artwork/bgFull.svg artwork/book.ttf artwork/large.ttf \
-    artwork/light.ttf artwork/medium.ttf artwork/small.ttf parameters.json presets.json audio/session.mjs; do
+    artwork/light.ttf artwork/medium.ttf artwork/small.ttf parameters.json panel.json presets.json audio/session.mjs; do
     [ -f "$work/site/$f" ] || fail "the site has no $f"
 done
 cmp -s "$wasm" "$work/site/engine/halvern-engine.wasm" || fail "the site's engine is not HALVERN_WASM"

@@ -3,8 +3,13 @@
 // or null where no module worker can run (no Worker, or one that cannot
 // start), and the caller then does the job on its own thread. A failed job
 // throws: an AudioFileError for a file that cannot be read.
+// runChunked() sends a render's input in chunks, one at a time (each
+// acknowledged before the next is copied and transferred), so that the
+// input is never copied whole.
 
 import { AudioFileError } from './pcm.mjs';
+
+export const chunkFrames = 1 << 18;
 
 export class AudioWorkerClient {
     constructor(url) {
@@ -24,10 +29,38 @@ export class AudioWorkerClient {
         if (this.unavailable) return null;
         if (!this.worker && !this.start()) return null;
         const id = ++this.nextId;
+        return this.post(id, message.job, { id, ...message }, transfer);
+    }
+
+    post(id, job, message, transfer) {
         return new Promise((resolve, reject) => {
-            this.jobs.set(id, { resolve, reject, job: message.job });
-            this.worker.postMessage({ id, ...message }, transfer);
+            this.jobs.set(id, { resolve, reject, job });
+            this.worker.postMessage(message, transfer);
         });
+    }
+
+    // start: the render's first message (no channels); channels: the whole
+    // input, sent a copy of chunkFrames frames at a time. The reply to the
+    // end, or null where no worker runs. isStale(), asked before each chunk,
+    // gives the job up (its reply is then { abandoned: true }).
+    async runChunked(start, channels, isStale = () => false) {
+        const id = ++this.nextId;
+        if (this.unavailable || (!this.worker && !this.start())) return null;
+        if ((await this.post(id, start.job, { id, ...start }, [])) === null) return null;
+        const length = channels[0].length;
+        // One set of chunk buffers goes back and forth (the worker returns
+        // them with its acknowledgement), so no garbage piles up.
+        let buffers = null;
+        for (let at = 0; at < length; at += chunkFrames) {
+            if (isStale()) return this.post(id, start.job, { id, abandon: true }, []);
+            const n = Math.min(length, at + chunkFrames) - at;
+            if (!buffers || buffers[0].length !== n) buffers = channels.map(() => new Float32Array(n));
+            const chunk = buffers.map((b, c) => (b.set(channels[c].subarray(at, at + n)), b));
+            const reply = await this.post(id, start.job, { id, chunk }, chunk.map((c) => c.buffer));
+            if (reply === null) return null;
+            buffers = reply.chunk ?? null;
+        }
+        return this.post(id, start.job, { id, end: true }, []);
     }
 
     start() {

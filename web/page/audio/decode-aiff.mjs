@@ -1,106 +1,92 @@
-// AIFF and AIFF-C (uncompressed: NONE, twos, sowt little-endian, fl32 float)
-// read as halvern-render reads it: the chunks walked as its reader walks
-// them, the sample rate from the COMM chunk's 80-bit number as that reader
-// takes it (a whole number of hertz), and every frame the header claims
-// really in the file.
+// AIFF and AIFF-C (uncompressed: NONE, twos, sowt little-endian, fl32 and
+// fl64 float) read by the rules halvern-render's reader follows
+// (tools/render/PcmLayout.h): the chunks walked to the end of the file, a
+// chunk that runs past the end before the samples are found refused as
+// damage; the sample rate from the COMM chunk's 80-bit number, in whole
+// hertz; integer samples of 1 to 32 bits left-justified in whole bytes (12
+// bits in 16, 20 in 24); every frame the COMM chunk claims really in the
+// file.
 
-import { AudioFileError, checkLayout, checkSampleFormat, deinterleave, fourCC } from './pcm.mjs';
+import { AudioFileError, checkLayout, checkSampleFormat, chunkPastTheEnd, deinterleave, fourCC } from './pcm.mjs';
 
 export function decodeAiff(bytes, name = 'the file') {
     const size = bytes.length;
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     const u32 = (at) => (at + 4 <= size ? view.getUint32(at, false) : 0);
-    const i32 = (at) => (at + 4 <= size ? view.getInt32(at, false) : 0);
     const u16 = (at) => (at + 2 <= size ? view.getUint16(at, false) : 0);
 
-    if (fourCC(bytes, 0) !== 'FORM') throw new AudioFileError(`${name} is not an AIFF file (it does not start with FORM)`);
-    const end = 8 + i32(4);
     const kind = fourCC(bytes, 8);
-    if (kind !== 'AIFF' && kind !== 'AIFC') throw new AudioFileError(`${name} is not an AIFF file (no AIFF or AIFC form)`);
+    if (fourCC(bytes, 0) !== 'FORM' || (kind !== 'AIFF' && kind !== 'AIFC'))
+        throw new AudioFileError(`${name} cannot be read as AIFF: no AIFF or AIFC form after its FORM header`);
+    const aifc = kind === 'AIFC';
 
-    let channels = 0, frames = 0, bits = 0, bytesPerFrame = 0, sampleRate = 0;
-    let littleEndian = false, isFloat = false, dataStart = -1;
-    let gotVersion = false, gotData = false, gotCommon = false;
-    let problem = null;
+    let comm = -1, commLength = 0, dataStart = -1, dataLength = 0;
     let pos = 12;
-    while (pos < end) {
+    // Each turn moves on by at least one chunk header, so this ends.
+    while (pos + 8 <= size) {
         const type = fourCC(bytes, pos);
         const length = u32(pos + 4);
-        pos += 8;
-        const chunkEnd = pos + length;
-        if (type === 'FVER') {
-            gotVersion = true;
-            const version = u32(pos);
-            if (version !== 0 && version !== 0xa2805140) {
-                problem = `an unknown AIFF-C version (0x${version.toString(16)})`;
-                break;
-            }
-        } else if (type === 'COMM') {
-            gotCommon = true;
-            channels = u16(pos);
-            frames = i32(pos + 2);
-            bits = u16(pos + 6);
-            bytesPerFrame = (channels * bits) >>> 3;
-            const rate = bytes.subarray(pos + 8, pos + 18);
-            if (rate.length < 10) {
-                problem = 'a COMM chunk cut short';
-                break;
-            }
-            const b0 = rate[0];
-            if ((b0 & 0x80) !== 0 || b0 <= 0x3f || b0 > 0x40 || (b0 === 0x40 && rate[1] > 0x1c)) {
-                problem = 'a sample rate out of range';
-                sampleRate = 0;
-                break;
-            }
-            const mantissa = ((rate[2] << 24) | (rate[3] << 16) | (rate[4] << 8) | rate[5]) >>> 0;
-            const shift = 16414 - ((rate[0] << 8) | rate[1]);
-            sampleRate = Math.floor(mantissa / 2 ** shift);
-            if (length > 18) {
-                const compression = fourCC(bytes, pos + 18);
-                if (compression === 'NONE' || compression === 'twos') {
-                    littleEndian = false;
-                } else if (compression === 'sowt') {
-                    littleEndian = true;
-                } else if (compression === 'fl32' || compression === 'FL32') {
-                    littleEndian = false;
-                    isFloat = true;
-                } else {
-                    problem = `compressed samples ("${compression}")`;
-                    sampleRate = 0;
-                    break;
-                }
-            }
-        } else if (type === 'SSND') {
-            gotData = true;
-            dataStart = pos + 8 + u32(pos);
-            frames = bytesPerFrame > 0 ? Math.min(frames, Math.floor(length / bytesPerFrame)) : 0;
-        } else if (!['MARK', 'COMT', 'INST', 'basc', 'cate'].includes(type)) {
-            if ((gotVersion && gotData && gotCommon) || chunkEnd < pos || pos >= size) break;
+        const body = pos + 8;
+        const end = body + length + (length & 1);
+        if (type === 'COMM' && comm < 0) {
+            if (length < 18 || body + 18 > size)
+                throw new AudioFileError(`${name} cannot be read as AIFF: its COMM chunk is cut short (${length} bytes)`);
+            comm = body;
+            commLength = length;
+        } else if (type === 'SSND' && dataStart < 0) {
+            if (length < 8 || body + 8 > size) throw new AudioFileError(`${name} is damaged: its SSND chunk is cut short`);
+            const offset = u32(body);
+            dataStart = body + 8 + offset;
+            dataLength = length - 8 >= offset ? length - 8 - offset : 0;
+            if (end > size) break;
         }
-        // Each turn moves on by at least one chunk header, so this ends.
-        pos = chunkEnd + (chunkEnd & 1);
-        if (pos > size) break;
+        if (end > size) {
+            if (comm >= 0 && dataStart >= 0) break;
+            throw new AudioFileError(chunkPastTheEnd(name, type, pos, length, size - body));
+        }
+        pos = end;
     }
 
-    if (problem) throw new AudioFileError(`${name} cannot be read as AIFF: ${problem}`);
-    if (!gotCommon) throw new AudioFileError(`${name} cannot be read as AIFF: it has no COMM chunk`);
-    if (sampleRate <= 0 || channels === 0)
-        throw new AudioFileError(`${name} cannot be read as AIFF: its COMM chunk gives ${channels} channels, ${sampleRate} Hz`);
+    if (comm < 0) throw new AudioFileError(`${name} cannot be read as AIFF: it has no COMM chunk`);
+    const channels = u16(comm);
+    const claimed = u32(comm + 2);
+    const bits = u16(comm + 6);
+    // The 80-bit rate: sign, 15-bit exponent, 64-bit mantissa; the whole
+    // hertz below it.
+    const r = bytes.subarray(comm + 8, comm + 18);
+    const exponent = (((r[0] & 0x7f) << 8) | r[1]) - 16383;
+    let sampleRate = 0;
+    if ((r[0] & 0x80) === 0 && exponent >= 0 && exponent < 63) {
+        let mantissa = 0n;
+        for (let i = 0; i < 8; ++i) mantissa = (mantissa << 8n) | BigInt(r[2 + i]);
+        sampleRate = Number(mantissa >> BigInt(63 - exponent));
+    }
     checkLayout(name, channels, sampleRate);
-    checkSampleFormat(name, bits, isFloat);
-    if (isFloat && bits !== 32) throw new AudioFileError(`${name}: fl32 samples of ${bits} bits`);
-    if (!gotData || dataStart < 0) throw new AudioFileError(`${name} holds no sample data (no SSND chunk)`);
-    if (frames < 0) throw new AudioFileError(`${name} is damaged: its header claims ${frames} frames`);
 
-    const real = dataStart > size ? 0 : Math.floor((size - dataStart) / bytesPerFrame);
-    if (real < frames)
-        throw new AudioFileError(`${name} is damaged: its header claims ${frames} frames, the file holds ${real}`);
+    let littleEndian = false, isFloat = false;
+    if (aifc && commLength >= 22) {
+        const type = fourCC(bytes, comm + 18);
+        if (type === 'sowt') littleEndian = true;
+        else if (['fl32', 'FL32', 'fl64', 'FL64'].includes(type)) isFloat = true;
+        else if (type !== 'NONE' && type !== 'twos')
+            throw new AudioFileError(`${name} cannot be read as AIFF: its samples are compressed ("${type}")`);
+        if (isFloat && bits !== (type[2] === '3' ? 32 : 64))
+            throw new AudioFileError(`${name} cannot be read as AIFF: ${type} samples of ${bits} bits`);
+    }
+    const containerBits = 8 * Math.ceil(bits / 8);
+    checkSampleFormat(name, 'AIFF', containerBits, bits, isFloat);
+    if (dataStart < 0) throw new AudioFileError(`${name} holds no sample data (no SSND chunk)`);
+
+    const bytesPerFrame = channels * (containerBits / 8);
+    const held = Math.floor(Math.min(Math.max(0, size - dataStart), dataLength) / bytesPerFrame);
+    if (held < claimed)
+        throw new AudioFileError(`${name} is damaged: its header claims ${claimed} frames, the file holds ${held}`);
     return {
         format: 'aiff',
         sampleRate,
-        bitsPerSample: bits,
+        bitsPerSample: containerBits,
         isFloat,
-        frames,
-        channels: deinterleave(bytes, dataStart, frames, channels, { bits, isFloat, littleEndian }),
+        frames: claimed,
+        channels: deinterleave(bytes, dataStart, claimed, channels, { bits: containerBits, isFloat, littleEndian }),
     };
 }

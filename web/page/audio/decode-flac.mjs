@@ -1,8 +1,11 @@
 // FLAC decoded in the page, exactly: every frame's checksums checked, every
 // sample given as halvern-render's reader gives it (s / 2^(bits-1)). A
-// frame that fails its checks within the length the header claims, or a
-// file that ends before it, is refused as halvern-render refuses it; what
-// follows the last frame (a tag) is ignored.
+// frame that fails its checks within the length the header claims, a
+// prediction that leaves the sample range, or a file that ends before the
+// claimed length, is refused as halvern-render refuses it; what follows the
+// last frame (a tag) is ignored. A header that gives 0 total samples (a
+// FLAC written to a pipe) is read to its last frame. Any ID3v2 tags before
+// the stream are skipped.
 
 import { AudioFileError, checkLayout, fourCC } from './pcm.mjs';
 import { BitReader, EndOfData, crc8, crc16 } from './flac-bits.mjs';
@@ -10,9 +13,21 @@ import { BitReader, EndOfData, crc8, crc16 } from './flac-bits.mjs';
 class Damaged extends Error {}
 
 function skipId3(bytes) {
-    if (fourCC(bytes, 0).slice(0, 3) !== 'ID3' || bytes.length < 10) return 0;
-    const size = ((bytes[6] & 0x7f) << 21) | ((bytes[7] & 0x7f) << 14) | ((bytes[8] & 0x7f) << 7) | (bytes[9] & 0x7f);
-    return 10 + size + (bytes[5] & 0x10 ? 10 : 0);
+    let at = 0;
+    for (let tags = 0; tags < 16 && at + 10 <= bytes.length && fourCC(bytes, at).slice(0, 3) === 'ID3'; ++tags) {
+        const b = bytes.subarray(at, at + 10);
+        const size = ((b[6] & 0x7f) << 21) | ((b[7] & 0x7f) << 14) | ((b[8] & 0x7f) << 7) | (b[9] & 0x7f);
+        at += 10 + size + (b[5] & 0x10 ? 10 : 0);
+    }
+    return at;
+}
+
+// A prediction (or a wasted-bits shift) whose samples leave the range of
+// `bits`-bit integers is damage, as the reference decoder has it.
+function checkRange(s, blockSize, bits) {
+    const lo = -(2 ** (bits - 1)), hi = 2 ** (bits - 1) - 1;
+    for (let i = 0; i < blockSize; ++i)
+        if (s[i] < lo || s[i] > hi) throw new Damaged(`a prediction outside the ${bits}-bit sample range`);
 }
 
 function readStreamInfo(bytes, name) {
@@ -138,6 +153,7 @@ function readSubframe(r, s, blockSize, bps) {
     } else {
         throw new Damaged(`a reserved subframe type (${type})`);
     }
+    checkRange(s, blockSize, bits);
     if (wasted > 0) for (let i = 0; i < blockSize; ++i) s[i] *= 2 ** wasted;
 }
 
@@ -201,10 +217,25 @@ function readFrame(bytes, pos, info, work) {
             b[i] = Math.floor((mid - side) / 2);
         }
     }
+    for (let c = 0; c < channels; ++c) checkRange(work[c], blockSize, bps);
     r.alignToByte();
     const crcAt = r.pos;
     if (r.read(16) !== crc16(bytes, pos, crcAt)) throw new Damaged('a frame that fails its checksum');
     return { blockSize, end: r.pos };
+}
+
+// Whether a whole frame decodes anywhere from `from` on.
+function laterFrameDecodes(bytes, from, info, work) {
+    for (let p = from; p + 1 < bytes.length; ++p) {
+        if (bytes[p] !== 0xff || (bytes[p + 1] & 0xfe) !== 0xf8) continue;
+        try {
+            readFrame(bytes, p, info, work);
+            return true;
+        } catch (error) {
+            if (!(error instanceof Damaged || error instanceof EndOfData)) throw error;
+        }
+    }
+    return false;
 }
 
 export function decodeFlac(bytes, name = 'the file') {
@@ -218,24 +249,38 @@ export function decodeFlac(bytes, name = 'the file') {
     const { info, framesStart } = header;
     checkLayout(name, info.channels, info.sampleRate);
     if (info.bits < 4 || info.bits > 32) throw new AudioFileError(`${name}: ${info.bits}-bit FLAC samples are not supported`);
-    if (info.frames === 0) throw new AudioFileError(`${name} gives no length in its header (total samples 0)`);
+    // 0 total samples: the length is not known (a pipe cannot be rewound to
+    // write it), so every frame is read.
+    const unknown = info.frames === 0;
+    const limit = unknown ? Infinity : info.frames;
     // A frame of at most 65536 samples takes at least 8 bytes: a claim beyond
     // that is refused before anything decodes.
     if (info.frames > (bytes.length / 8 + 1) * 65536)
         throw new AudioFileError(`${name} is damaged: its header claims ${info.frames} frames, more than the file can hold`);
 
     // The output grows with what decodes, so a false claim allocates nothing.
-    let out = Array.from({ length: info.channels }, () => new Float32Array(Math.min(info.frames, 1 << 18)));
+    let out = Array.from({ length: info.channels }, () => new Float32Array(Math.min(limit, 1 << 18)));
     const work = Array.from({ length: info.channels }, () => new Float64Array(65536));
     const toTop = 2 ** (32 - info.bits), scale = 2 ** -31;
     let done = 0, pos = framesStart;
     try {
-        while (done < info.frames) {
+        while (done < limit) {
             if (pos >= bytes.length) break;
-            const frame = readFrame(bytes, pos, info, work);
-            const n = Math.min(frame.blockSize, info.frames - done);
+            let frame;
+            try {
+                frame = readFrame(bytes, pos, info, work);
+            } catch (error) {
+                // Of a stream of unknown length, what cannot be a frame after
+                // the last one is a tag; a frame that fails among others is
+                // damage.
+                if (unknown && (error instanceof Damaged || error instanceof EndOfData) && done > 0 &&
+                    !laterFrameDecodes(bytes, pos + 1, info, work))
+                    break;
+                throw error;
+            }
+            const n = Math.min(frame.blockSize, limit - done);
             if (done + n > out[0].length) {
-                const capacity = Math.min(info.frames, Math.max(done + n, out[0].length * 2));
+                const capacity = Math.min(limit, Math.max(done + n, out[0].length * 2));
                 out = out.map((c) => {
                     const grown = new Float32Array(capacity);
                     grown.set(c.subarray(0, done));
@@ -257,6 +302,7 @@ export function decodeFlac(bytes, name = 'the file') {
         throw new AudioFileError(`${name} is damaged: its header claims ${info.frames} frames, ${done} decode ` +
             `before the data fails its checks (${why})`);
     }
+    if (unknown) out = out.map((c) => c.slice(0, done));
     if (done < info.frames)
         throw new AudioFileError(`${name} is damaged: its header claims ${info.frames} frames, the file holds ${done}`);
     return { format: 'flac', sampleRate: info.sampleRate, bitsPerSample: info.bits, isFloat: false, frames: done, channels: out };

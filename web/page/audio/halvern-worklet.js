@@ -9,14 +9,17 @@
 //
 // processorOptions: { wasmModule (a compiled WebAssembly.Module), parameters
 // ({id: plain}), and optionally source (Float32Array[]), playing, loop,
-// bypassed, speaker, position (frame) to start in that state, seq }.
+// bypassed, speaker, position (frame), match ({wet, dry}) to start in that
+// state, seq }.
 //
 // Port messages in: {type: 'param', id, value} | 'load' {channels} | 'play' |
 // 'stop' | 'seek' {frame} | 'loop' {on} | 'bypass' {on} | 'speaker' {model}
-// | 'mute' (fades the output out for good, before a close) | 'close', each
+// | 'match' {wet, dry} (the level match's gains, LevelMatchGains) | 'mute' (fades the output out for good, before a close) | 'close', each
 // with a sequence number seq. Out: 'state' {seq (of the
 // last message received), frame, position, playing, latency, meterLeft,
-// meterRight} about every 10 ms, 'started' {frame, position} at the quantum
+// meterRight, peak (the engine's largest output sample, as the render would
+// write it, since the last report), clips (how many of those samples lay
+// beyond full scale)} about every 10 ms, 'started' {frame, position} at the quantum
 // (context frame) where playback starts, 'ended' when the end stops playback,
 // 'ready' once constructed, or 'error' {message} when the engine cannot start.
 //
@@ -27,6 +30,7 @@
 import { BypassDelay } from './live-bypass-delay.mjs';
 import { LiveEngine } from './live-engine.mjs';
 import { FadeRamp } from './live-ramp.mjs';
+import { LevelMatchGains } from './live-level-match.mjs';
 import { SpeakerFilter, speakerCorners, speakerModelNames } from './speaker-model.mjs';
 import { Transport } from './live-transport.mjs';
 
@@ -52,6 +56,9 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         this.transport = new Transport(fade(transportFadeSeconds));
         this.bypass = new BypassDelay(2, Math.ceil(0.05 * sampleRate), quantum, fade(crossfadeSeconds));
         this.ab = new FadeRamp(fade(crossfadeSeconds), 0); // 0 processed, 1 bypassed
+        this.match = new LevelMatchGains(fade(crossfadeSeconds), quantum, o.match?.wet ?? 1, o.match?.dry ?? 1);
+        this.peak = 0;
+        this.clips = 0;
         this.speakerFilters = [null, ...['phone', 'laptop'].map((m) => new SpeakerFilter(sampleRate, speakerCorners[m]))];
         this.speaker = 0; // index in speakerModelNames
         this.speakerPrevious = 0;
@@ -142,6 +149,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
             case 'loop': this.transport.loop = !!m.on; break;
             case 'bypass': this.ab.setTarget(m.on ? 1 : 0); break;
             case 'speaker': this.setSpeaker(m.model); break;
+            case 'match': this.match.set(m.wet, m.dry); break;
             case 'mute': this.outFade.setTarget(0); break;
             case 'close': this.close(); break;
             default: break;
@@ -169,6 +177,7 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         this.wasPlaying = t.playing;
         for (let c = 0; c < channels; ++c) this.bypass.push(c, buffers[c], n);
         engine.process(n, this.stereo);
+        this.measurePeak(buffers, channels, n);
         this.latency = engine.latency();
         this.bypass.readAndAdvance(this.latency, this.dry, channels, n);
 
@@ -184,9 +193,30 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         return true;
     }
 
+    // The engine's output as the render writes it: its largest magnitude and
+    // the samples beyond full scale (a NaN counts as a clip).
+    measurePeak(buffers, channels, n) {
+        let peak = this.peak, clips = this.clips;
+        for (let c = 0; c < channels; ++c) {
+            const b = buffers[c];
+            for (let i = 0; i < n; ++i) {
+                const a = Math.abs(b[i]);
+                if (a > peak) peak = a;
+                if (!(a <= 1)) ++clips;
+            }
+        }
+        this.peak = peak;
+        this.clips = clips;
+    }
+
     // mix = processed or bypassed, crossfaded with gains that sum to 1 (the
-    // two are in time, so the sum keeps the level).
+    // two are in time, so the sum keeps the level), each scaled by the
+    // level match's gain.
     switchAB(wet, channels, n) {
+        if (!this.match.unity) {
+            this.switchMatched(wet, channels, n);
+            return;
+        }
         const ab = this.ab;
         if (!ab.moving) {
             const from = ab.value === 0 ? wet : this.dry;
@@ -204,6 +234,21 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
             for (let i = 0; i < n; ++i) {
                 const g = ab.next();
                 out[i] = (1 - g) * w[i] + g * d[i];
+            }
+        }
+    }
+
+    switchMatched(wet, channels, n) {
+        const ab = this.ab, match = this.match;
+        match.advance(n);
+        const start = ab.value, target = ab.target, gw = match.wet, gd = match.dry;
+        for (let c = 0; c < channels; ++c) {
+            const w = wet[c], d = this.dry[c], out = this.mix[c];
+            ab.jumpTo(start);
+            ab.setTarget(target);
+            for (let i = 0; i < n; ++i) {
+                const g = ab.next();
+                out[i] = (1 - g) * w[i] * gw[i] + g * d[i] * gd[i];
             }
         }
     }
@@ -250,7 +295,9 @@ class HalvernLiveProcessor extends AudioWorkletProcessor {
         const next = this.pendingLoad;
         this.port.postMessage({ type: 'state', seq: this.seq, frame: currentFrame, position: next ? next.frame : t.position,
             playing: next ? next.play : t.playing && !t.stopping,
-            latency: this.latency, meterLeft: this.meter[0], meterRight: this.meter[1] });
+            latency: this.latency, meterLeft: this.meter[0], meterRight: this.meter[1], peak: this.peak, clips: this.clips });
+        this.peak = 0;
+        this.clips = 0;
     }
 }
 

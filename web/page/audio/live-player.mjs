@@ -27,7 +27,7 @@ function parameterValues(parameters) {
 // The worklet node on a context whose audioWorklet has halvern-worklet.js
 // (LivePlayer, and tests that render it on an OfflineAudioContext). `state`
 // may give source (Float32Array[]), playing, loop, bypassed, speaker,
-// position (frame), which the node starts with.
+// position (frame), match ({wet, dry}), which the node starts with.
 export function createHalvernNode(context, { wasmModule, parameters, ...state }) {
     return new AudioWorkletNode(context, 'halvern-live', {
         numberOfInputs: 0,
@@ -70,6 +70,12 @@ export class LivePlayer extends EventTarget {
         this.loopOn = false;
         this.bypassOn = false;
         this.speaker = 'off';
+        this.match = { wet: 1, dry: 1 };
+        // The engine's output peaks from the worklet's reports: the largest
+        // over about the last second, and the samples beyond full scale
+        // since the count was last reset.
+        this.peaks = [];
+        this.clipCount = 0;
         this.closed = false;
         this.seq = 0;
     }
@@ -81,7 +87,8 @@ export class LivePlayer extends EventTarget {
         try {
             await context.audioWorklet.addModule(this.workletUrl);
             this.node = createHalvernNode(context, { wasmModule: this.module, parameters: this.values,
-                source: channels || undefined, loop: this.loopOn, bypassed: this.bypassOn, speaker: this.speaker, seq: this.seq });
+                source: channels || undefined, loop: this.loopOn, bypassed: this.bypassOn, speaker: this.speaker, match: this.match,
+                seq: this.seq });
             // The processor is made even while the context is suspended.
             await new Promise((resolve, reject) => {
                 this.node.port.onmessage = ({ data }) => (data.type === 'error' ? reject(new Error(data.message)) : resolve());
@@ -102,6 +109,7 @@ export class LivePlayer extends EventTarget {
             // A report from before the latest message keeps what that
             // message set (play, stop, seek, load) until the worklet has it.
             this.state = m.seq >= this.seq ? m : { ...m, position: this.state.position, playing: this.state.playing };
+            this.notePeak(m.peak ?? 0, m.clips ?? 0);
             if (m.playing || wasPlaying) this.dispatchEvent(new Event('position'));
         } else if (m.type === 'started') {
             this.dispatchEvent(new CustomEvent('started', { detail: { frame: m.frame, position: m.position } }));
@@ -114,8 +122,21 @@ export class LivePlayer extends EventTarget {
         }
     }
 
-    post(message) {
-        if (!this.closed) this.node.port.postMessage({ ...message, seq: ++this.seq });
+    post(message, transfer = []) {
+        if (!this.closed) this.node.port.postMessage({ ...message, seq: ++this.seq }, transfer);
+    }
+
+    // The file for the worklet: samples in SharedArrayBuffers are shared
+    // with it as they are; others are copied here and the copy transferred
+    // (a message's structured clone would hold the file twice while it is
+    // on its way).
+    postLoad(channels) {
+        if (channels.every((c) => typeof SharedArrayBuffer === 'function' && c.buffer instanceof SharedArrayBuffer)) {
+            this.post({ type: 'load', channels });
+            return;
+        }
+        const copy = channels.map((c) => c.slice());
+        this.post({ type: 'load', channels: copy }, copy.map((c) => c.buffer));
     }
 
     // The file's channels (one or two Float32Arrays). At another sample rate
@@ -127,7 +148,7 @@ export class LivePlayer extends EventTarget {
         this.frames = channels[0].length;
         this.state = { ...this.state, position: 0, playing: false };
         if (sampleRate === this.context.sampleRate) {
-            this.post({ type: 'load', channels });
+            this.postLoad(channels);
             return;
         }
         if (!this.ownsContext) throw new Error(`the audio context runs at ${this.context.sampleRate} Hz, not ${sampleRate} Hz`);
@@ -135,7 +156,33 @@ export class LivePlayer extends EventTarget {
         this.post({ type: 'mute' });
         await new Promise((resolve) => setTimeout(resolve, 30));
         await this.teardown();
-        await this.start(newContext(sampleRate), channels);
+        await this.start(newContext(sampleRate), null);
+        this.postLoad(channels);
+    }
+
+    notePeak(peak, clips) {
+        const now = performance.now();
+        this.peaks.push([now, peak]);
+        while (this.peaks.length && this.peaks[0][0] < now - 1000) this.peaks.shift();
+        this.clipCount += clips;
+    }
+
+    // The largest magnitude of the engine's output (what the render writes,
+    // before A/B, the level match and the speaker model) over about the last
+    // second: 1 is full scale.
+    outputPeak() {
+        return this.peaks.reduce((top, [, p]) => Math.max(top, p), 0);
+    }
+
+    resetClipCount() {
+        this.clipCount = 0;
+    }
+
+    // The level match's gains on the engine's output (wet) and the delayed
+    // input (dry), playback only; they glide over 20 ms.
+    setLevelMatch({ wet = 1, dry = 1 } = {}) {
+        this.match = { wet, dry };
+        this.post({ type: 'match', wet, dry });
     }
 
     setParameter(id, plain) {

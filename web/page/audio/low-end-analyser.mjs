@@ -7,6 +7,9 @@
 // time (about 0.1 s) by the time between reads, not by their number (the
 // analyser's own smoothing works per read, so it would depend on how often
 // the page draws); the first read after a pause shows the spectrum as it is.
+// Silent bins (-Infinity from the analyser) count as the floor before any
+// arithmetic: -Infinity - -Infinity would give NaN between two of them, and
+// the smoothing would keep that NaN for good.
 
 export const spectrumRange = Object.freeze({ minHz: 20, maxHz: 500, points: 160 });
 const smoothingSeconds = 0.1;
@@ -50,7 +53,8 @@ export class Spectrum {
         // The weight of what was shown before; 0 after a pause or a first read.
         const keep = elapsed > 0 && elapsed < 1 ? Math.exp(-elapsed / smoothingSeconds) : 0;
         const smooth = (points, state) => Float32Array.from(points, (dB, k) => {
-            state[k] = keep * state[k] + (1 - keep) * Math.pow(10, dB / 20);
+            const before = Number.isFinite(state[k]) ? state[k] : 0;
+            state[k] = keep * before + (1 - keep) * Math.pow(10, dB / 20);
             return Math.max(floorDb, 20 * Math.log10(state[k]));
         });
         return { frequencies: this.frequencies.slice(),
@@ -61,12 +65,13 @@ export class Spectrum {
     pointsOf(analyser) {
         analyser.getFloatFrequencyData(this.bins);
         const bins = this.bins, last = bins.length - 1;
+        for (let k = 0; k <= last; ++k) if (!(bins[k] > floorDb)) bins[k] = floorDb;
         return Float32Array.from(this.bands, ([lo, hi]) => {
             if (hi - lo < 1) {
                 const at = Math.min((lo + hi) / 2, last), k = Math.floor(at), t = at - k;
                 return k >= last ? bins[last] : bins[k] + t * (bins[k + 1] - bins[k]);
             }
-            let top = -Infinity;
+            let top = floorDb;
             for (let k = Math.ceil(lo); k <= Math.min(Math.floor(hi), last); ++k) top = Math.max(top, bins[k]);
             return top;
         });

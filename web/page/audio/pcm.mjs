@@ -22,7 +22,9 @@ export function checkLayout(name, channels, sampleRate) {
 }
 
 // Deinterleaves `frames` frames of `channels` integer or float samples from
-// `bytes` at `offset` into one Float32Array per channel.
+// `bytes` at `offset` into one Float32Array per channel. `bits` is the
+// container's width (a 12-bit sample in 16 bits is read as 16: its low bits
+// are zero).
 //   bits 8 (unsigned for WAV, signed for AIFF), 16, 24, 32 integers;
 //   float: 32 (bit for bit) or 64 (rounded to float).
 export function deinterleave(bytes, offset, frames, channels, { bits, isFloat, littleEndian, unsigned8 = false }) {
@@ -69,12 +71,27 @@ export function deinterleave(bytes, offset, frames, channels, { bits, isFloat, l
     return out;
 }
 
-// The sample formats halvern-render's readers handle.
-export function checkSampleFormat(name, bits, isFloat) {
-    const ok = isFloat ? bits === 32 || bits === 64 : bits === 8 || bits === 16 || bits === 24 || bits === 32;
+// The sample formats halvern-render's reader handles: integers of 1 to 32
+// bits in whole-byte containers of up to 32 bits, float of 32 or 64 bits.
+export function checkSampleFormat(name, format, containerBits, validBits, isFloat) {
+    const ok = isFloat
+        ? (containerBits === 32 || containerBits === 64) && validBits === containerBits
+        : validBits >= 1 && validBits <= containerBits && containerBits <= 32;
     if (!ok)
-        throw new AudioFileError(`${name}: ${bits}-bit ${isFloat ? 'float' : 'integer'} samples are not supported ` +
-            '(8, 16, 24 or 32-bit integer, 32 or 64-bit float)');
+        throw new AudioFileError(`${name} cannot be read as ${format}: ${validBits}-bit ${isFloat ? 'float' : 'integer'} ` +
+            `samples${containerBits !== validBits ? ` in ${containerBits} bits` : ''} are not supported ` +
+            '(integers of 1 to 32 bits, float of 32 or 64)');
+}
+
+// The refusal of a chunk that runs past the end of the file before the
+// samples are found.
+export function chunkPastTheEnd(name, type, at, length, left) {
+    const id = Array.from(type, (ch) => {
+        const code = ch.charCodeAt(0);
+        return code >= 0x20 && code < 0x7f ? ch : `\\x${code.toString(16).padStart(2, '0')}`;
+    }).join('');
+    return `${name} is damaged: its "${id}" chunk at byte ${at} claims ${length} bytes, the file ends ${left} ` +
+        'bytes after its header';
 }
 
 export function fourCC(bytes, at) {

@@ -14,10 +14,12 @@
 
 import { loadEngine } from '../engine/halvern-engine.mjs';
 import { decodeAudio, AudioFileError } from './decode-audio.mjs';
-import { renderOffline } from './offline-render.mjs';
-import { writeWav, wavBitsOf } from './wav-writer.mjs';
+import { OfflineRender } from './offline-render.mjs';
+import { WavWriter, wavBitsOf } from './wav-writer.mjs';
+import { checkDecodedSize, maxDecodedBytes, release } from './memory-limits.mjs';
 import { valueText, textToValue } from './value-texts.mjs';
 import { AudioWorkerClient } from './audio-worker-client.mjs';
+import { integratedLoudness, LoudnessMeter } from './loudness.mjs';
 
 export { AudioFileError };
 
@@ -49,6 +51,23 @@ async function bytesOf(fileOrBytes) {
         return new Uint8Array(fileOrBytes.buffer.slice(fileOrBytes.byteOffset, fileOrBytes.byteOffset + fileOrBytes.byteLength));
     if (fileOrBytes && typeof fileOrBytes.arrayBuffer === 'function') return new Uint8Array(await fileOrBytes.arrayBuffer());
     throw new TypeError('openFile takes a File, a Blob or an ArrayBuffer');
+}
+
+// Where the page is cross-origin isolated (served with COOP and COEP, as
+// tools/web/serve.py serves it), the samples move into SharedArrayBuffers:
+// the live player's worklet then reads the session's own samples instead of
+// holding a copy of them. Elsewhere they stay as they are.
+function shareable(decoded) {
+    if (!globalThis.crossOriginIsolated || typeof SharedArrayBuffer !== 'function') return decoded;
+    // A channel at a time, each freed once copied, so that the file is held
+    // at most one channel more than once.
+    const channels = decoded.channels.map((c) => {
+        const shared = new Float32Array(new SharedArrayBuffer(c.byteLength));
+        shared.set(c);
+        if (c.byteOffset === 0 && c.byteLength === c.buffer.byteLength) release(c.buffer);
+        return shared;
+    });
+    return { ...decoded, channels };
 }
 
 function outputName(inputName) {
@@ -83,18 +102,20 @@ export class HalvernSession extends EventTarget {
         this.engineLibrary = engineLibrary;
         this.parameters = parameterList.parameters.map((p) => ({
             id: p.id, name: p.name, label: p.label, start: p.start, end: p.end, step: p.step,
-            defaultValue: p.default, text: p.text,
+            defaultValue: p.default, text: p.text, texts: p.texts,
         }));
         const ids = this.parameters.map((p) => p.id);
         if (ids.join() !== engineLibrary.parameterIds.join())
             throw new Error(`parameters.json (${ids.join(', ')}) does not match the engine (${engineLibrary.parameterIds.join(', ')})`);
-        this.presets = presetList.presets.map((p) => ({ name: p.name, values: { ...p.values } }));
+        this.presets = presetList.presets.map((p) => ({ name: p.name, purpose: p.purpose, values: { ...p.values } }));
         this.rows = new Map(this.parameters.map((p, index) => [p.id, { ...p, index }]));
         // An engine that only stores values: its legal values are the engine's own.
         this.legal = engineLibrary.create();
         this.values = new Map(this.parameters.map((p) => [p.id, this.legal.setParameter(this.rowOf(p.id).index, p.defaultValue)]));
         this.file = null;
         this.audio = null;
+        // The largest decoded file (float32 bytes) the page takes (memory-limits.mjs).
+        this.maxDecodedBytes = maxDecodedBytes;
         this.player = null;
         this.playerPromise = null;
         this.worker = new AudioWorkerClient(new URL('./audio-worker.mjs', import.meta.url));
@@ -154,9 +175,15 @@ export class HalvernSession extends EventTarget {
     // Decodes the file; on any failure throws (an AudioFileError for a file
     // that cannot be read) and changes nothing.
     async openFile(fileOrBytes, name = fileOrBytes?.name ?? 'audio file') {
-        const bytes = await bytesOf(fileOrBytes);
-        const inWorker = await this.worker.run({ job: 'decode', bytes, name: String(name) });
+        let bytes = await bytesOf(fileOrBytes);
+        // The bytes go to the worker (transferred: this thread keeps none);
+        // where no worker runs they are still here, or read again when a
+        // worker took them and then failed to start.
+        const inWorker = await this.worker.run({ job: 'decode', bytes, name: String(name), maxDecodedBytes: this.maxDecodedBytes },
+            [bytes.buffer]);
+        if (!inWorker && bytes.buffer.byteLength === 0) bytes = await bytesOf(fileOrBytes);
         const decoded = inWorker ? inWorker.decoded : decodeAudio(bytes, String(name));
+        if (!inWorker) checkDecodedSize(decoded.channels.length, decoded.frames, this.maxDecodedBytes);
         const file = {
             name: String(name),
             sampleRate: decoded.sampleRate,
@@ -166,12 +193,12 @@ export class HalvernSession extends EventTarget {
             bitsPerSample: decoded.bitsPerSample,
             isFloat: decoded.isFloat,
         };
-        this.audio = decoded;
+        this.audio = shareable(decoded);
         this.file = file;
         this.dispatchEvent(new CustomEvent('file', { detail: file }));
         // The player takes the new file (at a new rate, in a new context of
         // its own); should it fail, the file stays open here for the render.
-        await this.player?.load(decoded.channels, decoded.sampleRate);
+        await this.player?.load(this.audio.channels, decoded.sampleRate);
         return file;
     }
 
@@ -205,24 +232,57 @@ export class HalvernSession extends EventTarget {
 
     // The open file through the engine, as halvern-render IN OUT --bits B
     // renders it with these values: { bytes, fileName, latency, clipped,
-    // nonFinite }. Runs in the worker where the browser has module workers
-    // (worker: false renders on this thread), with the values and the file
-    // as they are when it is called.
+    // nonFinite, peak, samples } (samples: the output's, all channels).
+    // Runs in the worker where the browser has module workers (worker:
+    // false renders on this thread), with the values and the file as they
+    // are when it is called; the input goes there in chunks, and the WAV's
+    // bytes are written block by block.
     async render({ bits = 24, worker = true } = {}) {
         wavBitsOf(bits);
         if (!this.audio) throw new Error('no file is open: open one before rendering');
-        const job = {
-            channels: this.audio.channels,
-            sampleRate: this.audio.sampleRate,
-            values: this.parameters.map((p) => this.values.get(p.id)),
-            bits,
-        };
+        const audio = this.audio;
+        const job = this.renderJob(audio, { job: 'render', bits });
         const fileName = outputName(this.file.name);
-        const inWorker = worker ? await this.worker.run({ job: 'render', wasmModule: this.wasmModule, ...job }) : null;
-        if (inWorker) return { ...inWorker.result, fileName };
-        const rendered = renderOffline(this.engineLibrary, job);
-        const { bytes, clipped } = writeWav(rendered.channels, job.sampleRate, bits);
-        return { bytes, fileName, latency: rendered.latency, clipped, nonFinite: rendered.nonFinite };
+        const samples = job.numChannels * job.length;
+        const inWorker = worker ? await this.worker.runChunked({ ...job, wasmModule: this.wasmModule }, audio.channels) : null;
+        if (inWorker) return { ...inWorker.result, fileName, samples };
+        const writer = new WavWriter(job.length, job.numChannels, job.sampleRate, bits);
+        const render = new OfflineRender(this.engineLibrary, { ...job, emit: (blocks, n) => writer.write(blocks, n) });
+        render.feed(audio.channels);
+        const done = render.finish();
+        return { bytes: writer.bytes, fileName, latency: done.latency, clipped: writer.clipped, nonFinite: done.nonFinite,
+            peak: done.peak, samples };
+    }
+
+    renderJob(audio, extra) {
+        return { numChannels: audio.channels.length, length: audio.frames, sampleRate: audio.sampleRate,
+            values: this.parameters.map((p) => this.values.get(p.id)), ...extra };
+    }
+
+    // The integrated loudness (BS.1770, LUFS) of the open file and of its
+    // render with the current values: { input, output, values } (the values
+    // measured, in the table's order). In the worker where it runs. The
+    // file's own is measured once per file. isStale(), asked between the
+    // chunks, gives a measurement whose settings have changed up: it then
+    // throws.
+    async measureLoudness({ isStale = () => false } = {}) {
+        if (!this.audio) throw new Error('no file is open: open one before measuring its loudness');
+        const audio = this.audio;
+        const measureInput = this.inputLoudness?.audio !== audio;
+        const job = this.renderJob(audio, { job: 'loudness', measureInput });
+        const inWorker = await this.worker.runChunked({ ...job, wasmModule: this.wasmModule }, audio.channels, isStale);
+        if (inWorker?.abandoned) throw new Error('the settings changed while the loudness was measured');
+        let measured = inWorker?.loudness;
+        if (!measured) {
+            const output = new LoudnessMeter(job.numChannels, job.sampleRate);
+            const render = new OfflineRender(this.engineLibrary, { ...job, emit: (blocks, n) => output.push(blocks, n) });
+            render.feed(audio.channels);
+            render.finish();
+            measured = { output: output.value(), input: measureInput ? integratedLoudness(audio.channels, audio.sampleRate) : undefined };
+        }
+        if (measureInput) this.inputLoudness = { audio, value: measured.input };
+        const input = this.inputLoudness?.audio === audio ? this.inputLoudness.value : integratedLoudness(audio.channels, audio.sampleRate);
+        return { input, output: measured.output, values: job.values };
     }
 
     snapshot() {

@@ -1,14 +1,20 @@
 // The plug-in's value texts and its reading of typed values, for the rows of
-// parameters.json ({ label, text: 'number' | 'onOff' | 'slope', ... }):
-//   number: the value as a float, in C++'s default stream format (six
-//           significant digits, %g), followed by the label: "170 hz";
-//   onOff:  "off" below 0.5, else "on";
-//   slope:  "6db", "12db", "24db", "48db" at the thresholds 0.5, 1.5, 2.5.
+// parameters.json ({ label, text: 'number' | 'onOff' | 'slope', texts, ... },
+// written from engine/ParameterTable.h):
+//   number:        the value as a float, in C++'s default stream format (six
+//                  significant digits, %g), followed by the label: "170 hz";
+//   onOff, slope:  the row's `texts` in value order, each from halfway below
+//                  its step ("off" below 0.5, else "on"; "6db" below 0.5,
+//                  "12db" below 1.5, ...).
 // Typed text: a number's leading number ("90 hz" is 90; NaN when there is
-// none), "off" exactly for 0 and any other text 1, the slope texts exactly
-// and any other text the last slope.
+// none); for onOff the first text exactly is 0 and any other text 1; for a
+// slope a text exactly is its step and any other text the last step.
 
-const slopeTexts = ['6db', '12db', '24db', '48db'];
+// The text of the step nearest `v` (thresholds halfway between steps).
+function stepText(texts, v) {
+    for (let i = 0; i + 1 < texts.length; ++i) if (v < i + 0.5) return texts[i];
+    return texts[texts.length - 1];
+}
 
 // The digits of |x| exactly, when toFixed can give all of them.
 function exactDigits(a) {
@@ -66,9 +72,8 @@ export function valueText(row, plain) {
     const v = Math.fround(plain);
     switch (row.text) {
         case 'onOff':
-            return (v < 0.5 ? 'off' : 'on') + row.label;
         case 'slope':
-            return (v < 0.5 ? slopeTexts[0] : v < 1.5 ? slopeTexts[1] : v < 2.5 ? slopeTexts[2] : slopeTexts[3]) + row.label;
+            return stepText(row.texts, v) + row.label;
         default:
             return formatNumber(v) + row.label;
     }
@@ -80,10 +85,10 @@ export function textToValue(row, text) {
     text = String(text);
     switch (row.text) {
         case 'onOff':
-            return text === 'off' ? 0 : 1;
+            return text === row.texts[0] ? 0 : 1;
         case 'slope': {
-            const index = slopeTexts.indexOf(text);
-            return index < 0 ? 3 : index;
+            const index = row.texts.indexOf(text);
+            return index < 0 ? row.texts.length - 1 : index;
         }
         default: {
             const trimmed = text.replace(/^\s+/, '');

@@ -6,11 +6,16 @@ import { HalvernSession } from '../audio/session.mjs';
 import { attachFileOpen } from './file-open.mjs';
 import { loadFonts } from './fonts.mjs';
 import { Panel } from './panel.mjs';
-import { attachRender } from './render-download.mjs';
+import { attachRender, download } from './render-download.mjs';
+import { attachLevelMatch, OutputPeakView } from './level-view.mjs';
+import { PresetChoice } from './preset-choice.mjs';
+import { LevelMatch } from '../audio/level-match.mjs';
+import { vstPreset } from '../audio/vst3-preset.mjs';
 import { SpectrumView } from './low-end-view.mjs';
 import { Transport } from './transport.mjs';
 
 const $ = (id) => document.getElementById(id);
+const startPreset = 'Phone Speaker';
 const message = $('message');
 
 function showMessage(text, fatal = false) {
@@ -28,15 +33,18 @@ async function start() {
     const baseUrl = new URL('./', document.baseURI);
     let session;
     try {
-        session = await HalvernSession.create({ baseUrl });
-        await loadFonts(baseUrl);
+        [session] = await Promise.all([HalvernSession.create({ baseUrl }), loadFonts(baseUrl)]);
     } catch (error) {
         showMessage(`Halvern cannot run in this browser: ${error.message}`, true);
         return;
     }
 
     const box = $('panel-box');
+    // The artwork in the HTML shows the panel's place while the scripts
+    // load; the panel brings its own.
+    const early = box.querySelector('img.panel-art');
     const panel = new Panel(box, session, { artUrl: new URL('artwork/bgFull.svg', baseUrl).href });
+    early?.remove();
     // The box's width is the layout's; its height follows the panel, so the
     // height the panel may take is what the window leaves below the box's
     // top (less the page's margin).
@@ -57,12 +65,21 @@ async function start() {
     watchRatio();
     fit();
 
-    const preset = $('preset');
-    for (const { name } of session.presets) preset.add(new Option(name, name));
-    preset.disabled = false;
-    preset.addEventListener('change', () => {
-        if (preset.value) session.applyPreset(preset.value);
-    });
+    // The page opens with a factory preset, since at the plug-in's
+    // defaults (Mix 0 %) Halvern changes nothing a newcomer could hear:
+    // Phone Speaker, the preset that shows most plainly what Halvern is for
+    // (bass that reads on a small speaker; "Hear it on a phone" below).
+    // ?preset=NAME opens with another, ?preset= with the plug-in's defaults.
+    const presets = new PresetChoice({ select: $('preset'), purpose: $('preset-purpose') }, session);
+    const asked = new URLSearchParams(location.search).get('preset');
+    const opening = asked ?? startPreset;
+    if (opening) {
+        try {
+            presets.choose(opening);
+        } catch (error) {
+            showMessage(error.message);
+        }
+    }
 
     // The player is made on the first use that comes from the user (a
     // browser starts audio only then).
@@ -73,10 +90,14 @@ async function start() {
         getPlayer,
         (text) => showMessage(text),
     );
+    const levelMatch = new LevelMatch(session);
+    attachLevelMatch({ toggle: $('match'), status: $('match-status') }, levelMatch);
+    const peak = new OutputPeakView({ peak: $('peak'), clip: $('clip') }, session);
     const spectrum = new SpectrumView($('spectrum'));
     spectrum.draw(null);
     const tick = () => {
         const player = session.player;
+        peak.update();
         if (player?.playing && typeof player.spectrum === 'function') spectrum.draw(player.spectrum());
         requestAnimationFrame(tick);
     };
@@ -85,6 +106,13 @@ async function start() {
     const renderButton = $('render');
     const bits = $('bits');
     attachRender({ button: renderButton, bits, status: $('render-status') }, session, (text) => showMessage(text));
+    const savePreset = $('save-preset');
+    savePreset.addEventListener('click', () => {
+        const values = Object.fromEntries(session.values);
+        const name = presets.current ? `${presets.label}.vstpreset` : 'Halvern settings.vstpreset';
+        download(vstPreset(session.parameters, values), name, 'application/octet-stream');
+    });
+    savePreset.disabled = false;
 
     const fileName = $('file-name');
     const open = async (file) => {
@@ -100,6 +128,7 @@ async function start() {
             transport.ready(info);
             renderButton.disabled = false;
             bits.disabled = false;
+            $('match').disabled = false;
         } catch (error) {
             const current = session.file;
             fileName.textContent = current ? `${current.name} (still open)` : 'No file yet: open or drop a WAV, AIFF or FLAC file.';
@@ -111,7 +140,7 @@ async function start() {
     openButton.disabled = false;
 
     // For tests and curious users: the page's objects.
-    window.halvern = { session, panel, transport };
+    window.halvern = { session, panel, transport, presets, levelMatch };
     document.documentElement.dataset.ready = 'true';
 }
 

@@ -29,13 +29,15 @@ export function canvasFont(face, height) {
     return `${cssSize(height)}px "${family(face)}"`;
 }
 
-// Loads artwork/<face>.ttf for every face; throws naming the file that
-// could not be loaded.
+// Loads artwork/<face>.woff2 (the same font as its .ttf, compressed; the
+// .ttf where a browser lacks WOFF2) for every face; throws naming the file
+// that could not be loaded.
 export async function loadFonts(baseUrl) {
     await Promise.all(
         faces.map(async (face) => {
-            const url = new URL(`artwork/${face}.ttf`, baseUrl);
-            const font = new FontFace(family(face), `url(${url.href})`);
+            const url = new URL(`artwork/${face}.woff2`, baseUrl);
+            const ttf = new URL(`artwork/${face}.ttf`, baseUrl);
+            const font = new FontFace(family(face), `url(${url.href}) format("woff2"), url(${ttf.href}) format("truetype")`);
             try {
                 await font.load();
             } catch (error) {

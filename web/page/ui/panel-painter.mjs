@@ -6,9 +6,8 @@
 
 import { drawChoice, drawDot, drawKnob, drawLabel, drawSlider, drawSplit, drawToggle } from './draw-controls.mjs';
 import { proportionOf } from './control-input.mjs';
-import { baseHeight, baseWidth, byKey, labels, paintOrder, sliderThumbY } from './layout.mjs';
+import { baseHeight, baseWidth, byKey, inactiveTextAlpha, paintOrder, sliderThumbY } from './layout.mjs';
 import { drawMeter } from './meter.mjs';
-import { inactiveTextAlpha } from './palette.mjs';
 import { numberText } from './text.mjs';
 
 export class PanelPainter {
@@ -60,9 +59,13 @@ export class PanelPainter {
         if (!this.sized) return;
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
-        for (const key of paintOrder) this.paintControl(byKey(key));
-        for (const label of labels) {
-            this.within(label.bounds, 0, () => drawLabel(ctx, this.geometry(label), label.text));
+        for (const key of paintOrder) {
+            const control = byKey(key);
+            if (control.kind === 'label') {
+                this.within(control.bounds, 0, () => drawLabel(ctx, this.geometry(control), control.text));
+            } else {
+                this.paintControl(control);
+            }
         }
         this.dirty = false;
         panel.painted?.();

@@ -1,12 +1,11 @@
-// The plug-in's panel in the page: the artwork, the eleven controls and the
-// meter drawn as the plug-in draws them, at the editor's base layout scaled
+// The plug-in's panel in the page: the artwork, the controls and the meter
+// of the editor's table (layout.mjs) drawn as the plug-in draws them, at the editor's base layout scaled
 // to the space given (aspect ratio kept; the canvas at the device's pixel
 // ratio, so it is crisp at any size). Over each control lies a transparent
 // element that takes the pointer, the keyboard focus and carries the ARIA
 // role, name and value: sliders and knobs are sliders, the toggles are
 // switches, the style box a combobox with its listbox, the meter a meter.
 
-import { access, meterHelp, meterName } from './access.mjs';
 import { ChoicePopup } from './choice-popup.mjs';
 import { attachControlKeys } from './control-keys.mjs';
 import { attachSliderInput, proportionOf } from './control-input.mjs';
@@ -57,6 +56,9 @@ export class Panel {
         container.append(element);
 
         element.addEventListener('keydown', () => this.keyboard(true), true);
+        // Tab pressed anywhere moves the focus by the keyboard: the first Tab
+        // into the panel shows the mark too.
+        document.addEventListener('keydown', (event) => event.key === 'Tab' && this.keyboard(true), true);
         element.addEventListener('pointerdown', (event) => {
             this.keyboard(false);
             // A press off the controls moves the focus away from an open entry.
@@ -80,10 +82,11 @@ export class Panel {
         return this.session.get(control.id);
     }
 
-    // The position knob works only while position is active.
+    // A control with `enabledBy` (the position knob) works only while that
+    // parameter (position active) is on.
     enabled(control) {
-        if (control.key !== 'position') return true;
-        return this.session.get('POSITION_ACTIVE_ID') > 0.5;
+        if (!control.enabledBy) return true;
+        return this.session.get(control.enabledBy) > 0.5;
     }
 
     makeControl(control) {
@@ -96,9 +99,9 @@ export class Panel {
         const item = { control, element: el, row: control.id ? this.row(control.id) : null };
         if (control.id) {
             if (!item.row) throw new Error(`parameters.json has no row ${control.id}: the panel cannot show it`);
-            el.setAttribute('aria-label', item.row.name);
-            el.setAttribute('aria-description', access[control.id].help);
         }
+        el.setAttribute('aria-label', control.name);
+        el.setAttribute('aria-description', control.help);
 
         if (sliderKinds.has(control.kind)) {
             el.setAttribute('role', 'slider');
@@ -115,7 +118,7 @@ export class Panel {
                 openEntryAt: (px, py) => this.openEntry(control, [px, py]),
             };
             attachSliderInput(el, host);
-            attachControlKeys(el, { ...host, kind: 'slider', steps: access[control.id], openEntry: () => this.openEntry(control) });
+            attachControlKeys(el, { ...host, kind: 'slider', steps: control.keys, openEntry: () => this.openEntry(control) });
         } else if (control.kind === 'dot' || control.kind === 'toggle') {
             el.setAttribute('role', 'switch');
             const flip = () => this.session.set(control.id, this.value(control) > 0.5 ? 0 : 1);
@@ -136,8 +139,6 @@ export class Panel {
             });
         } else if (control.kind === 'meter') {
             el.setAttribute('role', 'meter');
-            el.setAttribute('aria-label', meterName);
-            el.setAttribute('aria-description', meterHelp);
             el.setAttribute('aria-valuemin', '0');
             el.setAttribute('aria-valuemax', '1');
             const reset = () => {
@@ -170,7 +171,7 @@ export class Panel {
 
     changed(id) {
         for (const control of controls) {
-            if (!id || control.id === id || (id === 'POSITION_ACTIVE_ID' && control.key === 'position')) {
+            if (!id || control.id === id || control.enabledBy === id) {
                 if (control.id) this.describeValue(control.key);
             }
         }

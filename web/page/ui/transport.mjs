@@ -5,6 +5,8 @@
 
 import { timeText } from './time-text.mjs';
 
+const watchSeconds = 2;
+
 export class Transport {
     // `getPlayer()` gives the session's player (made on first use);
     // `showError(text)` says why when it cannot be made.
@@ -21,7 +23,10 @@ export class Transport {
             const player = await this.ensure();
             if (!player) return;
             if (player.playing) player.stop();
-            else player.play();
+            else {
+                player.play();
+                this.watchOutput(player);
+            }
             this.show();
         });
         loop.addEventListener('change', async () => (await this.ensure())?.setLoop(loop.checked));
@@ -58,6 +63,21 @@ export class Transport {
         }
         if (player && player !== this.player) this.follow(player);
         return player;
+    }
+
+    // Where audio cannot start (no output device; Firefox without a sound
+    // server), the context's clock does not move: after two seconds the
+    // player stops and the page says so, and that rendering still works.
+    watchOutput(player) {
+        const context = player.context, start = context?.currentTime;
+        if (!context) return;
+        setTimeout(() => {
+            if (!player.playing || player.context !== context || context.currentTime !== start) return;
+            player.stop();
+            this.show();
+            this.showError('Playback is unavailable: this browser could not start its audio output (no output device, ' +
+                'or no sound server). Rendering still works: Render and download gives the file through Halvern.');
+        }, watchSeconds * 1000);
     }
 
     follow(player) {

@@ -1,12 +1,13 @@
-#include "StateTextCheck.h"
+#include "StateGate.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-// The shape check of StateTextCheck: one pass over the text, no recursion,
-// so that the nesting is known before JUCE's recursive parser runs.
-namespace StateTextCheck
+// The gate's shape check: one pass over the text, no recursion, so that the
+// nesting, the attributes and the children are known before the framework's
+// recursive (and, in an element's attributes, quadratic) parser runs.
+namespace StateGate
 {
 namespace
 {
@@ -26,30 +27,38 @@ bool isNameChar (char c)
 struct Scanner
 {
     const char* text;
-    int length;
-    int at = 0;
+    std::size_t length;
+    std::size_t at = 0;
 
     bool atEnd() const { return at >= length; }
-    char peek (int ahead = 0) const { return at + ahead < length ? text[at + ahead] : 0; }
+    char peek (std::size_t ahead = 0) const { return at + ahead < length ? text[at + ahead] : 0; }
     void skipBlanks()
     {
         while (! atEnd() && isBlank (text[at]))
             ++at;
     }
     // Steps over a name; its length.
-    int name()
+    std::size_t name()
     {
-        const int start = at;
+        const auto start = at;
         while (! atEnd() && isNameChar (text[at]))
             ++at;
         return at - start;
     }
 };
 
-// An element whose end tag is still to come: where its name is in the text.
+// A name's place in the text.
+struct Name
+{
+    std::size_t start, length;
+};
+
+// An element whose end tag is still to come: its name, and the child
+// elements it has had so far.
 struct OpenElement
 {
-    int start, length;
+    Name name;
+    int children;
 };
 } // namespace
 
@@ -59,12 +68,14 @@ struct OpenElement
 // nesting counted here is the deepest the parser would reach; anything that
 // is not well-formed is refused before the count could differ from the
 // parser's. Entities and markup other than elements were refused before.
-juce::String problemWithShape (const char* text, int length, int maxDepth)
+std::string checkShape (const char* text, std::size_t length, const XmlLimits& limits)
 {
     Scanner s{ text, length };
-    const auto cutOff = [] { return juce::String ("its XML ends inside an element"); };
-    const auto malformed = [&s] { return "its XML is not well-formed at byte " + juce::String (s.at); };
+    const auto cutOff = [] { return std::string ("its XML ends inside an element"); };
+    const auto malformed = [&s] { return "its XML is not well-formed at byte " + std::to_string (s.at); };
     const auto malformedOrCut = [&] { return s.atEnd() ? cutOff() : malformed(); };
+    const auto sameName = [text] (const Name& a, const Name& b)
+    { return a.length == b.length && std::memcmp (text + a.start, text + b.start, a.length) == 0; };
 
     s.skipBlanks();
     if (s.peek() == '<' && s.peek (1) == '?')
@@ -80,7 +91,9 @@ juce::String problemWithShape (const char* text, int length, int maxDepth)
         return "it holds no XML element";
 
     std::vector<OpenElement> open;
-    open.reserve ((size_t) std::max (maxDepth, 0));
+    open.reserve ((std::size_t) std::max (limits.maxDepth, 0));
+    std::vector<Name> attributes;
+    attributes.reserve ((std::size_t) std::max (limits.maxAttributesPerElement, 0));
     do
     {
         if (s.peek() != '<')
@@ -99,28 +112,32 @@ juce::String problemWithShape (const char* text, int length, int maxDepth)
         if (s.peek() == '/')
         {
             ++s.at;
-            const int start = s.at, n = s.name();
+            const Name name{ s.at, s.name() };
             s.skipBlanks();
             if (s.atEnd())
                 return cutOff();
-            if (open.empty() || s.peek() != '>' || n != open.back().length ||
-                std::memcmp (text + start, text + open.back().start, (size_t) n) != 0)
+            if (open.empty() || s.peek() != '>' || ! sameName (name, open.back().name))
                 return malformed();
             ++s.at;
             open.pop_back();
             continue;
         }
 
-        const int start = s.at, n = s.name();
-        if (n == 0)
+        const auto tagAt = s.at - 1;
+        const Name name{ s.at, s.name() };
+        if (name.length == 0)
             return malformedOrCut();
-        if ((int) open.size() >= maxDepth)
-            return "its XML nests deeper than " + juce::String (maxDepth) + " levels";
+        if ((int) open.size() >= limits.maxDepth)
+            return "its XML nests deeper than " + std::to_string (limits.maxDepth) + " levels";
+        if (! open.empty() && ++open.back().children > limits.maxChildrenPerElement)
+            return "an element of its XML has more than " + std::to_string (limits.maxChildrenPerElement) +
+                   " children (byte " + std::to_string (tagAt) + ")";
 
         // Attributes, each after a blank, then "/>" or ">".
+        attributes.clear();
         for (;;)
         {
-            const int before = s.at;
+            const auto before = s.at;
             s.skipBlanks();
             if (s.atEnd())
                 return cutOff();
@@ -137,11 +154,24 @@ juce::String problemWithShape (const char* text, int length, int maxDepth)
             if (s.peek() == '>')
             {
                 ++s.at;
-                open.push_back ({ start, n });
+                open.push_back ({ name, 0 });
                 break;
             }
+            const Name attribute{ s.at, 0 };
             if (s.at == before || s.name() == 0)
                 return malformed();
+            const Name named{ attribute.start, s.at - attribute.start };
+            if ((int) attributes.size() >= limits.maxAttributesPerElement)
+                return "an element of its XML has more than " + std::to_string (limits.maxAttributesPerElement) +
+                       " attributes (byte " + std::to_string (tagAt) + ")";
+            // XML allows each attribute name once per element; JUCE's parser
+            // keeps repeats, and the tree built from them then holds one
+            // property twice, so the value in effect and the value saved
+            // next time could differ.
+            for (const auto& other : attributes)
+                if (sameName (other, named))
+                    return "an element of its XML names an attribute twice (byte " + std::to_string (named.start) + ")";
+            attributes.push_back (named);
             s.skipBlanks();
             if (s.peek() != '=')
                 return malformedOrCut();
@@ -161,7 +191,7 @@ juce::String problemWithShape (const char* text, int length, int maxDepth)
 
     s.skipBlanks();
     if (! s.atEnd())
-        return "its XML goes on after the root element (byte " + juce::String (s.at) + ")";
+        return "its XML goes on after the root element (byte " + std::to_string (s.at) + ")";
     return {};
 }
-} // namespace StateTextCheck
+} // namespace StateGate
