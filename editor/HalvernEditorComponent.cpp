@@ -149,8 +149,7 @@ HalvernEditorComponent::HalvernEditorComponent (Template01AudioProcessor& proces
     , separatorLabel (childOf<juce::Label> ("separator"))
     , valueEntries (*this)
     , focus (*this, focusOrder())
-    , hostKeys (*this, processor.wrapperType == juce::AudioProcessor::wrapperType_VST3 ||
-                           processor.wrapperType == juce::AudioProcessor::wrapperType_LV2)
+    , hostKeys (*this, processor.editorInHostWindow)
 {
     setTitle ("Halvern");
     setWantsKeyboardFocus (true);

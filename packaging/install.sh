@@ -1,13 +1,14 @@
 #!/bin/sh
 # Installs Halvern from this folder, for systems without Debian packages:
 #
-#   ./install.sh                    for this user: ~/.vst3, ~/.lv2, ~/.local
+#   ./install.sh                    for this user: ~/.vst3, ~/.lv2, ~/.clap, ~/.local
 #   sudo ./install.sh --system      for every user: /usr/local
 #   ./install.sh --prefix DIR       for every user, under DIR (DIR/bin, DIR/lib/vst3, ...)
 #   ./install.sh --uninstall [--system | --prefix DIR]   removes what the install put there
 #
 # VST3 hosts look for plug-ins in ~/.vst3 and /usr/local/lib/vst3, LV2 hosts
-# in ~/.lv2 and /usr/local/lib/lv2, and VST3 hosts for factory presets in
+# in ~/.lv2 and /usr/local/lib/lv2, CLAP hosts in ~/.clap and /usr/local/lib/clap,
+# and VST3 hosts for factory presets in
 # ~/.vst3/presets and /usr/local/share/vst3/presets. The programs find the
 # installed plug-in by themselves.
 #
@@ -40,10 +41,10 @@ done
 
 if [ -n "$prefix" ]; then
     case "$prefix" in /*) ;; *) prefix="$(pwd)/$prefix" ;; esac
-    bin="$prefix/bin" vst3="$prefix/lib/vst3" lv2="$prefix/lib/lv2" share="$prefix/share"
+    bin="$prefix/bin" vst3="$prefix/lib/vst3" lv2="$prefix/lib/lv2" clap="$prefix/lib/clap" share="$prefix/share"
     presets="$prefix/share/vst3/presets"
 else
-    bin="$HOME/.local/bin" vst3="$HOME/.vst3" lv2="$HOME/.lv2" share="$HOME/.local/share"
+    bin="$HOME/.local/bin" vst3="$HOME/.vst3" lv2="$HOME/.lv2" clap="$HOME/.clap" share="$HOME/.local/share"
     presets="$HOME/.vst3/presets"
 fi
 
@@ -57,6 +58,7 @@ tab="$(printf '\t')"
 items() {
     printf '%s\t%s\n' "lib/vst3/Halvern.vst3" "$vst3/Halvern.vst3"
     printf '%s\t%s\n' "lib/lv2/Halvern.lv2" "$lv2/Halvern.lv2"
+    printf '%s\t%s\n' "lib/clap/Halvern.clap" "$clap/Halvern.clap"
     for program in halvern halvern-render halvern-inspect; do
         printf '%s\t%s\n' "bin/$program" "$bin/$program"
     done
@@ -120,11 +122,11 @@ if [ "$uninstall" = 1 ]; then
         # An install by an older script, which kept no list of its files.
         items | cut -f2 | while IFS= read -r path; do rm -rf "$path"; done
     else
-        echo "install.sh: Halvern is not installed in $vst3, $lv2 and $bin (no $manifest)"
+        echo "install.sh: Halvern is not installed in $vst3, $lv2, $clap and $bin (no $manifest)"
         exit 0
     fi
     remove_created_folders
-    echo "Removed Halvern from $vst3, $lv2 and $bin"
+    echo "Removed Halvern from $vst3, $lv2, $clap and $bin"
     exit 0
 fi
 
@@ -133,7 +135,7 @@ fi
 # The libraries the programs and plug-ins need, as the dynamic loader finds them.
 if command -v ldd > /dev/null 2>&1; then
     : > "$work/missing"
-    for binary in "$here/bin/"* "$here/lib/vst3/Halvern.vst3/Contents/x86_64-linux/"*.so "$here/lib/lv2/Halvern.lv2/"*.so; do
+    for binary in "$here/bin/"* "$here/lib/vst3/Halvern.vst3/Contents/x86_64-linux/"*.so "$here/lib/lv2/Halvern.lv2/"*.so "$here/lib/clap/Halvern.clap"; do
         [ -f "$binary" ] || continue
         if ! LC_ALL=C ldd "$binary" > "$work/ldd" 2>&1; then
             echo "${binary#"$here/"} (ldd cannot read it: is this an x86-64 Linux with glibc?)" >> "$work/missing"
@@ -234,7 +236,7 @@ cat "$work/created" >> "$created_list"
 cp "$work/manifest" "$manifest.new"
 mv "$manifest.new" "$manifest"
 
-echo "Installed Halvern $(cat "$here/VERSION"): VST3 in $vst3, LV2 in $lv2, programs in $bin"
+echo "Installed Halvern $(cat "$here/VERSION"): VST3 in $vst3, LV2 in $lv2, CLAP in $clap, programs in $bin"
 case ":$PATH:" in
     *":$bin:"*) ;;
     *) echo "Add $bin to your PATH to start halvern, halvern-render and halvern-inspect by name." ;;

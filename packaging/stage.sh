@@ -4,6 +4,7 @@
 #
 #   bin/halvern, bin/halvern-render, bin/halvern-inspect
 #   lib/vst3/Halvern.vst3                 lib/lv2/Halvern.lv2 (presets inside)
+#   lib/clap/Halvern.clap
 #   share/vst3/presets/Tarn Audio/Halvern/*.vstpreset
 #   share/applications/halvern.desktop    share/icons/hicolor/scalable/apps/halvern.svg
 #   share/metainfo/audio.tarn.halvern.metainfo.xml (the app for software centres)
@@ -88,7 +89,7 @@ stage_prefix() {
     local missing=0 f
     for f in "$artefacts/Standalone/Halvern" "$build/halvern-render_artefacts/Release/halvern-render" \
         "$build/halvern-inspect_artefacts/Release/halvern-inspect" "$artefacts/VST3/Halvern.vst3" \
-        "$artefacts/LV2/Halvern.lv2/manifest.ttl" "$build/presets/vst3"; do
+        "$artefacts/LV2/Halvern.lv2/manifest.ttl" "$artefacts/CLAP/Halvern.clap" "$build/presets/vst3"; do
         if [ ! -e "$f" ]; then
             echo "packaging: $f is missing: build the Release targets first" >&2
             missing=1
@@ -97,7 +98,7 @@ stage_prefix() {
     [ "$missing" = 0 ] || return 1
 
     rm -rf "$prefix"
-    mkdir -p "$prefix/bin" "$prefix/lib/vst3" "$prefix/lib/lv2" "$prefix/share/vst3/presets/Tarn Audio/Halvern" \
+    mkdir -p "$prefix/bin" "$prefix/lib/vst3" "$prefix/lib/lv2" "$prefix/lib/clap" "$prefix/share/vst3/presets/Tarn Audio/Halvern" \
         "$prefix/share/applications" "$prefix/share/icons/hicolor/scalable/apps" "$prefix/share/man/man1" \
         "$prefix/share/doc/halvern" "$prefix/share/metainfo"
 
@@ -106,6 +107,7 @@ stage_prefix() {
     install -m 0755 "$build/halvern-inspect_artefacts/Release/halvern-inspect" "$prefix/bin/halvern-inspect"
     cp -R "$artefacts/VST3/Halvern.vst3" "$prefix/lib/vst3/"
     cp -R "$artefacts/LV2/Halvern.lv2" "$prefix/lib/lv2/"
+    cp "$artefacts/CLAP/Halvern.clap" "$prefix/lib/clap/"
     cp "$build/presets/vst3/"*.vstpreset "$prefix/share/vst3/presets/Tarn Audio/Halvern/"
     cp "$packaging_dir/halvern.desktop" "$prefix/share/applications/"
     cp "$packaging_dir/halvern.svg" "$prefix/share/icons/hicolor/scalable/apps/"
@@ -114,7 +116,7 @@ stage_prefix() {
     find "$prefix" -type d -exec chmod 0755 {} +
     find "$prefix" -type f ! -path "$prefix/bin/*" -exec chmod 0644 {} +
     strip_binary --strip-all "$prefix/bin/"*
-    find "$prefix/lib" -name '*.so' -exec strip --remove-section=.comment --remove-section=.note --strip-unneeded {} +
+    find "$prefix/lib" \( -name '*.so' -o -name '*.clap' \) -exec strip --remove-section=.comment --remove-section=.note --strip-unneeded {} +
 
     # Manual pages from the programs' own --help and --version. help2man
     # reads them through a wrapper of the program's name that gives the

@@ -58,6 +58,10 @@ public:
 
     ParameterManager parameterManager;
     juce::String stateTreeType;
+    // The editor sits in a host's window and hands the keys it does not use
+    // on to it (HostKeys): the VST3 and LV2 builds, and the CLAP build, for
+    // which JUCE 7 has no wrapper type, sets it itself.
+    bool editorInHostWindow = wrapperType == wrapperType_VST3 || wrapperType == wrapperType_LV2;
     // The audio path; this class only translates between it and the host.
     SignalChain signalChain;
     // The chain's parts under the names the editor, the tools and the tests

@@ -11,6 +11,7 @@ packages=(
     xvfb xauth libx11-dev libxtst-dev
     python3 liblilv-dev lv2-dev sordi lilv-utils strace
     libmpfr-dev
+    dpkg-dev # dpkg-source: the CLAP headers from the qtractor source package
     "$@"
 )
 

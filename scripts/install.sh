@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Halvern in Release, installs the VST3 bundle into ~/.vst3 with its
-# factory presets, the LV2 bundle (presets inside) into ~/.lv2, the
+# factory presets, the LV2 bundle (presets inside) into ~/.lv2, the CLAP
+# plug-in into ~/.clap, the
 # standalone app and the command-line tools halvern-render and halvern-inspect
 # into ~/.local/bin, prints what a VST3 host sees of the
 # installed bundle, and renders a short demo bass line through it into demo/.
@@ -13,7 +14,7 @@ build="${HALVERN_BUILD_DIR:-$root/build}"
 
 jobs="$(nproc)"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --parallel "$jobs" --target Halvern_VST3 Halvern_LV2 Halvern_Standalone halvern-inspect halvern-render halvern-demo-bass \
+cmake --build "$build" --parallel "$jobs" --target Halvern_VST3 Halvern_LV2 Halvern_CLAP Halvern_Standalone halvern-inspect halvern-render halvern-demo-bass \
     halvern_factory_preset_files
 
 # Replaces an installed copy as a whole, so a host never sees half of one.
@@ -31,6 +32,7 @@ artefacts="$build/Halvern_artefacts/Release"
 target="$HOME/.vst3/Halvern.vst3"
 install_copy "$artefacts/VST3/Halvern.vst3" "$target"
 install_copy "$artefacts/LV2/Halvern.lv2" "$HOME/.lv2/Halvern.lv2"
+install_copy "$artefacts/CLAP/Halvern.clap" "$HOME/.clap/Halvern.clap"
 install_copy "$artefacts/Standalone/Halvern" "$HOME/.local/bin/halvern"
 install_copy "$build/halvern-render_artefacts/Release/halvern-render" "$HOME/.local/bin/halvern-render"
 install_copy "$build/halvern-inspect_artefacts/Release/halvern-inspect" "$HOME/.local/bin/halvern-inspect"

@@ -19,7 +19,7 @@ jobs="$(nproc)"
 source "$root/scripts/sanitizer-env.sh"
 
 "$root/scripts/install-deps.sh" "${halvern_sanitizer_packages[@]}" python3 python3-matplotlib python3-numpy ardour \
-    dpkg-dev help2man lintian devscripts audacity jalv jackd2
+    dpkg-dev help2man lintian devscripts audacity jalv jackd2 qtractor
 # Emscripten and Node.js: the engine's WebAssembly module and its test.
 "$root/scripts/install-emscripten.sh"
 # Chromium, npm and sox: the browser edition's tests (tests/web/).

@@ -67,7 +67,8 @@ def pack_linux(build, work, run):
                    if line.startswith("CMAKE_PROJECT_VERSION:STATIC="))
     (copy / "CMakeCache.txt").write_text(version + "\n")
     for relative in ("Halvern_artefacts/Release/Standalone/Halvern", "Halvern_artefacts/Release/VST3/Halvern.vst3",
-                     "Halvern_artefacts/Release/LV2/Halvern.lv2", "halvern-render_artefacts/Release/halvern-render",
+                     "Halvern_artefacts/Release/LV2/Halvern.lv2", "Halvern_artefacts/Release/CLAP/Halvern.clap",
+                     "halvern-render_artefacts/Release/halvern-render",
                      "halvern-inspect_artefacts/Release/halvern-inspect", "presets/vst3"):
         copy_input(build / relative, copy / relative, run)
     out = work / "out"
@@ -78,7 +79,7 @@ def pack_linux(build, work, run):
 
 def pack_windows(command, work, run):
     """The build's Package.cmake command with its inputs, stage and output elsewhere."""
-    inputs = ("BUNDLE", "APP", "RENDER", "INSPECT", "PRESETS")
+    inputs = ("BUNDLE", "APP", "RENDER", "INSPECT", "CLAP", "PRESETS")
     packed = []
     for argument in command:
         name, _, value = argument[2:].partition("=") if argument.startswith("-D") else ("", "", "")

@@ -94,6 +94,7 @@ class InstallTest(unittest.TestCase):
             self.assertTrue((w.PROGRAM_DIR / name).is_file(), w.PROGRAM_DIR / name)
         dll = w.VST3_BUNDLE / "Contents" / "x86_64-win" / "Halvern.vst3"
         self.assertTrue(dll.is_file(), dll)
+        self.assertTrue(w.CLAP_FILE.is_file(), w.CLAP_FILE)
         self.assertTrue((w.START_MENU_DIR / "Halvern.lnk").is_file(), w.START_MENU_DIR)
 
         # The factory presets for every user, beside the user's own; the
@@ -136,7 +137,7 @@ class UninstallTest(unittest.TestCase):
 
         # The uninstaller runs on from a copy of itself and returns at once.
         factory_presets = [w.PRESETS_DIR / f"{name}.vstpreset" for name in FACTORY_PRESETS]
-        gone = [w.COMPANY_DIR, w.VST3_BUNDLE, w.START_MENU_DIR, *factory_presets]
+        gone = [w.COMPANY_DIR, w.VST3_BUNDLE, w.CLAP_FILE, w.START_MENU_DIR, *factory_presets]
         w.wait_until(lambda: not any(p.exists() for p in gone), 60)
         for path in gone:
             self.assertFalse(path.exists(), f"{path} left behind")

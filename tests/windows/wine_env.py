@@ -25,6 +25,7 @@ DRIVE_C = PREFIX / "drive_c"
 PROGRAM_DIR = DRIVE_C / "Program Files" / "Tarn Audio" / "Halvern"
 COMPANY_DIR = PROGRAM_DIR.parent
 VST3_BUNDLE = DRIVE_C / "Program Files" / "Common Files" / "VST3" / "Halvern.vst3"
+CLAP_FILE = DRIVE_C / "Program Files" / "Common Files" / "CLAP" / "Halvern.clap"
 # Where Windows VST3 hosts look for every user's presets.
 PRESETS_DIR = DRIVE_C / "ProgramData" / "VST3 Presets" / "Tarn Audio" / "Halvern"
 START_MENU_DIR = DRIVE_C / "ProgramData" / "Microsoft" / "Windows" / "Start Menu" / "Programs" / "Tarn Audio"

@@ -8,7 +8,8 @@
 ; the same order), and INSTALL_PRESETS and REMOVE_PRESETS (lists of the
 ; factory presets' File and Delete commands).
 ;
-; Installs the VST3 bundle where every VST3 host looks for plug-ins, the app
+; Installs the VST3 bundle where every VST3 host looks for plug-ins (and the
+; CLAP plug-in where CLAP hosts do), the app
 ; and the command-line programs into Program Files, the factory presets where
 ; Windows VST3 hosts look for every user's presets, a Start-menu entry for the
 ; app, and an uninstaller listed in Add/Remove Programs. /S installs silently.
@@ -24,6 +25,7 @@ SetCompressor /SOLID lzma
 !define COMPANY "Tarn Audio"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${COMPANY} ${PRODUCT}"
 !define VST3_DIR "$COMMONFILES64\VST3\${PRODUCT}.vst3"
+!define CLAP_DIR "$COMMONFILES64\CLAP"
 ; C:\ProgramData\VST3 Presets\Tarn Audio\Halvern ($APPDATA is ProgramData for
 ; all users).
 !define PRESETS_COMPANY_DIR "$APPDATA\VST3 Presets\${COMPANY}"
@@ -121,6 +123,8 @@ Section "${PRODUCT}" SectionMain
     ; A bundle left by an earlier version may hold files this one does not.
     RMDir /r "${VST3_DIR}"
     !include "${INSTALL_BUNDLE}"
+    SetOutPath "${CLAP_DIR}"
+    File "${STAGE}/${PRODUCT}.clap"
 
     SetOutPath "$INSTDIR"
     File "${STAGE}/${PRODUCT}.exe"
@@ -151,6 +155,8 @@ SectionEnd
 
 Section "Uninstall"
     RMDir /r "${VST3_DIR}"
+    Delete "${CLAP_DIR}\${PRODUCT}.clap"
+    RMDir "${CLAP_DIR}"
 
     Delete "$INSTDIR\${PRODUCT}.exe"
     Delete "$INSTDIR\halvern-render.exe"

@@ -2,7 +2,7 @@
 # plain zip of the same files, both named with the version.
 #
 #   cmake -DVERSION=... -DSTAGE=... -DDIST=... -DSOURCE_DIR=... -DBUNDLE=...
-#         -DAPP=... -DRENDER=... -DINSPECT=... -DSTRIP=... -DMAKENSIS=...
+#         -DAPP=... -DRENDER=... -DINSPECT=... -DCLAP=... -DSTRIP=... -DMAKENSIS=...
 #         -DPRESETS=... -DZIP=... -DICON=... -P Package.cmake
 #
 # The same inputs give the same bytes on every run: every file and folder
@@ -30,7 +30,7 @@ set(folder "${STAGE}/${name}")
 file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${folder}" "${DIST}")
 file(COPY "${BUNDLE}" DESTINATION "${folder}")
-file(COPY "${APP}" "${RENDER}" "${INSPECT}" DESTINATION "${folder}")
+file(COPY "${APP}" "${RENDER}" "${INSPECT}" "${CLAP}" DESTINATION "${folder}")
 file(COPY_FILE "${SOURCE_DIR}/LICENSE" "${folder}/LICENSE.txt")
 
 # The factory presets, in a folder of the zip and, by the installer, where
@@ -56,7 +56,7 @@ file(WRITE "${STAGE}/remove-presets.nsh" "${remove_presets}")
 # Symbols make up a third of a MinGW build's size, and Windows debuggers read
 # none of them (the DLL's exports stay). strip writes a time into the PE
 # header: SOURCE_DATE_EPOCH's, not the clock's.
-file(GLOB_RECURSE binaries "${folder}/*.exe" "${folder}/*.vst3/Contents/x86_64-win/*.vst3")
+file(GLOB_RECURSE binaries "${folder}/*.exe" "${folder}/*.clap" "${folder}/*.vst3/Contents/x86_64-win/*.vst3")
 foreach(binary IN LISTS binaries)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env "SOURCE_DATE_EPOCH=${epoch}" "${STRIP}" --strip-all "${binary}"
         COMMAND_ERROR_IS_FATAL ANY)
