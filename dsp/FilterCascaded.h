@@ -119,6 +119,11 @@ public:
     int slope = 0;
     std::array<Smoother, numSlopes> slopeGains;
 
+    // How many pieces the WebAssembly build ran on the emulated flush after
+    // the plain operations' check failed (a count for tests and
+    // diagnostics).
+    long long emulatedPieces = 0;
+
 private:
     static constexpr int piece = 256;
 
@@ -244,18 +249,42 @@ private:
         {
         }
 
-        template <bool applyFlush>
-        StereoPair::Pair step (StereoPair::Pair x) noexcept
+        template <bool applyFlush, typename Ops = StereoPair::FlushedOps, typename Check = StereoPair::NoCheck>
+        StereoPair::Pair step (StereoPair::Pair x, Check& check) noexcept
         {
             using namespace StereoPair;
-            Pair y = sub (sub (add (add (mul (b0, x), mul (b1, x1)), mul (b2, x2)), mul (a1, y1)), mul (a2, y2));
+            Pair y = Ops::sub (Ops::sub (Ops::add (Ops::add (Ops::mul (b0, x), Ops::mul (b1, x1)), Ops::mul (b2, x2)),
+                                         Ops::mul (a1, y1)),
+                               Ops::mul (a2, y2));
             if constexpr (applyFlush)
                 y = flush (y);
+            check.note (y);
             y2 = y1;
             y1 = y;
             x2 = x1;
             x1 = x;
             return y;
+        }
+
+#if HALVERN_FLUSH_IN_SOFTWARE
+        bool coefficientsClear() const noexcept
+        {
+            using namespace StereoPair;
+            return StereoPair::SmallValues::coefficientClear (left (b0)) &&
+                   StereoPair::SmallValues::coefficientClear (left (b1)) &&
+                   StereoPair::SmallValues::coefficientClear (left (b2)) &&
+                   StereoPair::SmallValues::coefficientClear (left (a1)) &&
+                   StereoPair::SmallValues::coefficientClear (left (a2));
+        }
+#endif
+
+        template <typename Check>
+        void noteState (Check& check) const noexcept
+        {
+            check.note (x1);
+            check.note (x2);
+            check.note (y1);
+            check.note (y2);
         }
 
         void storeState (Filter& f) const noexcept
@@ -269,6 +298,100 @@ private:
             f.yr1 = right (y1);
             f.yl2 = left (y2);
             f.yr2 = right (y2);
+        }
+    };
+
+    // The first-order section and the four sections in registers, run as a
+    // pipeline over one piece.
+    struct PieceRegisters
+    {
+        SectionRegisters s1, s2, s3, s4;
+        StereoPair::Pair fb0, fb1, fa1, fx1, fy1;
+
+        explicit PieceRegisters (const FilterCascaded& c) noexcept
+            : s1 (c.sections[0])
+            , s2 (c.sections[1])
+            , s3 (c.sections[2])
+            , s4 (c.sections[3])
+            , fb0 (StereoPair::broadcast (c.firstOrder.b0))
+            , fb1 (StereoPair::broadcast (c.firstOrder.b1))
+            , fa1 (StereoPair::broadcast (c.firstOrder.a1))
+            , fx1 (StereoPair::make (c.firstOrder.xl1, c.firstOrder.xr1))
+            , fy1 (StereoPair::make (c.firstOrder.yl1, c.firstOrder.yr1))
+        {
+        }
+
+#if HALVERN_FLUSH_IN_SOFTWARE
+        bool coefficientsClear() const noexcept
+        {
+            using StereoPair::left;
+            using StereoPair::SmallValues;
+            return s1.coefficientsClear() && s2.coefficientsClear() && s3.coefficientsClear() &&
+                   s4.coefficientsClear() && SmallValues::coefficientClear (left (fb0)) &&
+                   SmallValues::coefficientClear (left (fb1)) && SmallValues::coefficientClear (left (fa1));
+        }
+#endif
+
+        template <typename Check>
+        void noteState (Check& check) const noexcept
+        {
+            s1.noteState (check);
+            s2.noteState (check);
+            s3.noteState (check);
+            s4.noteState (check);
+            check.note (fx1);
+            check.note (fy1);
+        }
+
+        void storeOutputs (FilterCascaded& c) const noexcept
+        {
+            s1.storeState (c.sections[0]);
+            s2.storeState (c.sections[1]);
+            s3.storeState (c.sections[2]);
+            s4.storeState (c.sections[3]);
+            c.firstOrder.yl1 = StereoPair::left (fy1);
+            c.firstOrder.yr1 = StereoPair::right (fy1);
+        }
+
+        // The four sections are in series, so one sample's path through them
+        // is long. Running them as a pipeline, section k on sample
+        // i - (k - 1) lag in the same step, keeps four independent
+        // recursions in flight; every sample still meets the same operations
+        // in the same order. With lag 3 the path from one section's output
+        // through memory into the next section's first product and sums
+        // spreads over three steps and no longer sets the pace. Every input
+        // and every output goes to check.note().
+        template <bool applyFlush, typename Ops, typename Check>
+        void runPiece (double* x, double* first, double* after1, double* after2, double* after3, int n,
+                       Check& check) noexcept
+        {
+            using namespace StereoPair;
+            constexpr int lag = 3;
+            for (int i = 0; i < n + 3 * lag; ++i)
+            {
+                if (i >= 3 * lag)
+                    store (x + 2 * (i - 3 * lag),
+                           s4.template step<applyFlush, Ops> (load (after3 + 2 * (i - 3 * lag)), check));
+                if (i >= 2 * lag && i - 2 * lag < n)
+                    store (after3 + 2 * (i - 2 * lag),
+                           s3.template step<applyFlush, Ops> (load (after2 + 2 * (i - 2 * lag)), check));
+                if (i >= lag && i - lag < n)
+                    store (after2 + 2 * (i - lag),
+                           s2.template step<applyFlush, Ops> (load (after1 + 2 * (i - lag)), check));
+                if (i < n)
+                {
+                    const Pair in = load (x + 2 * i);
+                    check.note (in);
+                    Pair y = Ops::sub (Ops::add (Ops::mul (fb0, in), Ops::mul (fb1, fx1)), Ops::mul (fa1, fy1));
+                    if constexpr (applyFlush)
+                        y = flush (y);
+                    check.note (y);
+                    fy1 = y;
+                    fx1 = in;
+                    store (first + 2 * i, y);
+                    store (after1 + 2 * i, s1.template step<applyFlush, Ops> (in, check));
+                }
+            }
         }
     };
 };
@@ -309,70 +432,60 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
 {
     using namespace StereoPair;
 
-    SectionRegisters s1 (sections[0]), s2 (sections[1]), s3 (sections[2]), s4 (sections[3]);
-
-    const Pair fb0 = broadcast (firstOrder.b0), fb1 = broadcast (firstOrder.b1), fa1 = broadcast (firstOrder.a1);
-    Pair fx1 = make (firstOrder.xl1, firstOrder.xr1), fy1 = make (firstOrder.yl1, firstOrder.yr1);
+    PieceRegisters r (*this);
 
     Smoother::Glide g[numSlopes] = { { slopeGains[0], slope == 0 ? 1.0 : 0.0 },
                                      { slopeGains[1], slope == 1 ? 1.0 : 0.0 },
                                      { slopeGains[2], slope == 2 ? 1.0 : 0.0 },
                                      { slopeGains[3], slope == 3 ? 1.0 : 0.0 } };
 
-    // The four sections are in series, so one sample's path through them is
-    // long. Running them as a pipeline, section k on sample i - (k - 1) lag
-    // in the same step, keeps four independent recursions in flight; every
-    // sample still meets the same operations in the same order. With lag 3
-    // the path from one section's output through memory into the next
-    // section's first product and sums spreads over three steps and no
-    // longer sets the pace.
-    constexpr int lag = 3;
     alignas (16) double first[2 * piece], after1[2 * piece], after2[2 * piece], after3[2 * piece];
 
-    const auto storeOutputs = [&]
-    {
-        s1.storeState (sections[0]);
-        s2.storeState (sections[1]);
-        s3.storeState (sections[2]);
-        s4.storeState (sections[3]);
-        firstOrder.yl1 = left (fy1);
-        firstOrder.yr1 = right (fy1);
-    };
+#if HALVERN_FLUSH_IN_SOFTWARE
+    const bool plainMayRun = applyFlush && r.coefficientsClear();
+#endif
 
     for (int start = 0; start < numPairs; start += piece)
     {
         double* const x = pairs + 2 * start;
         const int n = std::min (piece, numPairs - start);
 
-        for (int i = 0; i < n + 3 * lag; ++i)
+        NoCheck noCheck;
+#if HALVERN_FLUSH_IN_SOFTWARE
+        // The emulated flush costs several operations per operation. A
+        // piece whose every coefficient and value is 0 or far from the
+        // subnormal range (SmallValues) runs on the plain operations, which
+        // then give the same bits; where a check fails, the piece runs again
+        // from its start on the emulated ones.
+        bool done = false;
+        if (plainMayRun)
         {
-            if (i >= 3 * lag)
-                store (x + 2 * (i - 3 * lag), s4.template step<applyFlush> (load (after3 + 2 * (i - 3 * lag))));
-            if (i >= 2 * lag && i - 2 * lag < n)
-                store (after3 + 2 * (i - 2 * lag), s3.template step<applyFlush> (load (after2 + 2 * (i - 2 * lag))));
-            if (i >= lag && i - lag < n)
-                store (after2 + 2 * (i - lag), s2.template step<applyFlush> (load (after1 + 2 * (i - lag))));
-            if (i < n)
+            const PieceRegisters before = r;
+            alignas (16) double input[2 * piece];
+            std::copy (x, x + 2 * n, input);
+            SmallValues check;
+            r.noteState (check);
+            r.template runPiece<true, PlainOps> (x, first, after1, after2, after3, n, check);
+            done = check.allClear();
+            if (! done)
             {
-                const Pair in = load (x + 2 * i);
-                Pair y = sub (add (mul (fb0, in), mul (fb1, fx1)), mul (fa1, fy1));
-                if constexpr (applyFlush)
-                    y = flush (y);
-                fy1 = y;
-                fx1 = in;
-                store (first + 2 * i, y);
-                store (after1 + 2 * i, s1.template step<applyFlush> (in));
+                r = before;
+                std::copy (input, input + 2 * n, x);
+                ++emulatedPieces;
             }
         }
+        if (! done)
+#endif
+            r.template runPiece<applyFlush, FlushedOps> (x, first, after1, after2, after3, n, noCheck);
 
         // The blend checks the piece's last outputs in the stored state.
-        storeOutputs();
+        r.storeOutputs (*this);
         blendPiece (first, after1, after2, x, n, g, outputsFinite());
     }
 
-    storeOutputs();
-    firstOrder.xl1 = left (fx1);
-    firstOrder.xr1 = right (fx1);
+    r.storeOutputs (*this);
+    firstOrder.xl1 = StereoPair::left (r.fx1);
+    firstOrder.xr1 = StereoPair::right (r.fx1);
     for (int k = 0; k < numSlopes; ++k)
         slopeGains[(size_t) k].current = g[k].current;
 }
