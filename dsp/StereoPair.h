@@ -97,17 +97,6 @@ inline Pair flush (Pair v) noexcept
     return v;
 }
 
-// The plain IEEE operations, for a stretch of arithmetic that a check
-// (SmallValues below) proves to meet no value that flush-to-zero changes:
-// there they give exactly what mul(), add() and sub() give, at a fraction
-// of the cost.
-struct PlainOps
-{
-    static Pair mul (Pair a, Pair b) noexcept { return (Pair) wasm_f64x2_mul ((v128_t) a, (v128_t) b); }
-    static Pair add (Pair a, Pair b) noexcept { return (Pair) wasm_f64x2_add ((v128_t) a, (v128_t) b); }
-    static Pair sub (Pair a, Pair b) noexcept { return (Pair) wasm_f64x2_sub ((v128_t) a, (v128_t) b); }
-};
-
 // Collects the smallest magnitude of the values noted, zeros left out (a
 // zero's magnitude is made a NaN, which the pseudo-minimum passes over, as
 // it passes over NaN values themselves): four operations a value.
@@ -179,6 +168,19 @@ struct FlushedOps
     static Pair mul (Pair a, Pair b) noexcept { return StereoPair::mul (a, b); }
     static Pair add (Pair a, Pair b) noexcept { return StereoPair::add (a, b); }
     static Pair sub (Pair a, Pair b) noexcept { return StereoPair::sub (a, b); }
+};
+
+// The plain IEEE operations (on x86 the same as mul(), add() and sub()),
+// for arithmetic that is proven to meet no value that flush-to-zero
+// changes, or that a check (SmallValues, where the flush is emulated)
+// shows to meet none: there
+// they give exactly what mul(), add() and sub() give, at a fraction of the
+// cost where the flush is emulated.
+struct PlainOps
+{
+    static Pair mul (Pair a, Pair b) noexcept { return _mm_mul_pd (a, b); }
+    static Pair add (Pair a, Pair b) noexcept { return _mm_add_pd (a, b); }
+    static Pair sub (Pair a, Pair b) noexcept { return _mm_sub_pd (a, b); }
 };
 
 struct NoCheck
