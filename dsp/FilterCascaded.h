@@ -169,7 +169,7 @@ private:
     // into `after1`, 2's into `after2`, 3's into `after3`, 4's in place.
     void runSectionsAvx2 (double* x, double* first, double* after1, double* after2, double* after3, int n) noexcept;
 
-    // The slope blend of one piece, in place of `x` (section 4's output):
+    // The slope blend of one piece into `x` (section 4's output in `last`, which may be `x`):
     // stepwise while a gain glides, then with the four settled gains held.
     // `outputsFinite` tells that every output of the piece is finite (see
     // outputsFinite()).
@@ -180,8 +180,8 @@ private:
     // ±0; +0 + ±0 is +0, so the sum is +0 until the term s gs, 0 + s gs
     // afterwards (a sum of 0 + p is never -0), and a non-zero sum plus ±0 is
     // itself, +0 plus ±0 is +0 again.
-    static void blendPiece (const double* first, const double* after1, const double* after2, double* x, int n,
-                            Smoother::Glide* g, bool outputsFinite) noexcept
+    static void blendPiece (const double* first, const double* after1, const double* after2, const double* last,
+                            double* x, int n, Smoother::Glide* g, bool outputsFinite) noexcept
     {
         using namespace StereoPair;
         const auto blend = [&] (int i, double g0, double g1, double g2, double g3)
@@ -189,7 +189,7 @@ private:
             const Pair out = add (add (add (add (broadcast (0.0), mul (load (first + 2 * i), broadcast (g0))),
                                             mul (load (after1 + 2 * i), broadcast (g1))),
                                        mul (load (after2 + 2 * i), broadcast (g2))),
-                                  mul (load (x + 2 * i), broadcast (g3)));
+                                  mul (load (last + 2 * i), broadcast (g3)));
             store (x + 2 * i, out);
         };
 
@@ -204,7 +204,7 @@ private:
         const int single = outputsFinite ? singleGain (g0, g1, g2, g3) : -1;
         if (single >= 0)
         {
-            const double* const outputs[numSlopes] = { first, after1, after2, x };
+            const double* const outputs[numSlopes] = { first, after1, after2, last };
             const double* const s = outputs[single];
             const Pair gain = broadcast (g[single].current), zero = broadcast (0.0);
             for (; i < n; ++i)
@@ -359,18 +359,20 @@ private:
         // recursions in flight; every sample still meets the same operations
         // in the same order. With lag 3 the path from one section's output
         // through memory into the next section's first product and sums
-        // spreads over three steps and no longer sets the pace. Every input
-        // and every output goes to check.note().
+        // spreads over three steps and no longer sets the pace. The outputs
+        // go to `first` and `after1` to `after4`, `x` is left as it is (a
+        // piece can run again); every input and output goes to
+        // check.note().
         template <bool applyFlush, typename Ops, typename Check>
-        void runPiece (double* x, double* first, double* after1, double* after2, double* after3, int n,
-                       Check& check) noexcept
+        void runPiece (const double* x, double* first, double* after1, double* after2, double* after3, double* after4,
+                       int n, Check& check) noexcept
         {
             using namespace StereoPair;
             constexpr int lag = 3;
             for (int i = 0; i < n + 3 * lag; ++i)
             {
                 if (i >= 3 * lag)
-                    store (x + 2 * (i - 3 * lag),
+                    store (after4 + 2 * (i - 3 * lag),
                            s4.template step<applyFlush, Ops> (load (after3 + 2 * (i - 3 * lag)), check));
                 if (i >= 2 * lag && i - 2 * lag < n)
                     store (after3 + 2 * (i - 2 * lag),
@@ -420,7 +422,7 @@ inline void FilterCascaded::processBlockAvx2 (double* pairs, int numPairs) noexc
         double* const x = pairs + 2 * start;
         const int n = std::min (piece, numPairs - start);
         runSectionsAvx2 (x, first, after1, after2, after3, n);
-        blendPiece (first, after1, after2, x, n, g, outputsFinite());
+        blendPiece (first, after1, after2, x, x, n, g, outputsFinite());
     }
 
     for (int k = 0; k < numSlopes; ++k)
@@ -439,7 +441,7 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
                                      { slopeGains[2], slope == 2 ? 1.0 : 0.0 },
                                      { slopeGains[3], slope == 3 ? 1.0 : 0.0 } };
 
-    alignas (16) double first[2 * piece], after1[2 * piece], after2[2 * piece], after3[2 * piece];
+    alignas (16) double first[2 * piece], after1[2 * piece], after2[2 * piece], after3[2 * piece], after4[2 * piece];
 
 #if HALVERN_FLUSH_IN_SOFTWARE
     const bool plainMayRun = applyFlush && r.coefficientsClear();
@@ -456,31 +458,28 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
         // piece whose every coefficient and value is 0 or far from the
         // subnormal range (SmallValues) runs on the plain operations, which
         // then give the same bits; where a check fails, the piece runs again
-        // from its start on the emulated ones.
+        // from its start (its input still in x) on the emulated ones.
         bool done = false;
         if (plainMayRun)
         {
             const PieceRegisters before = r;
-            alignas (16) double input[2 * piece];
-            std::copy (x, x + 2 * n, input);
             SmallValues check;
             r.noteState (check);
-            r.template runPiece<true, PlainOps> (x, first, after1, after2, after3, n, check);
+            r.template runPiece<true, PlainOps> (x, first, after1, after2, after3, after4, n, check);
             done = check.allClear();
             if (! done)
             {
                 r = before;
-                std::copy (input, input + 2 * n, x);
                 ++emulatedPieces;
             }
         }
         if (! done)
 #endif
-            r.template runPiece<applyFlush, FlushedOps> (x, first, after1, after2, after3, n, noCheck);
+            r.template runPiece<applyFlush, FlushedOps> (x, first, after1, after2, after3, after4, n, noCheck);
 
         // The blend checks the piece's last outputs in the stored state.
         r.storeOutputs (*this);
-        blendPiece (first, after1, after2, x, n, g, outputsFinite());
+        blendPiece (first, after1, after2, after4, x, n, g, outputsFinite());
     }
 
     r.storeOutputs (*this);
