@@ -169,8 +169,9 @@ private:
     // into `after1`, 2's into `after2`, 3's into `after3`, 4's in place.
     void runSectionsAvx2 (double* x, double* first, double* after1, double* after2, double* after3, int n) noexcept;
 
-    // The slope blend of one piece into `x` (section 4's output in `last`, which may be `x`):
-    // stepwise while a gain glides, then with the four settled gains held.
+    // The slope blend of one piece into `x` (section 4's output in `last`,
+    // which may be `x`): stepwise while a gain glides, then with the four
+    // settled gains held.
     // `outputsFinite` tells that every output of the piece is finite (see
     // outputsFinite()).
     // Once the gains have settled with all but one at +0 (the end of every
@@ -180,26 +181,53 @@ private:
     // ±0; +0 + ±0 is +0, so the sum is +0 until the term s gs, 0 + s gs
     // afterwards (a sum of 0 + p is never -0), and a non-zero sum plus ±0 is
     // itself, +0 plus ±0 is +0 again.
+    // `outputsClear` tells that every output of the piece was noted clear
+    // (StereoPair::SmallValues): then the settled blend, a chain of
+    // products of those outputs with the gains and sums from 0, runs on the
+    // plain operations where the gains are clear too.
     static void blendPiece (const double* first, const double* after1, const double* after2, const double* last,
-                            double* x, int n, Smoother::Glide* g, bool outputsFinite) noexcept
+                            double* x, int n, Smoother::Glide* g, bool outputsFinite,
+                            [[maybe_unused]] bool outputsClear = false) noexcept
     {
-        using namespace StereoPair;
-        const auto blend = [&] (int i, double g0, double g1, double g2, double g3)
-        {
-            const Pair out = add (add (add (add (broadcast (0.0), mul (load (first + 2 * i), broadcast (g0))),
-                                            mul (load (after1 + 2 * i), broadcast (g1))),
-                                       mul (load (after2 + 2 * i), broadcast (g2))),
-                                  mul (load (last + 2 * i), broadcast (g3)));
-            store (x + 2 * i, out);
-        };
-
         int i = 0;
         for (; i < n && ! (g[0].settled && g[1].settled && g[2].settled && g[3].settled); ++i)
         {
             const double g0 = g[0].next(), g1 = g[1].next(), g2 = g[2].next(), g3 = g[3].next();
-            blend (i, g0, g1, g2, g3);
+            blendPair<StereoPair::FlushedOps> (first, after1, after2, last, x, i, g0, g1, g2, g3);
         }
 
+#if HALVERN_FLUSH_IN_SOFTWARE
+        using StereoPair::SmallValues;
+        if (outputsClear && SmallValues::coefficientClear (g[0].current) &&
+            SmallValues::coefficientClear (g[1].current) && SmallValues::coefficientClear (g[2].current) &&
+            SmallValues::coefficientClear (g[3].current))
+        {
+            blendSettled<StereoPair::PlainOps> (first, after1, after2, last, x, i, n, g, outputsFinite);
+            return;
+        }
+#endif
+        blendSettled<StereoPair::FlushedOps> (first, after1, after2, last, x, i, n, g, outputsFinite);
+    }
+
+    template <typename Ops>
+    static void blendPair (const double* first, const double* after1, const double* after2, const double* last,
+                           double* x, int i, double g0, double g1, double g2, double g3) noexcept
+    {
+        using namespace StereoPair;
+        const Pair out =
+            Ops::add (Ops::add (Ops::add (Ops::add (broadcast (0.0), Ops::mul (load (first + 2 * i), broadcast (g0))),
+                                          Ops::mul (load (after1 + 2 * i), broadcast (g1))),
+                                Ops::mul (load (after2 + 2 * i), broadcast (g2))),
+                      Ops::mul (load (last + 2 * i), broadcast (g3)));
+        store (x + 2 * i, out);
+    }
+
+    // The blend from pair i on with the four settled gains held.
+    template <typename Ops>
+    static void blendSettled (const double* first, const double* after1, const double* after2, const double* last,
+                              double* x, int i, int n, const Smoother::Glide* g, bool outputsFinite) noexcept
+    {
+        using namespace StereoPair;
         const double g0 = g[0].current, g1 = g[1].current, g2 = g[2].current, g3 = g[3].current;
         const int single = outputsFinite ? singleGain (g0, g1, g2, g3) : -1;
         if (single >= 0)
@@ -208,12 +236,12 @@ private:
             const double* const s = outputs[single];
             const Pair gain = broadcast (g[single].current), zero = broadcast (0.0);
             for (; i < n; ++i)
-                store (x + 2 * i, add (zero, mul (load (s + 2 * i), gain)));
+                store (x + 2 * i, Ops::add (zero, Ops::mul (load (s + 2 * i), gain)));
             return;
         }
 
         for (; i < n; ++i)
-            blend (i, g0, g1, g2, g3);
+            blendPair<Ops> (first, after1, after2, last, x, i, g0, g1, g2, g3);
     }
 
     // True when every output of the first-order section and the four
@@ -479,7 +507,11 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
 
         // The blend checks the piece's last outputs in the stored state.
         r.storeOutputs (*this);
+#if HALVERN_FLUSH_IN_SOFTWARE
+        blendPiece (first, after1, after2, after4, x, n, g, outputsFinite(), done);
+#else
         blendPiece (first, after1, after2, after4, x, n, g, outputsFinite());
+#endif
     }
 
     r.storeOutputs (*this);
