@@ -145,7 +145,17 @@ void BassEnhancer::foldAndSlewBlockChecked (double* pairs, int numPairs) noexcep
         std::copy (x, x + 2 * n, input);
         const double linkBefore = linkSmoother.current;
         const double slewLeftBefore = slewLeft.current, slewRightBefore = slewRight.current;
+        // A slew or an input that is not clear at the piece's ends (a tail
+        // on its way to zero) goes to the emulated operations at once.
         SmallValues check;
+        check.note (StereoPair::make (slewLeftBefore, slewRightBefore));
+        check.note (StereoPair::load (x));
+        check.note (StereoPair::load (x + 2 * (n - 1)));
+        if (! check.allClear())
+        {
+            foldAndSlewBlock<true> (x, n);
+            continue;
+        }
         foldAndSlewBlock<true, StereoPair::PlainOps> (x, n, check);
         if (check.allClear())
             continue;

@@ -149,10 +149,15 @@ bool DelayInSamples::processBlockSteady (double* pairs, int numPairs, bool avx2)
     // Where both weights are clear, the plain operations give the emulated
     // ones' bits for values that are all clear (StereoPair::SmallValues);
     // otherwise the block is read out again on the emulated ones.
+    // Values that are not clear at the read-out's first position or in the
+    // block's last pair (a tail on its way to zero) take the emulated ones
+    // at once.
     int q = -1;
-    if (SmallValues::coefficientClear (frac) && SmallValues::coefficientClear (1.0 - frac))
+    SmallValues check;
+    check.note (make (bufL[r], bufR[r]));
+    check.note (loadUnaligned (pairs + 2 * (numPairs - 1)));
+    if (check.allClear() && SmallValues::coefficientClear (frac) && SmallValues::coefficientClear (1.0 - frac))
     {
-        SmallValues check;
         q = readOut (PlainOps{}, check);
         if (! check.allClear())
             q = -1;

@@ -119,9 +119,8 @@ public:
     int slope = 0;
     std::array<Smoother, numSlopes> slopeGains;
 
-    // How many pieces the WebAssembly build ran on the emulated flush after
-    // the plain operations' check failed (a count for tests and
-    // diagnostics).
+    // How many pieces the WebAssembly build ran on the emulated flush (a
+    // count for tests and diagnostics).
     long long emulatedPieces = 0;
 
 private:
@@ -486,21 +485,22 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
         // piece whose every coefficient and value is 0 or far from the
         // subnormal range (SmallValues) runs on the plain operations, which
         // then give the same bits; where a check fails, the piece runs again
-        // from its start (its input still in x) on the emulated ones.
+        // from its start (its input still in x) on the emulated ones. A
+        // state that is not clear already (a tail on its way to zero, for
+        // as long as it takes) goes to them at once.
         bool done = false;
-        if (plainMayRun)
+        SmallValues check;
+        r.noteState (check);
+        if (plainMayRun && check.allClear())
         {
             const PieceRegisters before = r;
-            SmallValues check;
-            r.noteState (check);
             r.template runPiece<true, PlainOps> (x, first, after1, after2, after3, after4, n, check);
             done = check.allClear();
             if (! done)
-            {
                 r = before;
-                ++emulatedPieces;
-            }
         }
+        if (! done)
+            ++emulatedPieces;
         if (! done)
 #endif
             r.template runPiece<applyFlush, FlushedOps> (x, first, after1, after2, after3, after4, n, noCheck);

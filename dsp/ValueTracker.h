@@ -226,8 +226,14 @@ private:
                 ! SmallValues::coefficientClear (f.releaseCoefficient))
                 return false;
 
-        const auto before = std::make_pair (followers, exactPairsTaken);
+        // A follower that is not clear already (one falling towards zero,
+        // for as long as it takes) takes the emulated operations at once.
         SmallValues check;
+        check.note (StereoPair::make (followers[0].current, followers[1].current));
+        if (! check.allClear())
+            return false;
+
+        const auto before = std::make_pair (followers, exactPairsTaken);
         followBounded<true, ExactPair, StereoPair::PlainOps> (lower, upper, numPairs, exactPair, check);
         if (check.allClear())
             return true;
