@@ -119,10 +119,6 @@ public:
     int slope = 0;
     std::array<Smoother, numSlopes> slopeGains;
 
-    // How many pieces the WebAssembly build ran on the emulated flush (a
-    // count for tests and diagnostics).
-    long long emulatedPieces = 0;
-
 private:
     static constexpr int piece = 256;
 
@@ -499,8 +495,6 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
             if (! done)
                 r = before;
         }
-        if (! done)
-            ++emulatedPieces;
         if (! done)
 #endif
             r.template runPiece<applyFlush, FlushedOps> (x, first, after1, after2, after3, after4, n, noCheck);
