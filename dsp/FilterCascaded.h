@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockPath.h"
+#include "CascadeRegisters.h"
 #include "Filter.h"
 #include "FirstOrderFilter.h"
 #include "Smoother.h"
@@ -254,171 +255,6 @@ private:
             all = all && std::isfinite (s.yl1) && std::isfinite (s.yr1);
         return all;
     }
-
-    struct SectionRegisters
-    {
-        StereoPair::Pair b0, b1, b2, a1, a2, x1, x2, y1, y2;
-
-        explicit SectionRegisters (const Filter& f) noexcept
-            : b0 (StereoPair::broadcast (f.b0))
-            , b1 (StereoPair::broadcast (f.b1))
-            , b2 (StereoPair::broadcast (f.b2))
-            , a1 (StereoPair::broadcast (f.a1))
-            , a2 (StereoPair::broadcast (f.a2))
-            , x1 (StereoPair::make (f.xl1, f.xr1))
-            , x2 (StereoPair::make (f.xl2, f.xr2))
-            , y1 (StereoPair::make (f.yl1, f.yr1))
-            , y2 (StereoPair::make (f.yl2, f.yr2))
-        {
-        }
-
-        template <bool applyFlush, typename Ops = StereoPair::FlushedOps, typename Check = StereoPair::NoCheck>
-        StereoPair::Pair step (StereoPair::Pair x, Check& check) noexcept
-        {
-            using namespace StereoPair;
-            Pair y = Ops::sub (Ops::sub (Ops::add (Ops::add (Ops::mul (b0, x), Ops::mul (b1, x1)), Ops::mul (b2, x2)),
-                                         Ops::mul (a1, y1)),
-                               Ops::mul (a2, y2));
-            if constexpr (applyFlush)
-                y = flush (y);
-            check.note (y);
-            y2 = y1;
-            y1 = y;
-            x2 = x1;
-            x1 = x;
-            return y;
-        }
-
-#if HALVERN_FLUSH_IN_SOFTWARE
-        bool coefficientsClear() const noexcept
-        {
-            using namespace StereoPair;
-            return StereoPair::SmallValues::coefficientClear (left (b0)) &&
-                   StereoPair::SmallValues::coefficientClear (left (b1)) &&
-                   StereoPair::SmallValues::coefficientClear (left (b2)) &&
-                   StereoPair::SmallValues::coefficientClear (left (a1)) &&
-                   StereoPair::SmallValues::coefficientClear (left (a2));
-        }
-#endif
-
-        template <typename Check>
-        void noteState (Check& check) const noexcept
-        {
-            check.note (x1);
-            check.note (x2);
-            check.note (y1);
-            check.note (y2);
-        }
-
-        void storeState (Filter& f) const noexcept
-        {
-            using namespace StereoPair;
-            f.xl1 = left (x1);
-            f.xr1 = right (x1);
-            f.xl2 = left (x2);
-            f.xr2 = right (x2);
-            f.yl1 = left (y1);
-            f.yr1 = right (y1);
-            f.yl2 = left (y2);
-            f.yr2 = right (y2);
-        }
-    };
-
-    // The first-order section and the four sections in registers, run as a
-    // pipeline over one piece.
-    struct PieceRegisters
-    {
-        SectionRegisters s1, s2, s3, s4;
-        StereoPair::Pair fb0, fb1, fa1, fx1, fy1;
-
-        explicit PieceRegisters (const FilterCascaded& c) noexcept
-            : s1 (c.sections[0])
-            , s2 (c.sections[1])
-            , s3 (c.sections[2])
-            , s4 (c.sections[3])
-            , fb0 (StereoPair::broadcast (c.firstOrder.b0))
-            , fb1 (StereoPair::broadcast (c.firstOrder.b1))
-            , fa1 (StereoPair::broadcast (c.firstOrder.a1))
-            , fx1 (StereoPair::make (c.firstOrder.xl1, c.firstOrder.xr1))
-            , fy1 (StereoPair::make (c.firstOrder.yl1, c.firstOrder.yr1))
-        {
-        }
-
-#if HALVERN_FLUSH_IN_SOFTWARE
-        bool coefficientsClear() const noexcept
-        {
-            using StereoPair::left;
-            using StereoPair::SmallValues;
-            return s1.coefficientsClear() && s2.coefficientsClear() && s3.coefficientsClear() &&
-                   s4.coefficientsClear() && SmallValues::coefficientClear (left (fb0)) &&
-                   SmallValues::coefficientClear (left (fb1)) && SmallValues::coefficientClear (left (fa1));
-        }
-#endif
-
-        template <typename Check>
-        void noteState (Check& check) const noexcept
-        {
-            s1.noteState (check);
-            s2.noteState (check);
-            s3.noteState (check);
-            s4.noteState (check);
-            check.note (fx1);
-            check.note (fy1);
-        }
-
-        void storeOutputs (FilterCascaded& c) const noexcept
-        {
-            s1.storeState (c.sections[0]);
-            s2.storeState (c.sections[1]);
-            s3.storeState (c.sections[2]);
-            s4.storeState (c.sections[3]);
-            c.firstOrder.yl1 = StereoPair::left (fy1);
-            c.firstOrder.yr1 = StereoPair::right (fy1);
-        }
-
-        // The four sections are in series, so one sample's path through them
-        // is long. Running them as a pipeline, section k on sample
-        // i - (k - 1) lag in the same step, keeps four independent
-        // recursions in flight; every sample still meets the same operations
-        // in the same order. With lag 3 the path from one section's output
-        // through memory into the next section's first product and sums
-        // spreads over three steps and no longer sets the pace. The outputs
-        // go to `first` and `after1` to `after4`, `x` is left as it is (a
-        // piece can run again); every input and output goes to
-        // check.note().
-        template <bool applyFlush, typename Ops, typename Check>
-        void runPiece (const double* x, double* first, double* after1, double* after2, double* after3, double* after4,
-                       int n, Check& check) noexcept
-        {
-            using namespace StereoPair;
-            constexpr int lag = 3;
-            for (int i = 0; i < n + 3 * lag; ++i)
-            {
-                if (i >= 3 * lag)
-                    store (after4 + 2 * (i - 3 * lag),
-                           s4.template step<applyFlush, Ops> (load (after3 + 2 * (i - 3 * lag)), check));
-                if (i >= 2 * lag && i - 2 * lag < n)
-                    store (after3 + 2 * (i - 2 * lag),
-                           s3.template step<applyFlush, Ops> (load (after2 + 2 * (i - 2 * lag)), check));
-                if (i >= lag && i - lag < n)
-                    store (after2 + 2 * (i - lag),
-                           s2.template step<applyFlush, Ops> (load (after1 + 2 * (i - lag)), check));
-                if (i < n)
-                {
-                    const Pair in = load (x + 2 * i);
-                    check.note (in);
-                    Pair y = Ops::sub (Ops::add (Ops::mul (fb0, in), Ops::mul (fb1, fx1)), Ops::mul (fa1, fy1));
-                    if constexpr (applyFlush)
-                        y = flush (y);
-                    check.note (y);
-                    fy1 = y;
-                    fx1 = in;
-                    store (first + 2 * i, y);
-                    store (after1 + 2 * i, s1.template step<applyFlush, Ops> (in, check));
-                }
-            }
-        }
-    };
 };
 
 inline void FilterCascaded::processBlock (double* pairs, int numPairs, BlockPath path) noexcept
@@ -457,7 +293,7 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
 {
     using namespace StereoPair;
 
-    PieceRegisters r (*this);
+    PieceRegisters r (sections, firstOrder);
 
     Smoother::Glide g[numSlopes] = { { slopeGains[0], slope == 0 ? 1.0 : 0.0 },
                                      { slopeGains[1], slope == 1 ? 1.0 : 0.0 },
@@ -500,7 +336,7 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
             r.template runPiece<applyFlush, FlushedOps> (x, first, after1, after2, after3, after4, n, noCheck);
 
         // The blend checks the piece's last outputs in the stored state.
-        r.storeOutputs (*this);
+        r.storeOutputs (sections, firstOrder);
 #if HALVERN_FLUSH_IN_SOFTWARE
         blendPiece (first, after1, after2, after4, x, n, g, outputsFinite(), done);
 #else
@@ -508,7 +344,7 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
 #endif
     }
 
-    r.storeOutputs (*this);
+    r.storeOutputs (sections, firstOrder);
     firstOrder.xl1 = StereoPair::left (r.fx1);
     firstOrder.xr1 = StereoPair::right (r.fx1);
     for (int k = 0; k < numSlopes; ++k)

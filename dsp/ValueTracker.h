@@ -2,8 +2,8 @@
 
 #include "AttackReleaseSmoother.h"
 #include "BlockPath.h"
-#include "MeterValueSource.h"
 #include "StereoPair.h"
+#include "MeterValueSource.h"
 
 #include <algorithm>
 #include <array>
