@@ -63,7 +63,13 @@ public:
     // process() on two followers at once, one per lane: a value equal to the
     // current one, or NaN, leaves it as it is; the flush of tiny values only
     // where the processor does not flush them itself.
-    template <bool applyFlush>
+    // With Ops = StereoPair::PlainOps the same bits where the current value
+    // and x are each 0 or at least SmallValues::valueBound in magnitude (or
+    // not finite) and both factors are clear: x - current is then 0, or
+    // normal and (both multiples of 2^-921, or one of them 0) at least
+    // 2^-921, so its product with a factor is 0 or at least 2^-1021, and
+    // current plus that is 0 or normal (see SmallValues).
+    template <bool applyFlush, typename Ops = StereoPair::FlushedOps>
     static StereoPair::Pair stepPair (StereoPair::Pair current, StereoPair::Pair x, StereoPair::Pair attack,
                                       StereoPair::Pair release) noexcept
     {
@@ -71,7 +77,7 @@ public:
         const Pair rising = _mm_cmpgt_pd (x, current);
         const Pair falling = _mm_cmplt_pd (x, current);
         const Pair factor = _mm_or_pd (_mm_and_pd (rising, attack), _mm_and_pd (falling, release));
-        Pair moved = add (current, mul (sub (x, current), factor));
+        Pair moved = Ops::add (current, Ops::mul (Ops::sub (x, current), factor));
         if constexpr (applyFlush)
             moved = flush (moved);
         return select (_mm_or_pd (rising, falling), moved, current);

@@ -74,8 +74,8 @@ void BassEnhancer::startGlidesAtTargets() noexcept
     glidesStartPending = false;
 }
 
-template <bool applyFlush>
-void BassEnhancer::foldAndSlewBlock (double* pairs, int numPairs) noexcept
+template <bool applyFlush, typename Ops, typename Check>
+void BassEnhancer::foldAndSlewBlock (double* pairs, int numPairs, Check&& check) noexcept
 {
     using namespace StereoPair;
 
@@ -87,18 +87,23 @@ void BassEnhancer::foldAndSlewBlock (double* pairs, int numPairs) noexcept
     const Pair negativeGain = broadcast (1.0 - driveAmount);
     const Pair zero = broadcast (0.0);
 
+    check.note (slew);
     for (int i = 0; i < numPairs; ++i)
     {
         Pair w = load (pairs + 2 * i);
+        check.note (w);
 
         const double k = linkGlide.next();
         const double m = ((left (w) + right (w)) * 0.5) * k;
-        w = add (mul (w, broadcast (1.0 - k)), broadcast (m));
+        check.note (broadcast (m));
+        w = Ops::add (Ops::mul (w, broadcast (1.0 - k)), broadcast (m));
+        check.note (w);
 
-        slew = AttackReleaseSmoother::stepPair<applyFlush> (slew, w, attack, release);
+        slew = AttackReleaseSmoother::stepPair<applyFlush, Ops> (slew, w, attack, release);
+        check.note (slew);
         w = slew;
 
-        w = select (_mm_cmplt_pd (w, zero), mul (w, negativeGain), w);
+        w = select (_mm_cmplt_pd (w, zero), Ops::mul (w, negativeGain), w);
         store (pairs + 2 * i, w);
     }
 
@@ -106,6 +111,62 @@ void BassEnhancer::foldAndSlewBlock (double* pairs, int numPairs) noexcept
     slewLeft.current = left (slew);
     slewRight.current = right (slew);
 }
+
+#if HALVERN_FLUSH_IN_SOFTWARE
+// The plain operations give the emulated ones' bits here when the slew's
+// factors and the attenuation's gain are clear and every value noted is
+// (see StereoPair::SmallValues): 1 - k is 0 or at least 2^-53 for any k
+// (exact where k lies in [1/2, 2]), so w (1 - k) is 0 or at least 2^-922
+// and its sum with m is 0 or normal; the slew's step is
+// AttackReleaseSmoother::stepPair()'s, and the attenuation multiplies a
+// clear value by a clear gain.
+void BassEnhancer::foldAndSlewBlockChecked (double* pairs, int numPairs) noexcept
+{
+    using StereoPair::SmallValues;
+    if (! SmallValues::coefficientClear (1.0 - driveAmount))
+    {
+        foldAndSlewBlock<true> (pairs, numPairs);
+        return;
+    }
+    for (const auto* s : { &slewLeft, &slewRight })
+        if (! SmallValues::coefficientClear (s->attackCoefficient) ||
+            ! SmallValues::coefficientClear (s->releaseCoefficient))
+        {
+            foldAndSlewBlock<true> (pairs, numPairs);
+            return;
+        }
+
+    constexpr int piece = 256;
+    alignas (16) double input[2 * piece];
+    for (int start = 0; start < numPairs; start += piece)
+    {
+        double* const x = pairs + 2 * start;
+        const int n = std::min (piece, numPairs - start);
+        std::copy (x, x + 2 * n, input);
+        const double linkBefore = linkSmoother.current;
+        const double slewLeftBefore = slewLeft.current, slewRightBefore = slewRight.current;
+        // A slew or an input that is not clear at the piece's ends (a tail
+        // on its way to zero) goes to the emulated operations at once.
+        SmallValues check;
+        check.note (StereoPair::make (slewLeftBefore, slewRightBefore));
+        check.note (StereoPair::load (x));
+        check.note (StereoPair::load (x + 2 * (n - 1)));
+        if (! check.allClear())
+        {
+            foldAndSlewBlock<true> (x, n);
+            continue;
+        }
+        foldAndSlewBlock<true, StereoPair::PlainOps> (x, n, check);
+        if (check.allClear())
+            continue;
+        linkSmoother.current = linkBefore;
+        slewLeft.current = slewLeftBefore;
+        slewRight.current = slewRightBefore;
+        std::copy (input, input + 2 * n, x);
+        foldAndSlewBlock<true> (x, n);
+    }
+}
+#endif
 
 namespace
 {
@@ -265,7 +326,11 @@ bool BassEnhancer::processBlock (double* pairs, double* dry, double* wetLevels, 
         bandLowPass.processBlock (pairs, numPairs, path);
 
         if (path == BlockPath::softwareFlush)
+#if HALVERN_FLUSH_IN_SOFTWARE
+            foldAndSlewBlockChecked (pairs, numPairs);
+#else
             foldAndSlewBlock<true> (pairs, numPairs);
+#endif
         else
             foldAndSlewBlock<false> (pairs, numPairs);
     }

@@ -164,7 +164,15 @@ private:
     // dry gain, the two delays and the sum.
     void finishBlock (double* pairs, double* dry, double* wetLevels, int numPairs, BlockPath path) noexcept;
 
-    // Mono fold, slew and negative half-wave attenuation over a block.
-    template <bool applyFlush>
-    void foldAndSlewBlock (double* pairs, int numPairs) noexcept;
+    // Mono fold, slew and negative half-wave attenuation over a block, with
+    // Ops for the operations; every value that they multiply or add goes to
+    // check.note().
+    template <bool applyFlush, typename Ops = StereoPair::FlushedOps, typename Check = StereoPair::NoCheck>
+    void foldAndSlewBlock (double* pairs, int numPairs, Check&& check = {}) noexcept;
+
+#if HALVERN_FLUSH_IN_SOFTWARE
+    // foldAndSlewBlock<true>() in pieces on the plain operations, each piece
+    // again on the emulated ones where its check fails.
+    void foldAndSlewBlockChecked (double* pairs, int numPairs) noexcept;
+#endif
 };

@@ -96,42 +96,77 @@ bool DelayInSamples::processBlockSteady (double* pairs, int numPairs, bool avx2)
         w = w + run == length ? 0 : w + run;
     }
 
-    // out = older * fraction + newer * (1 - fraction), lane by lane.
+    // out = older * fraction + newer * (1 - fraction), lane by lane. Every
+    // value read goes to check.note(); reading changes no buffer, so the
+    // pairs can be read out again.
     const Pair olderWeight = broadcast (frac), newerWeight = broadcast (1.0 - frac);
-    int q = r;
-    for (int i = 0; i < numPairs;)
+    const auto readOut = [&] (auto ops, auto& check)
     {
-        if (q == 0)
+        using Ops = decltype (ops);
+        const auto interpolate = [&] (Pair older, Pair newer)
         {
-            // The older sample wraps to the end of the buffer.
-            const Pair newer = make (bufL[0], bufR[0]);
-            const Pair older = make (bufL[length - 1], bufR[length - 1]);
-            storeUnaligned (pairs + 2 * i, add (mul (older, olderWeight), mul (newer, newerWeight)));
-            ++i;
-            q = length == 1 ? 0 : 1;
-            continue;
-        }
+            check.note (older);
+            check.note (newer);
+            return Ops::add (Ops::mul (older, olderWeight), Ops::mul (newer, newerWeight));
+        };
+        int q = r;
+        for (int i = 0; i < numPairs;)
+        {
+            if (q == 0)
+            {
+                // The older sample wraps to the end of the buffer.
+                const Pair newer = make (bufL[0], bufR[0]);
+                const Pair older = make (bufL[length - 1], bufR[length - 1]);
+                storeUnaligned (pairs + 2 * i, interpolate (older, newer));
+                ++i;
+                q = length == 1 ? 0 : 1;
+                continue;
+            }
 
-        const int run = std::min (numPairs - i, length - q);
-        int k = avx2 ? readRunAvx2 (bufL, bufR, q, run, frac, 1.0 - frac, pairs + 2 * i) : 0;
-        for (; k + 2 <= run; k += 2)
-        {
-            const Pair outL = add (mul (loadUnaligned (bufL + q + k - 1), olderWeight),
-                                   mul (loadUnaligned (bufL + q + k), newerWeight));
-            const Pair outR = add (mul (loadUnaligned (bufR + q + k - 1), olderWeight),
-                                   mul (loadUnaligned (bufR + q + k), newerWeight));
-            storeUnaligned (pairs + 2 * (i + k), _mm_unpacklo_pd (outL, outR));
-            storeUnaligned (pairs + 2 * (i + k + 1), _mm_unpackhi_pd (outL, outR));
+            const int run = std::min (numPairs - i, length - q);
+            int k = avx2 ? readRunAvx2 (bufL, bufR, q, run, frac, 1.0 - frac, pairs + 2 * i) : 0;
+            for (; k + 2 <= run; k += 2)
+            {
+                const Pair outL = interpolate (loadUnaligned (bufL + q + k - 1), loadUnaligned (bufL + q + k));
+                const Pair outR = interpolate (loadUnaligned (bufR + q + k - 1), loadUnaligned (bufR + q + k));
+                storeUnaligned (pairs + 2 * (i + k), _mm_unpacklo_pd (outL, outR));
+                storeUnaligned (pairs + 2 * (i + k + 1), _mm_unpackhi_pd (outL, outR));
+            }
+            for (; k < run; ++k)
+            {
+                const Pair newer = make (bufL[q + k], bufR[q + k]);
+                const Pair older = make (bufL[q + k - 1], bufR[q + k - 1]);
+                storeUnaligned (pairs + 2 * (i + k), interpolate (older, newer));
+            }
+            i += run;
+            q = q + run == length ? 0 : q + run;
         }
-        for (; k < run; ++k)
-        {
-            const Pair newer = make (bufL[q + k], bufR[q + k]);
-            const Pair older = make (bufL[q + k - 1], bufR[q + k - 1]);
-            storeUnaligned (pairs + 2 * (i + k), add (mul (older, olderWeight), mul (newer, newerWeight)));
-        }
-        i += run;
-        q = q + run == length ? 0 : q + run;
+        return q;
+    };
+
+    NoCheck noCheck;
+#if HALVERN_FLUSH_IN_SOFTWARE
+    // Where both weights are clear, the plain operations give the emulated
+    // ones' bits for values that are all clear (StereoPair::SmallValues);
+    // otherwise the block is read out again on the emulated ones.
+    // Values that are not clear at the read-out's first position or in the
+    // block's last pair (a tail on its way to zero) take the emulated ones
+    // at once.
+    int q = -1;
+    SmallValues check;
+    check.note (make (bufL[r], bufR[r]));
+    check.note (loadUnaligned (pairs + 2 * (numPairs - 1)));
+    if (check.allClear() && SmallValues::coefficientClear (frac) && SmallValues::coefficientClear (1.0 - frac))
+    {
+        q = readOut (PlainOps{}, check);
+        if (! check.allClear())
+            q = -1;
     }
+    if (q < 0)
+        q = readOut (FlushedOps{}, noCheck);
+#else
+    const int q = readOut (FlushedOps{}, noCheck);
+#endif
 
     writeIndex = w;
     readIndex = q;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockPath.h"
+#include "CascadeRegisters.h"
 #include "Filter.h"
 #include "FirstOrderFilter.h"
 #include "Smoother.h"
@@ -164,8 +165,9 @@ private:
     // into `after1`, 2's into `after2`, 3's into `after3`, 4's in place.
     void runSectionsAvx2 (double* x, double* first, double* after1, double* after2, double* after3, int n) noexcept;
 
-    // The slope blend of one piece, in place of `x` (section 4's output):
-    // stepwise while a gain glides, then with the four settled gains held.
+    // The slope blend of one piece into `x` (section 4's output in `last`,
+    // which may be `x`): stepwise while a gain glides, then with the four
+    // settled gains held.
     // `outputsFinite` tells that every output of the piece is finite (see
     // outputsFinite()).
     // Once the gains have settled with all but one at +0 (the end of every
@@ -175,40 +177,67 @@ private:
     // ±0; +0 + ±0 is +0, so the sum is +0 until the term s gs, 0 + s gs
     // afterwards (a sum of 0 + p is never -0), and a non-zero sum plus ±0 is
     // itself, +0 plus ±0 is +0 again.
-    static void blendPiece (const double* first, const double* after1, const double* after2, double* x, int n,
-                            Smoother::Glide* g, bool outputsFinite) noexcept
+    // `outputsClear` tells that every output of the piece was noted clear
+    // (StereoPair::SmallValues): then the settled blend, a chain of
+    // products of those outputs with the gains and sums from 0, runs on the
+    // plain operations where the gains are clear too.
+    static void blendPiece (const double* first, const double* after1, const double* after2, const double* last,
+                            double* x, int n, Smoother::Glide* g, bool outputsFinite,
+                            [[maybe_unused]] bool outputsClear = false) noexcept
     {
-        using namespace StereoPair;
-        const auto blend = [&] (int i, double g0, double g1, double g2, double g3)
-        {
-            const Pair out = add (add (add (add (broadcast (0.0), mul (load (first + 2 * i), broadcast (g0))),
-                                            mul (load (after1 + 2 * i), broadcast (g1))),
-                                       mul (load (after2 + 2 * i), broadcast (g2))),
-                                  mul (load (x + 2 * i), broadcast (g3)));
-            store (x + 2 * i, out);
-        };
-
         int i = 0;
         for (; i < n && ! (g[0].settled && g[1].settled && g[2].settled && g[3].settled); ++i)
         {
             const double g0 = g[0].next(), g1 = g[1].next(), g2 = g[2].next(), g3 = g[3].next();
-            blend (i, g0, g1, g2, g3);
+            blendPair<StereoPair::FlushedOps> (first, after1, after2, last, x, i, g0, g1, g2, g3);
         }
 
+#if HALVERN_FLUSH_IN_SOFTWARE
+        using StereoPair::SmallValues;
+        if (outputsClear && SmallValues::coefficientClear (g[0].current) &&
+            SmallValues::coefficientClear (g[1].current) && SmallValues::coefficientClear (g[2].current) &&
+            SmallValues::coefficientClear (g[3].current))
+        {
+            blendSettled<StereoPair::PlainOps> (first, after1, after2, last, x, i, n, g, outputsFinite);
+            return;
+        }
+#endif
+        blendSettled<StereoPair::FlushedOps> (first, after1, after2, last, x, i, n, g, outputsFinite);
+    }
+
+    template <typename Ops>
+    static void blendPair (const double* first, const double* after1, const double* after2, const double* last,
+                           double* x, int i, double g0, double g1, double g2, double g3) noexcept
+    {
+        using namespace StereoPair;
+        const Pair out =
+            Ops::add (Ops::add (Ops::add (Ops::add (broadcast (0.0), Ops::mul (load (first + 2 * i), broadcast (g0))),
+                                          Ops::mul (load (after1 + 2 * i), broadcast (g1))),
+                                Ops::mul (load (after2 + 2 * i), broadcast (g2))),
+                      Ops::mul (load (last + 2 * i), broadcast (g3)));
+        store (x + 2 * i, out);
+    }
+
+    // The blend from pair i on with the four settled gains held.
+    template <typename Ops>
+    static void blendSettled (const double* first, const double* after1, const double* after2, const double* last,
+                              double* x, int i, int n, const Smoother::Glide* g, bool outputsFinite) noexcept
+    {
+        using namespace StereoPair;
         const double g0 = g[0].current, g1 = g[1].current, g2 = g[2].current, g3 = g[3].current;
         const int single = outputsFinite ? singleGain (g0, g1, g2, g3) : -1;
         if (single >= 0)
         {
-            const double* const outputs[numSlopes] = { first, after1, after2, x };
+            const double* const outputs[numSlopes] = { first, after1, after2, last };
             const double* const s = outputs[single];
             const Pair gain = broadcast (g[single].current), zero = broadcast (0.0);
             for (; i < n; ++i)
-                store (x + 2 * i, add (zero, mul (load (s + 2 * i), gain)));
+                store (x + 2 * i, Ops::add (zero, Ops::mul (load (s + 2 * i), gain)));
             return;
         }
 
         for (; i < n; ++i)
-            blend (i, g0, g1, g2, g3);
+            blendPair<Ops> (first, after1, after2, last, x, i, g0, g1, g2, g3);
     }
 
     // True when every output of the first-order section and the four
@@ -226,51 +255,6 @@ private:
             all = all && std::isfinite (s.yl1) && std::isfinite (s.yr1);
         return all;
     }
-
-    struct SectionRegisters
-    {
-        StereoPair::Pair b0, b1, b2, a1, a2, x1, x2, y1, y2;
-
-        explicit SectionRegisters (const Filter& f) noexcept
-            : b0 (StereoPair::broadcast (f.b0))
-            , b1 (StereoPair::broadcast (f.b1))
-            , b2 (StereoPair::broadcast (f.b2))
-            , a1 (StereoPair::broadcast (f.a1))
-            , a2 (StereoPair::broadcast (f.a2))
-            , x1 (StereoPair::make (f.xl1, f.xr1))
-            , x2 (StereoPair::make (f.xl2, f.xr2))
-            , y1 (StereoPair::make (f.yl1, f.yr1))
-            , y2 (StereoPair::make (f.yl2, f.yr2))
-        {
-        }
-
-        template <bool applyFlush>
-        StereoPair::Pair step (StereoPair::Pair x) noexcept
-        {
-            using namespace StereoPair;
-            Pair y = sub (sub (add (add (mul (b0, x), mul (b1, x1)), mul (b2, x2)), mul (a1, y1)), mul (a2, y2));
-            if constexpr (applyFlush)
-                y = flush (y);
-            y2 = y1;
-            y1 = y;
-            x2 = x1;
-            x1 = x;
-            return y;
-        }
-
-        void storeState (Filter& f) const noexcept
-        {
-            using namespace StereoPair;
-            f.xl1 = left (x1);
-            f.xr1 = right (x1);
-            f.xl2 = left (x2);
-            f.xr2 = right (x2);
-            f.yl1 = left (y1);
-            f.yr1 = right (y1);
-            f.yl2 = left (y2);
-            f.yr2 = right (y2);
-        }
-    };
 };
 
 inline void FilterCascaded::processBlock (double* pairs, int numPairs, BlockPath path) noexcept
@@ -297,7 +281,7 @@ inline void FilterCascaded::processBlockAvx2 (double* pairs, int numPairs) noexc
         double* const x = pairs + 2 * start;
         const int n = std::min (piece, numPairs - start);
         runSectionsAvx2 (x, first, after1, after2, after3, n);
-        blendPiece (first, after1, after2, x, n, g, outputsFinite());
+        blendPiece (first, after1, after2, x, x, n, g, outputsFinite());
     }
 
     for (int k = 0; k < numSlopes; ++k)
@@ -309,70 +293,60 @@ void FilterCascaded::processBlockWith (double* pairs, int numPairs) noexcept
 {
     using namespace StereoPair;
 
-    SectionRegisters s1 (sections[0]), s2 (sections[1]), s3 (sections[2]), s4 (sections[3]);
-
-    const Pair fb0 = broadcast (firstOrder.b0), fb1 = broadcast (firstOrder.b1), fa1 = broadcast (firstOrder.a1);
-    Pair fx1 = make (firstOrder.xl1, firstOrder.xr1), fy1 = make (firstOrder.yl1, firstOrder.yr1);
+    PieceRegisters r (sections, firstOrder);
 
     Smoother::Glide g[numSlopes] = { { slopeGains[0], slope == 0 ? 1.0 : 0.0 },
                                      { slopeGains[1], slope == 1 ? 1.0 : 0.0 },
                                      { slopeGains[2], slope == 2 ? 1.0 : 0.0 },
                                      { slopeGains[3], slope == 3 ? 1.0 : 0.0 } };
 
-    // The four sections are in series, so one sample's path through them is
-    // long. Running them as a pipeline, section k on sample i - (k - 1) lag
-    // in the same step, keeps four independent recursions in flight; every
-    // sample still meets the same operations in the same order. With lag 3
-    // the path from one section's output through memory into the next
-    // section's first product and sums spreads over three steps and no
-    // longer sets the pace.
-    constexpr int lag = 3;
-    alignas (16) double first[2 * piece], after1[2 * piece], after2[2 * piece], after3[2 * piece];
+    alignas (16) double first[2 * piece], after1[2 * piece], after2[2 * piece], after3[2 * piece], after4[2 * piece];
 
-    const auto storeOutputs = [&]
-    {
-        s1.storeState (sections[0]);
-        s2.storeState (sections[1]);
-        s3.storeState (sections[2]);
-        s4.storeState (sections[3]);
-        firstOrder.yl1 = left (fy1);
-        firstOrder.yr1 = right (fy1);
-    };
+#if HALVERN_FLUSH_IN_SOFTWARE
+    const bool plainMayRun = applyFlush && r.coefficientsClear();
+#endif
 
     for (int start = 0; start < numPairs; start += piece)
     {
         double* const x = pairs + 2 * start;
         const int n = std::min (piece, numPairs - start);
 
-        for (int i = 0; i < n + 3 * lag; ++i)
+        NoCheck noCheck;
+#if HALVERN_FLUSH_IN_SOFTWARE
+        // The emulated flush costs several operations per operation. A
+        // piece whose every coefficient and value is 0 or far from the
+        // subnormal range (SmallValues) runs on the plain operations, which
+        // then give the same bits; where a check fails, the piece runs again
+        // from its start (its input still in x) on the emulated ones. A
+        // state that is not clear already (a tail on its way to zero, for
+        // as long as it takes) goes to them at once.
+        bool done = false;
+        SmallValues check;
+        r.noteState (check);
+        if (plainMayRun && check.allClear())
         {
-            if (i >= 3 * lag)
-                store (x + 2 * (i - 3 * lag), s4.template step<applyFlush> (load (after3 + 2 * (i - 3 * lag))));
-            if (i >= 2 * lag && i - 2 * lag < n)
-                store (after3 + 2 * (i - 2 * lag), s3.template step<applyFlush> (load (after2 + 2 * (i - 2 * lag))));
-            if (i >= lag && i - lag < n)
-                store (after2 + 2 * (i - lag), s2.template step<applyFlush> (load (after1 + 2 * (i - lag))));
-            if (i < n)
-            {
-                const Pair in = load (x + 2 * i);
-                Pair y = sub (add (mul (fb0, in), mul (fb1, fx1)), mul (fa1, fy1));
-                if constexpr (applyFlush)
-                    y = flush (y);
-                fy1 = y;
-                fx1 = in;
-                store (first + 2 * i, y);
-                store (after1 + 2 * i, s1.template step<applyFlush> (in));
-            }
+            const PieceRegisters before = r;
+            r.template runPiece<true, PlainOps> (x, first, after1, after2, after3, after4, n, check);
+            done = check.allClear();
+            if (! done)
+                r = before;
         }
+        if (! done)
+#endif
+            r.template runPiece<applyFlush, FlushedOps> (x, first, after1, after2, after3, after4, n, noCheck);
 
         // The blend checks the piece's last outputs in the stored state.
-        storeOutputs();
-        blendPiece (first, after1, after2, x, n, g, outputsFinite());
+        r.storeOutputs (sections, firstOrder);
+#if HALVERN_FLUSH_IN_SOFTWARE
+        blendPiece (first, after1, after2, after4, x, n, g, outputsFinite(), done);
+#else
+        blendPiece (first, after1, after2, after4, x, n, g, outputsFinite());
+#endif
     }
 
-    storeOutputs();
-    firstOrder.xl1 = left (fx1);
-    firstOrder.xr1 = right (fx1);
+    r.storeOutputs (sections, firstOrder);
+    firstOrder.xl1 = StereoPair::left (r.fx1);
+    firstOrder.xr1 = StereoPair::right (r.fx1);
     for (int k = 0; k < numSlopes; ++k)
         slopeGains[(size_t) k].current = g[k].current;
 }

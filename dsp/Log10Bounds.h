@@ -40,6 +40,11 @@ inline constexpr double log10OfE = 0.43429448190325182;
 inline StereoPair::Pair estimate (StereoPair::Pair level) noexcept
 {
     using namespace StereoPair;
+    // No value here comes near the subnormal range (levels of at least
+    // 2^-30; s is 0 or above 2^-55 in magnitude, m - 1 being a multiple of
+    // 2^-53, so z^8 and its products are 0 or above 2^-885), so the flush changes
+    // nothing and the plain operations serve.
+    using Ops = PlainOps;
     const __m128i bits = _mm_castpd_si128 (level);
     const __m128i mantissaBits = _mm_set1_epi64x (0x000FFFFFFFFFFFFFLL);
     const __m128i oneBits = _mm_set1_epi64x (0x3FF0000000000000LL);
@@ -48,26 +53,26 @@ inline StereoPair::Pair estimate (StereoPair::Pair level) noexcept
     // The biased exponent as a double: the bits of 2^52 + biased minus
     // 2^52 + 1023, both exact.
     const __m128i biased = _mm_srli_epi64 (bits, 52);
-    Pair e = sub (_mm_castsi128_pd (_mm_or_si128 (biased, _mm_set1_epi64x (0x4330000000000000LL))),
-                  broadcast (0x1p52 + 1023.0));
+    Pair e = Ops::sub (_mm_castsi128_pd (_mm_or_si128 (biased, _mm_set1_epi64x (0x4330000000000000LL))),
+                       broadcast (0x1p52 + 1023.0));
 
     const Pair large = _mm_cmpgt_pd (m, broadcast (1.4142135623730951));
-    m = select (large, mul (m, broadcast (0.5)), m);
-    e = add (e, _mm_and_pd (large, broadcast (1.0)));
+    m = select (large, Ops::mul (m, broadcast (0.5)), m);
+    e = Ops::add (e, _mm_and_pd (large, broadcast (1.0)));
 
     const Pair one = broadcast (1.0);
-    const Pair s = _mm_div_pd (sub (m, one), add (m, one));
-    const Pair z = mul (s, s);
+    const Pair s = _mm_div_pd (Ops::sub (m, one), Ops::add (m, one));
+    const Pair z = Ops::mul (s, s);
     // 1 + z/3 + z^2/5 + ... + z^9/19 in pairs of terms (a short path of
     // dependent operations, so that consecutive levels overlap).
-    const Pair z2 = mul (z, z), z4 = mul (z2, z2), z8 = mul (z4, z4);
-    const auto term = [z] (double a, double b) { return add (broadcast (a), mul (z, broadcast (b))); };
-    const Pair low = add (term (1.0, 1.0 / 3.0), mul (z2, term (1.0 / 5.0, 1.0 / 7.0)));
-    const Pair middle = add (term (1.0 / 9.0, 1.0 / 11.0), mul (z2, term (1.0 / 13.0, 1.0 / 15.0)));
-    const Pair p = add (add (low, mul (z4, middle)), mul (z8, term (1.0 / 17.0, 1.0 / 19.0)));
-    const Pair lnM = mul (add (s, s), p);
+    const Pair z2 = Ops::mul (z, z), z4 = Ops::mul (z2, z2), z8 = Ops::mul (z4, z4);
+    const auto term = [z] (double a, double b) { return Ops::add (broadcast (a), Ops::mul (z, broadcast (b))); };
+    const Pair low = Ops::add (term (1.0, 1.0 / 3.0), Ops::mul (z2, term (1.0 / 5.0, 1.0 / 7.0)));
+    const Pair middle = Ops::add (term (1.0 / 9.0, 1.0 / 11.0), Ops::mul (z2, term (1.0 / 13.0, 1.0 / 15.0)));
+    const Pair p = Ops::add (Ops::add (low, Ops::mul (z4, middle)), Ops::mul (z8, term (1.0 / 17.0, 1.0 / 19.0)));
+    const Pair lnM = Ops::mul (Ops::add (s, s), p);
 
-    return add (mul (e, broadcast (log10Of2)), mul (lnM, broadcast (log10OfE)));
+    return Ops::add (Ops::mul (e, broadcast (log10Of2)), Ops::mul (lnM, broadcast (log10OfE)));
 }
 
 // Lanes for which estimate() applies: levels in [max (floor, smallest), 1)

@@ -4,7 +4,7 @@
 
 #include <emmintrin.h>
 #if HALVERN_FLUSH_IN_SOFTWARE
-    #include <wasm_simd128.h>
+#include <wasm_simd128.h>
 #endif
 
 // A left and right double in one SSE2 register, for the block paths where
@@ -96,6 +96,46 @@ inline Pair flush (Pair v) noexcept
 {
     return v;
 }
+
+// Collects the smallest magnitude of the values noted, zeros left out (a
+// zero's magnitude is made a NaN, which the pseudo-minimum passes over, as
+// it passes over NaN values themselves): four operations a value.
+//
+// Why that suffices. Let every coefficient of a stretch be 0 or of magnitude
+// at least coefficientBound, and every value that it multiplies be 0 or at
+// least valueBound in magnitude (noted here), so that each product is 0 or
+// at least 2^-969 in magnitude (rounding is monotone and 2^-969 a double):
+// no product is flushed. A sum a + b of a partial sum a (0 or normal) and
+// such a product b is 0 or normal too: where |a| <= |b| / 2 it is at least
+// |b| / 2 >= 2^-970; otherwise both are at least 2^-970, multiples of
+// 2^(-970 - 52) = 2^-1022, and so is their sum. So a chain of products and
+// sums in that form meets no subnormal result, and the plain operations
+// give the flushed ones' results bit for bit.
+struct SmallValues
+{
+    static constexpr double coefficientBound = 0x1p-100;
+    static constexpr double valueBound = 0x1p-869;
+
+    void note (Pair v) noexcept
+    {
+        const v128_t value = (v128_t) v;
+        const v128_t magnitude = wasm_v128_or (wasm_f64x2_abs (value), wasm_f64x2_eq (value, wasm_f64x2_splat (0.0)));
+        smallest = wasm_f64x2_pmin (smallest, magnitude);
+    }
+
+    // True when every value noted was 0 (or NaN) or at least valueBound in
+    // magnitude.
+    bool allClear() const noexcept
+    {
+        return wasm_i64x2_all_true (wasm_f64x2_ge (smallest, wasm_f64x2_splat (valueBound)));
+    }
+
+    // True when a coefficient is 0 or at least coefficientBound in
+    // magnitude (NaN is not).
+    static bool coefficientClear (double c) noexcept { return c == 0.0 || std::abs (c) >= coefficientBound; }
+
+    v128_t smallest = wasm_f64x2_splat (__builtin_inf());
+};
 #else
 inline Pair mul (Pair a, Pair b) noexcept
 {
@@ -119,4 +159,32 @@ inline Pair flush (Pair v) noexcept
     return _mm_andnot_pd (tiny, v);
 }
 #endif
+
+// The block paths' operations as a type, for loops that run with either
+// them or (where the flush is emulated) PlainOps, and a check that notes
+// nothing, for the loops that need none.
+struct FlushedOps
+{
+    static Pair mul (Pair a, Pair b) noexcept { return StereoPair::mul (a, b); }
+    static Pair add (Pair a, Pair b) noexcept { return StereoPair::add (a, b); }
+    static Pair sub (Pair a, Pair b) noexcept { return StereoPair::sub (a, b); }
+};
+
+// The plain IEEE operations (on x86 the same as mul(), add() and sub()),
+// for arithmetic that is proven to meet no value that flush-to-zero
+// changes, or that a check (SmallValues, where the flush is emulated)
+// shows to meet none: there
+// they give exactly what mul(), add() and sub() give, at a fraction of the
+// cost where the flush is emulated.
+struct PlainOps
+{
+    static Pair mul (Pair a, Pair b) noexcept { return _mm_mul_pd (a, b); }
+    static Pair add (Pair a, Pair b) noexcept { return _mm_add_pd (a, b); }
+    static Pair sub (Pair a, Pair b) noexcept { return _mm_sub_pd (a, b); }
+};
+
+struct NoCheck
+{
+    void note (Pair) noexcept {}
+};
 } // namespace StereoPair

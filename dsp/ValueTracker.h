@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <utility>
 
 // Turns the per-sample meter values of the audio thread into two levels with
 // meter ballistics (instant attack, 5 s release) that the editor's meter
@@ -108,7 +109,12 @@ public:
             return;
 
         if (path == BlockPath::softwareFlush)
-            followBounded<true> (lower, upper, numPairs, exactPair);
+        {
+#if HALVERN_FLUSH_IN_SOFTWARE
+            if (! followBoundedPlain (lower, upper, numPairs, exactPair))
+#endif
+                followBounded<true> (lower, upper, numPairs, exactPair);
+        }
         else
             followBounded<false> (lower, upper, numPairs, exactPair);
 
@@ -168,34 +174,74 @@ private:
         return true;
     }
 
-    template <bool applyFlush, typename ExactPair>
-    void followBounded (const double* lower, const double* upper, int numPairs, ExactPair& exactPair) noexcept
+    template <bool applyFlush, typename ExactPair, typename Ops = StereoPair::FlushedOps,
+              typename Check = StereoPair::NoCheck>
+    void followBounded (const double* lower, const double* upper, int numPairs, ExactPair& exactPair,
+                        Check&& check = {}) noexcept
     {
         using namespace StereoPair;
         Pair current = make (followers[0].current, followers[1].current);
         const Pair attack = make (followers[0].attackCoefficient, followers[1].attackCoefficient);
         const Pair release = make (followers[0].releaseCoefficient, followers[1].releaseCoefficient);
+        check.note (current);
 
         for (int i = 0; i < numPairs; ++i)
         {
             const Pair low =
-                AttackReleaseSmoother::stepPair<applyFlush> (current, load (lower + 2 * i), attack, release);
+                AttackReleaseSmoother::stepPair<applyFlush, Ops> (current, load (lower + 2 * i), attack, release);
             const Pair high =
-                AttackReleaseSmoother::stepPair<applyFlush> (current, load (upper + 2 * i), attack, release);
+                AttackReleaseSmoother::stepPair<applyFlush, Ops> (current, load (upper + 2 * i), attack, release);
             const __m128i same = _mm_cmpeq_epi32 (_mm_castpd_si128 (low), _mm_castpd_si128 (high));
             if (_mm_movemask_epi8 (same) == 0xFFFF)
             {
                 current = low;
+                check.note (current);
                 continue;
             }
 
-            current = AttackReleaseSmoother::stepPair<applyFlush> (current, exactPair (i), attack, release);
+            current = AttackReleaseSmoother::stepPair<applyFlush, Ops> (current, exactPair (i), attack, release);
+            check.note (current);
             ++exactPairsTaken;
         }
 
         followers[0].current = left (current);
         followers[1].current = right (current);
     }
+
+#if HALVERN_FLUSH_IN_SOFTWARE
+    // followBounded<true>() on the plain operations, where they give the
+    // same bits: the bounds and the exact meter values are 0, at least
+    // 2^-100 in magnitude or not finite (sums with 1 of values that are
+    // multiples of 2^-53 where they are not above 1/2, and the bounds'
+    // distance, a multiple of 2^-100, off such sums), the followers'
+    // factors clear, and every value the followers take is noted
+    // (AttackReleaseSmoother::stepPair()). Returns false, the followers and
+    // the count left as they were, where a value was not clear.
+    template <typename ExactPair>
+    bool followBoundedPlain (const double* lower, const double* upper, int numPairs, ExactPair& exactPair) noexcept
+    {
+        using StereoPair::SmallValues;
+        for (const auto& f : followers)
+            if (! SmallValues::coefficientClear (f.attackCoefficient) ||
+                ! SmallValues::coefficientClear (f.releaseCoefficient))
+                return false;
+
+        // A follower that is not clear already (one falling towards zero,
+        // for as long as it takes) takes the emulated operations at once.
+        SmallValues check;
+        check.note (StereoPair::make (followers[0].current, followers[1].current));
+        if (! check.allClear())
+            return false;
+
+        const auto before = std::make_pair (followers, exactPairsTaken);
+        followBounded<true, ExactPair, StereoPair::PlainOps> (lower, upper, numPairs, exactPair, check);
+        if (check.allClear())
+            return true;
+        followers = before.first;
+        exactPairsTaken = before.second;
+        return false;
+    }
+#endif
 
     template <bool applyFlush>
     void followBlock (const double* meterPairs, int numPairs) noexcept

@@ -36,7 +36,9 @@ struct MeterBounds
     static StereoPair::Pair valuesFromDb (StereoPair::Pair dB) noexcept
     {
         using namespace StereoPair;
-        return add (_mm_div_pd (_mm_min_pd (broadcast (0.0), dB), broadcast (48.0)), broadcast (1.0));
+        // x + 1 is never subnormal: it exceeds 1/2 where |x| < 1/2, and
+        // otherwise x and the sum are multiples of 2^-53.
+        return PlainOps::add (_mm_div_pd (_mm_min_pd (broadcast (0.0), dB), broadcast (48.0)), broadcast (1.0));
     }
 
     // The estimate of log10 for the levels that Log10Bounds accepts, of 1
@@ -57,12 +59,16 @@ struct MeterBounds
         const Pair known = _mm_or_pd (isFull, _mm_cmpgt_pd (broadcast (floorGain), level));
         const Pair logged = Log10Bounds::inRange (level, floorGain);
         const Pair exact = select (isFull, one, broadcast (atFloor));
-        const Pair estimate = add (mul (logEstimate, broadcast (slope)), one);
+        // The estimate (0 or above 2^-60 in magnitude, see estimate()) times
+        // the slope plus 1, and that plus or minus the distance, come
+        // nowhere near the subnormal range: the plain operations serve.
+        using Ops = PlainOps;
+        const Pair estimate = Ops::add (Ops::mul (logEstimate, broadcast (slope)), one);
         const Pair infinity = broadcast (std::numeric_limits<double>::infinity());
         low = select (known, exact,
-                      select (logged, sub (estimate, broadcast (distance)),
+                      select (logged, Ops::sub (estimate, broadcast (distance)),
                               broadcast (-std::numeric_limits<double>::infinity())));
-        high = select (known, exact, select (logged, add (estimate, broadcast (distance)), infinity));
+        high = select (known, exact, select (logged, Ops::add (estimate, broadcast (distance)), infinity));
     }
 
     double floorGain;

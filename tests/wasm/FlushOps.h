@@ -10,12 +10,22 @@
 // to float as it writes its output.
 
 #ifdef __cplusplus
-extern "C" {
+extern "C"
+{
 #endif
 
-void halvern_flush_ops (const double* a, const double* b, int numPairs, double* products, double* sums,
-                        double* differences, const float* floats, double* widened, const double* doubles,
-                        float* narrowed, int numValues);
+    void halvern_flush_ops (const double* a, const double* b, int numPairs, double* products, double* sums,
+                            double* differences, const float* floats, double* widened, const double* doubles,
+                            float* narrowed, int numValues);
+
+    // In the WebAssembly test module only: `count` random chains of the block
+    // path's arithmetic (a second-order section's step, a slew's step, the
+    // fold), their operands around the bounds of StereoPair::SmallValues and
+    // built to cancel, each on the plain and on the emulated operations.
+    // Returns how many chains that the check finds clear give other bits on
+    // the plain operations (0 when the check's proof holds); *clear gets how
+    // many were clear.
+    int halvern_checked_chains (int count, int* clear);
 
 #ifdef __cplusplus
 }

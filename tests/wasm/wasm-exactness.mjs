@@ -163,6 +163,21 @@ if (flushOpsPath) {
         for (const w of wrong) console.log(`    ${w}`);
         process.exit(1);
     }
+
+    // The plain operations where the check of dsp/StereoPair.h finds every
+    // value clear: the same bits as the emulated ones, on chains built at
+    // the check's bounds.
+    const clear = room(4);
+    const chains = 300000;
+    const differ = x.halvern_checked_chains(chains, clear);
+    const clearChains = new Int32Array(heap(), clear, 1)[0];
+    console.log(`Checked plain operations (StereoPair::SmallValues): ${3 * chains} chains, ${clearChains} found clear, ` +
+        `${differ} of them different from the emulated operations`);
+    if (differ !== 0 || clearChains === 0) {
+        console.log('    the check lets through values that the plain operations round otherwise: raise ' +
+            'SmallValues::valueBound or coefficientBound, or note the operands that the proof misses');
+        process.exit(1);
+    }
 }
 
 // The C interface on bad input: clear refusals that change nothing.
