@@ -48,10 +48,12 @@ struct Delivery
 class RecordingListener : public ParameterManager::CallbackListener
 {
 public:
-    void onParameterChanged (juce::String parameterID) override
+    void onParameterChanged (int index, float value) override
     {
-        const float value = manager != nullptr ? manager->treeState.getRawParameterValue (parameterID)->load() : 0.0f;
-        deliveries.push_back ({ parameterID, value });
+        const juce::String id = manager != nullptr ? manager->parameterID (index) : juce::String (index);
+        EXPECT_EQ (value, manager != nullptr ? manager->treeState.getRawParameterValue (id)->load() : value)
+            << "the value delivered is the tree's at delivery";
+        deliveries.push_back ({ id, value });
     }
 
     juce::StringArray ids() const
