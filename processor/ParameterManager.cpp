@@ -77,7 +77,7 @@ void ParameterManager::parameterChanged (const juce::String& parameterID, float)
 
 void ParameterManager::recordChange (int index)
 {
-    const juce::ScopedLock lock (changeLock);
+    const juce::SpinLock::ScopedLockType lock (changeLock);
 
     if (isChanged[(size_t) index] != 0)
         return;
@@ -95,7 +95,7 @@ void ParameterManager::update()
 
     int count = 0;
     {
-        const juce::ScopedTryLock lock (changeLock);
+        const juce::SpinLock::ScopedTryLockType lock (changeLock);
 
         if (! lock.isLocked())
             return;

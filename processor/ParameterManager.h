@@ -99,8 +99,10 @@ private:
     // Registration reserves room for every parameter: no append allocates.
     std::vector<int> changedOrder;
     std::vector<char> isChanged;
+    // A spin lock: held for a few stores on either side, cheaper than a
+    // mutex for the writers; the audio thread only ever tries it.
     std::atomic<int> numChanged{ 0 };
-    juce::CriticalSection changeLock;
+    juce::SpinLock changeLock;
 
     // The audio thread's copy of the changes it delivers, outside the lock.
     std::vector<int> delivering;

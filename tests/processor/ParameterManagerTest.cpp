@@ -12,7 +12,7 @@
 class ParameterManagerTestAccess
 {
 public:
-    static juce::CriticalSection& lock (ParameterManager& m) { return m.changeLock; }
+    static juce::SpinLock& lock (ParameterManager& m) { return m.changeLock; }
 };
 
 namespace
@@ -138,7 +138,7 @@ TEST_F (ParameterManagerTest, BusyLockSkipsDeliveryUntilTheNextUpdate)
     std::thread holder (
         [&]
         {
-            const juce::ScopedLock lock (ParameterManagerTestAccess::lock (manager));
+            const juce::SpinLock::ScopedLockType lock (ParameterManagerTestAccess::lock (manager));
             held = true;
             while (! release)
                 std::this_thread::yield();
