@@ -4,6 +4,7 @@
 #include "ParameterTable.h"
 #include "dsp/CorrectlyRounded.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace ParameterMapping
@@ -21,6 +22,20 @@ struct Mapping
 double decibelsToGain (double dB)
 {
     return CorrectlyRounded::exp10 (dB / 20.0);
+}
+
+double toneFactorOf (double tone)
+{
+    return CorrectlyRounded::exp2 (2.0 * tone + 1.0);
+}
+
+// The grid's index of a whole value v in [0, highest], else -1.
+int wholeIndex (double v, int highest)
+{
+    if (! (v >= 0.0 && v <= (double) highest))
+        return -1;
+    const int k = (int) v;
+    return (double) k == v ? k : -1;
 }
 
 // In the parameter table's order: a row's index is the table's.
@@ -69,7 +84,8 @@ constexpr Mapping mappings[] = {
       {
           auto& be = t.bassEnhancer;
           be.tone = v / 100.0;
-          be.toneFrequencyFactor = CorrectlyRounded::exp2 (2.0 * be.tone + 1.0);
+          const int k = t.grid != nullptr ? wholeIndex (v, GridTables::highestTone) : -1;
+          be.toneFrequencyFactor = k >= 0 ? t.grid->toneFactor[(size_t) k] : toneFactorOf (be.tone);
           t.pending.toneFrequency = true;
           return Result::applied;
       } },
@@ -129,6 +145,23 @@ constexpr bool inTableOrder()
 }
 
 static_assert (inTableOrder(), "one mapping per parameter, in ParameterTable's order");
+
+constexpr const ParameterTable::Parameter& row (const char* id)
+{
+    for (const auto& p : ParameterTable::parameters)
+        if (sameText (p.id, id))
+            return p;
+    return ParameterTable::parameters[0];
+}
+
+static_assert (row (ParameterIds::frequency).start == (float) GridTables::lowestFrequency &&
+                   row (ParameterIds::frequency).end == (float) GridTables::highestFrequency &&
+                   row (ParameterIds::frequency).step == 1.0f,
+               "GridTables covers the Frequency parameter's grid");
+static_assert (row (ParameterIds::tone).start == 0.0f &&
+                   row (ParameterIds::tone).end == (float) GridTables::highestTone &&
+                   row (ParameterIds::tone).step == 1.0f,
+               "GridTables covers the Tone parameter's grid");
 } // namespace
 
 Result apply (const char* parameterID, double value, const Targets& targets)
@@ -151,11 +184,37 @@ Result apply (int index, double value, const Deferred& targets)
     return mappings[index].apply (value, targets);
 }
 
-void finish (const Targets& targets, Pending& pending)
+GridTables::GridTables() noexcept
+{
+    for (int k = 0; k <= highestTone; ++k)
+        toneFactor[(size_t) k] = toneFactorOf ((double) k / 100.0);
+}
+
+void GridTables::prepare (double sampleRate) noexcept
+{
+    rate = sampleRate;
+    for (int f = lowestFrequency; f <= highestFrequency; ++f)
+    {
+        // The sections' w0 (Filter::calculateCoefficients), at most Nyquist.
+        const double w0 = 6.283185307179586 * std::min ((double) f, sampleRate * 0.5) / sampleRate;
+        double sinW, cosW;
+        bandAngle[(size_t) (f - lowestFrequency)].at (w0, sinW, cosW);
+    }
+}
+
+void finish (const Targets& targets, Pending& pending, const GridTables* grid)
 {
     auto& be = targets.bassEnhancer;
     if (pending.bandFrequency)
     {
+        // A whole frequency at the tables' rate takes its angle from them;
+        // the sections' memo takes it only when it is the very w0 they
+        // compute.
+        auto& first = be.bandLowPass.sections[0];
+        const int k = wholeIndex (be.frequency - GridTables::lowestFrequency,
+                                  GridTables::highestFrequency - GridTables::lowestFrequency);
+        if (grid != nullptr && k >= 0 && grid->rate == first.sampleRate)
+            first.angle = grid->bandAngle[(size_t) k];
         be.bandLowPass.setFrequency (be.frequency);
         be.bandHighPass.setFrequency (be.frequency, be.bandLowPass);
     }

@@ -82,11 +82,11 @@ public:
     // Unknown rows change nothing.
     ParameterMapping::Result setParameterDeferred (int index, double value) noexcept
     {
-        return ParameterMapping::apply (index, value, { targets(), pendingCoefficients });
+        return ParameterMapping::apply (index, value, { targets(), pendingCoefficients, &gridTables });
     }
 
     // Computes the coefficients the deferred changes left pending.
-    void finishParameterChanges() noexcept { ParameterMapping::finish (targets(), pendingCoefficients); }
+    void finishParameterChanges() noexcept { ParameterMapping::finish (targets(), pendingCoefficients, &gridTables); }
 
     // The latency to report to the host: 50 ms in whole samples while
     // position is active, else 0.
@@ -157,6 +157,9 @@ private:
 
     // What setParameterDeferred() left for finishParameterChanges().
     ParameterMapping::Pending pendingCoefficients;
+    // What the deferred changes on the parameters' grid take instead of
+    // computing it (the band filters' angles for the prepared rate).
+    ParameterMapping::GridTables gridTables;
 
     // The input of recent blocks, for in-time bypass.
     LatencyDelay bypassHistory;

@@ -1,9 +1,10 @@
 // Changes applied with their filters' coefficients deferred to the end of a
 // block's changes (SignalChain::setParameterDeferred, as the plug-in and the
-// parameter queue deliver them) against the same changes applied one by one
-// at once (setParameter): the same coefficients, bit for bit, whatever the
-// order and number of the changes before a block, and the same samples when
-// the next process() finishes them itself.
+// parameter queue deliver them; whole values take the chain's precomputed
+// grid tables) against the same changes applied one by one at once
+// (setParameter, every value computed): the same coefficients, bit for bit,
+// whatever the order and number of the changes before a block, and the same
+// samples when the next process() finishes them itself.
 
 #include "engine/ParameterTable.h"
 #include "engine/SignalChain.h"
@@ -148,6 +149,39 @@ TEST (DeferredChanges, SameCoefficientsAsChangesAppliedAtOnce)
             expectSameCoefficients (chains.deferred, chains.immediate,
                                     std::string (what) + " at " + std::to_string (rate));
         }
+}
+
+// The chain's tables of the grid (every whole frequency and tone) against
+// the values computed for each change.
+TEST (DeferredChanges, EveryGridValueGivesTheComputedCoefficients)
+{
+    for (const double rate : { 22050.0, 44100.0, 48000.0, 96000.0 })
+    {
+        ChainPair chains (rate);
+        for (int f = 20; f <= 320; ++f)
+        {
+            const double tone = (double) ((f * 7) % 101);
+            for (const auto& c : { Change{ "FREQUENCY_ID", (double) f }, Change{ "TONE_ID", tone } })
+            {
+                chains.deferred.setParameterDeferred (rowOf (c.id), c.value);
+                chains.immediate.setParameter (c.id, c.value);
+            }
+            chains.deferred.finishParameterChanges();
+            expectSameCoefficients (chains.deferred, chains.immediate,
+                                    std::to_string (f) + " Hz, tone " + std::to_string (tone) + " at " +
+                                        std::to_string (rate));
+            if (testing::Test::HasFailure())
+                return;
+        }
+        for (int t = 0; t <= 100; ++t)
+        {
+            chains.deferred.setParameterDeferred (rowOf ("TONE_ID"), t);
+            chains.immediate.setParameter ("TONE_ID", t);
+            chains.deferred.finishParameterChanges();
+            expectSameCoefficients (chains.deferred, chains.immediate,
+                                    "tone " + std::to_string (t) + " at " + std::to_string (rate));
+        }
+    }
 }
 
 TEST (DeferredChanges, TheNextBlockFinishesThemBeforeItsFirstSample)
