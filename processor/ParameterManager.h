@@ -99,9 +99,9 @@ private:
     // Registration reserves room for every parameter: no append allocates.
     std::vector<int> changedOrder;
     std::vector<char> isChanged;
+    std::atomic<int> numChanged{ 0 };
     // A spin lock: held for a few stores on either side, cheaper than a
     // mutex for the writers; the audio thread only ever tries it.
-    std::atomic<int> numChanged{ 0 };
     juce::SpinLock changeLock;
 
     // The audio thread's copy of the changes it delivers, outside the lock.
