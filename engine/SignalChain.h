@@ -157,9 +157,6 @@ private:
 
     // What setParameterDeferred() left for finishParameterChanges().
     ParameterMapping::Pending pendingCoefficients;
-    // What the deferred changes on the parameters' grid take instead of
-    // computing it (the band filters' angles for the prepared rate).
-    ParameterMapping::GridTables gridTables;
 
     // The input of recent blocks, for in-time bypass.
     LatencyDelay bypassHistory;
@@ -171,4 +168,9 @@ private:
     alignas (16) std::array<double, 2 * chunkSize> chunkPairs{};
     alignas (16) std::array<double, 2 * chunkSize> chunkDry{};
     alignas (16) std::array<double, 2 * chunkSize> chunkLevels{};
+
+    // What the deferred changes on the parameters' grid take instead of
+    // computing it (the band filters' angles for the prepared rate); last,
+    // away from what the block path touches.
+    ParameterMapping::GridTables gridTables;
 };
