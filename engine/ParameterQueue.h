@@ -68,7 +68,7 @@ public:
         {
             const int index = pendingOrder[(size_t) k];
             isPending[(size_t) index] = false;
-            chain.setParameter (ParameterTable::parameters[index].id, values[(size_t) index]);
+            chain.setParameterDeferred (index, values[(size_t) index]);
         }
         numPending = 0;
     }

@@ -5,6 +5,7 @@
 void SignalChain::prepareAfterChanges (double sampleRate, int maximumBlockSize)
 {
     bassEnhancer.initialize (sampleRate);
+    gridTables.prepare (sampleRate);
     inputGainSmoother.setSampleRate (sampleRate);
     outputGainSmoother.setSampleRate (sampleRate);
     valueTracker.setSampleRate (sampleRate);

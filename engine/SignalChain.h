@@ -35,6 +35,7 @@ public:
     void prepare (double sampleRate, int maximumBlockSize, DeliverChanges&& deliverParameterChanges)
     {
         deliverParameterChanges();
+        finishParameterChanges();
         prepareAfterChanges (sampleRate, maximumBlockSize);
     }
 
@@ -47,6 +48,7 @@ public:
     {
         const ScopedFlushToZero flushToZero;
         deliverParameterChanges();
+        finishParameterChanges();
         processAfterChanges (left, right, numSamples);
     }
 
@@ -58,15 +60,33 @@ public:
     {
         const ScopedFlushToZero flushToZero;
         deliverParameterChanges();
+        finishParameterChanges();
         processBypassedAfterChanges (left, right, numSamples);
     }
 
     // Applies a parameter's plain value (in its own units, as the parameter
-    // table gives them). Unknown IDs change nothing.
+    // table gives them), its filters' coefficients included. Unknown IDs
+    // change nothing.
     ParameterMapping::Result setParameter (const char* parameterID, double value) noexcept
     {
-        return ParameterMapping::apply (parameterID, value, { inputGain, outputGain, bassEnhancer });
+        finishParameterChanges();
+        return ParameterMapping::apply (parameterID, value, targets());
     }
+
+    // The same for the parameter in row `index` of ParameterTable, without a
+    // look-up by name, and with the coefficients of the filters it moves
+    // left for finishParameterChanges(), which prepare(), process() and
+    // processBypassed() call after delivering: the changes before a block
+    // then compute each filter once (a frequency and a tone change in one
+    // block, the tone low-pass once), with the same bits as setParameter().
+    // Unknown rows change nothing.
+    ParameterMapping::Result setParameterDeferred (int index, double value) noexcept
+    {
+        return ParameterMapping::apply (index, value, { targets(), pendingCoefficients, &gridTables });
+    }
+
+    // Computes the coefficients the deferred changes left pending.
+    void finishParameterChanges() noexcept { ParameterMapping::finish (targets(), pendingCoefficients, &gridTables); }
 
     // The latency to report to the host: 50 ms in whole samples while
     // position is active, else 0.
@@ -104,6 +124,8 @@ public:
     static constexpr int chunkSize = 256;
 
 private:
+    ParameterMapping::Targets targets() noexcept { return { inputGain, outputGain, bassEnhancer }; }
+
     void prepareAfterChanges (double sampleRate, int maximumBlockSize);
     void processAfterChanges (float* left, float* right, int numSamples) noexcept;
     void processBypassedAfterChanges (float* left, float* right, int numSamples) noexcept;
@@ -133,6 +155,9 @@ private:
     // the levels' bounds where those decide (see processChunk()).
     void followMeterAvx2 (const double* levels, int numSamples, const MeterBounds& bounds) noexcept;
 
+    // What setParameterDeferred() left for finishParameterChanges().
+    ParameterMapping::Pending pendingCoefficients;
+
     // The input of recent blocks, for in-time bypass.
     LatencyDelay bypassHistory;
 
@@ -143,4 +168,9 @@ private:
     alignas (16) std::array<double, 2 * chunkSize> chunkPairs{};
     alignas (16) std::array<double, 2 * chunkSize> chunkDry{};
     alignas (16) std::array<double, 2 * chunkSize> chunkLevels{};
+
+    // What the deferred changes on the parameters' grid take instead of
+    // computing it (the band filters' angles for the prepared rate); last,
+    // away from what the block path touches.
+    ParameterMapping::GridTables gridTables;
 };

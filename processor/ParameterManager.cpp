@@ -6,6 +6,13 @@ ParameterManager::ParameterManager (juce::AudioProcessor& processor, CallbackLis
 {
 }
 
+ParameterManager::~ParameterManager()
+{
+    // The tree outlives the recorders by a moment: it must not call them.
+    for (int i = 0; i < registeredIds.size(); ++i)
+        treeState.removeParameterListener (registeredIds[i], recorders[(size_t) i].get());
+}
+
 juce::String ParameterManager::defaultValueToText (float value)
 {
     return juce::String (value);
@@ -38,13 +45,20 @@ void ParameterManager::addNew (juce::String parameterID, juce::String name, juce
             .withDiscrete (presentation != Presentation::continuous)
             .withBoolean (presentation == Presentation::toggle)));
 
-    treeState.addParameterListener (parameterID, this);
-
     // Registration happens during construction, before any other thread can
-    // report a change, so the list is written without the lock.
-    changedParameterIds.add (parameterID);
-    ++registeredCount;
-    changedParameterIds.ensureStorageAllocated (registeredCount);
+    // report a change, so the lists are written without the lock. Every
+    // parameter starts changed, so that the first update delivers them all
+    // in registration order.
+    const int index = registeredIds.size();
+    registeredIds.add (parameterID);
+    values.push_back (treeState.getRawParameterValue (parameterID));
+    recorders.push_back (std::make_unique<ChangeRecorder> (*this, index));
+    treeState.addParameterListener (parameterID, recorders.back().get());
+
+    changedOrder.push_back (index);
+    isChanged.push_back (1);
+    delivering.resize ((size_t) index + 1);
+    numChanged = index + 1;
 }
 
 void ParameterManager::setPlainValue (const juce::String& parameterID, float plainValue)
@@ -56,26 +70,51 @@ void ParameterManager::setPlainValue (const juce::String& parameterID, float pla
 
 void ParameterManager::parameterChanged (const juce::String& parameterID, float)
 {
-    const juce::ScopedLock lock (changeLock);
+    const int index = registeredIds.indexOf (parameterID);
+    if (index >= 0)
+        recordChange (index);
+}
 
-    if (! changedParameterIds.contains (parameterID))
-        changedParameterIds.add (parameterID);
+void ParameterManager::recordChange (int index)
+{
+    const juce::SpinLock::ScopedLockType lock (changeLock);
+
+    if (isChanged[(size_t) index] != 0)
+        return;
+
+    isChanged[(size_t) index] = 1;
+    const int n = numChanged.load (std::memory_order_relaxed);
+    changedOrder[(size_t) n] = index;
+    numChanged.store (n + 1, std::memory_order_release);
 }
 
 void ParameterManager::update()
 {
-    const juce::ScopedTryLock lock (changeLock);
-
-    if (! lock.isLocked())
+    if (numChanged.load (std::memory_order_acquire) == 0)
         return;
 
-    const int count = changedParameterIds.size();
+    int count = 0;
+    {
+        const juce::SpinLock::ScopedTryLockType lock (changeLock);
 
-    for (int i = 0; i < count; ++i)
-        listener->onParameterChanged (changedParameterIds[i]);
+        if (! lock.isLocked())
+            return;
 
-    // Empty without giving the storage back: update() runs on the audio
-    // thread, which must not free memory. The list never holds more than the
-    // registered IDs, so it never grows past what addNew reserved.
-    changedParameterIds.clearQuick();
+        count = numChanged.load (std::memory_order_relaxed);
+        for (int k = 0; k < count; ++k)
+        {
+            const int index = changedOrder[(size_t) k];
+            delivering[(size_t) k] = index;
+            isChanged[(size_t) index] = 0;
+        }
+        numChanged.store (0, std::memory_order_relaxed);
+    }
+
+    // Outside the lock: a change recorded meanwhile waits for the next
+    // update, and the value read here is already the newest.
+    for (int k = 0; k < count; ++k)
+    {
+        const int index = delivering[(size_t) k];
+        listener->onParameterChanged (index, values[(size_t) index]->load());
+    }
 }

@@ -1,7 +1,7 @@
 #include "PluginProcessor.h"
 
-#include "engine/ParameterTable.h"
 #include "ParameterTexts.h"
+#include "engine/ParameterTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,8 +69,8 @@ void Template01AudioProcessor::updateLatency()
 std::pair<float*, float*> Template01AudioProcessor::chainChannels (juce::AudioBuffer<float>& buffer) const noexcept
 {
     float* const left = buffer.getNumChannels() > 0 ? buffer.getWritePointer (0) : nullptr;
-    float* const right = getTotalNumInputChannels() == 2 && buffer.getNumChannels() > 1 ? buffer.getWritePointer (1)
-                                                                                        : nullptr;
+    float* const right =
+        getTotalNumInputChannels() == 2 && buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     return { left, right };
 }
 
@@ -93,13 +93,12 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
                          [this] { deliverParameterChanges(); });
 }
 
-void Template01AudioProcessor::onParameterChanged (juce::String parameterID)
+void Template01AudioProcessor::onParameterChanged (int index, float value)
 {
-    auto* raw = parameterManager.treeState.getRawParameterValue (parameterID);
-    if (raw == nullptr)
-        return;
-
-    const auto result = signalChain.setParameter (parameterID.toRawUTF8(), raw->load());
+    // Registered in the table's order, so the manager's index is the table's
+    // row; the chain computes the moved filters once after the whole
+    // delivery.
+    const auto result = signalChain.setParameterDeferred (index, value);
     jassert (result != ParameterMapping::Result::unknown);
 
     if (result == ParameterMapping::Result::latencyMayChange)

@@ -51,7 +51,7 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    void onParameterChanged (juce::String parameterID) override;
+    void onParameterChanged (int index, float value) override;
 
     // The meter value of one channel's wet level (SignalChain::meterValue).
     double meterValue (double level) const noexcept { return signalChain.meterValue (level); }

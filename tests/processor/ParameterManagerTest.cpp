@@ -12,7 +12,7 @@
 class ParameterManagerTestAccess
 {
 public:
-    static juce::CriticalSection& lock (ParameterManager& m) { return m.changeLock; }
+    static juce::SpinLock& lock (ParameterManager& m) { return m.changeLock; }
 };
 
 namespace
@@ -48,10 +48,12 @@ struct Delivery
 class RecordingListener : public ParameterManager::CallbackListener
 {
 public:
-    void onParameterChanged (juce::String parameterID) override
+    void onParameterChanged (int index, float value) override
     {
-        const float value = manager != nullptr ? manager->treeState.getRawParameterValue (parameterID)->load() : 0.0f;
-        deliveries.push_back ({ parameterID, value });
+        const juce::String id = manager != nullptr ? manager->parameterID (index) : juce::String (index);
+        EXPECT_EQ (value, manager != nullptr ? manager->treeState.getRawParameterValue (id)->load() : value)
+            << "the value delivered is the tree's at delivery";
+        deliveries.push_back ({ id, value });
     }
 
     juce::StringArray ids() const
@@ -136,7 +138,7 @@ TEST_F (ParameterManagerTest, BusyLockSkipsDeliveryUntilTheNextUpdate)
     std::thread holder (
         [&]
         {
-            const juce::ScopedLock lock (ParameterManagerTestAccess::lock (manager));
+            const juce::SpinLock::ScopedLockType lock (ParameterManagerTestAccess::lock (manager));
             held = true;
             while (! release)
                 std::this_thread::yield();

@@ -16,10 +16,10 @@
 class RecordingProcessor : public Template01AudioProcessor
 {
 public:
-    void onParameterChanged (juce::String parameterID) override
+    void onParameterChanged (int index, float value) override
     {
-        delivered.add (parameterID);
-        Template01AudioProcessor::onParameterChanged (parameterID);
+        delivered.add (parameterManager.parameterID (index));
+        Template01AudioProcessor::onParameterChanged (index, value);
     }
 
     juce::StringArray delivered;
