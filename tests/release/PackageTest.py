@@ -123,7 +123,7 @@ class Package(unittest.TestCase):
             self.assertEqual(extracted.returncode, 0, extracted.stderr)
             elves = sorted(str(p) for p in Path(unpacked).rglob("*")
                            if p.is_file() and not p.is_symlink() and p.read_bytes()[:4] == b"\x7fELF")
-            self.assertEqual(len(elves), 5, f"expected the three programs and two plug-in libraries: {elves}")
+            self.assertEqual(len(elves), 6, f"expected the three programs and three plug-in libraries (VST3, LV2, CLAP): {elves}")
             result = run("hardening-check", "--nocfprotection", *elves)
             self.assertEqual(result.returncode, 0, "hardening-check on the package's binaries (build them with "
                              "cmake/Hardening.cmake's flags):\n" + result.stdout + result.stderr)
