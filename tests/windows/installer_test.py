@@ -110,12 +110,16 @@ class InstallTest(unittest.TestCase):
         archive = w.INSTALLER.with_name(w.INSTALLER.name.replace("-setup.exe", ".zip"))
         with zipfile.ZipFile(archive) as z:
             files = [i for i in z.infolist() if not i.is_dir()]
-            self.assertEqual(len(files), len(INSTALLED_PROGRAMS) + 2 + len(FACTORY_PRESETS),
+            # The programs, the VST3 plug-in's DLL, the CLAP plug-in, the
+            # licence and the presets.
+            self.assertEqual(len(files), len(INSTALLED_PROGRAMS) + 3 + len(FACTORY_PRESETS),
                              [i.filename for i in files])
             for info in files:
                 relative = info.filename.split("/", 1)[1]
                 if relative.startswith("Halvern.vst3/"):
                     installed = w.VST3_BUNDLE.parent / relative
+                elif relative == w.CLAP_FILE.name:
+                    installed = w.CLAP_FILE
                 elif relative.startswith("Presets/"):
                     installed = w.PRESETS_DIR / relative.split("/", 1)[1]
                 else:
