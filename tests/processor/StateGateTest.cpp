@@ -73,7 +73,11 @@ TEST (StateGate, Base64DecodesWhatTheFrameworkEncodes)
         std::string problem;
         const auto decoded = StateGate::decodeBase64 (text, 1000, problem);
         ASSERT_TRUE (decoded.has_value()) << n << ": " << problem;
-        EXPECT_EQ (juce::MemoryBlock (decoded->data(), decoded->size()), data) << n;
+        // Compared as bytes: JUCE's MemoryBlock comparison passes a null
+        // pointer to memcmp for an empty block.
+        EXPECT_EQ (std::string (decoded->begin(), decoded->end()),
+                   std::string (static_cast<const char*> (data.getData()), data.getSize()))
+            << n;
     }
 }
 
