@@ -36,6 +36,26 @@ main(async ({ open }) => {
             await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
             await new Promise((r) => setTimeout(r, 300));
         };
+        // Waits until the page's scrolling has come to rest (a fling goes on
+        // after the finger lifts; on a busy machine for longer than a swipe
+        // waits), at most 3 s: 10 frames in a row at the same place.
+        const settle = () => page.evaluate(() => new Promise((done) => {
+            let last = window.scrollY, still = 0;
+            const started = performance.now();
+            const frame = () => {
+                still = window.scrollY === last ? still + 1 : 0;
+                last = window.scrollY;
+                if (still >= 10 || performance.now() - started > 3000) done(last);
+                else requestAnimationFrame(frame);
+            };
+            requestAnimationFrame(frame);
+        }));
+        // Back at the top, and at rest there.
+        const toTop = async () => {
+            await settle();
+            await page.evaluate(() => window.scrollTo(0, 0));
+            await settle();
+        };
 
         // A point of the artwork that no control covers, and the Mix knob's middle.
         const points = await page.evaluate(() => {
@@ -51,14 +71,15 @@ main(async ({ open }) => {
             return null;
         });
         assert(points, 'no point of the panel lies off its controls');
-        await page.evaluate(() => window.scrollTo(0, 0));
+        await toTop();
         await swipe(...points.art);
         const scrolled = await page.evaluate(() => window.scrollY);
         assert(scrolled > 50, `a swipe up that starts on the panel's artwork scrolled the page by ${scrolled} px (touch-action must let the page pan)`);
 
-        await page.evaluate(() => window.scrollTo(0, 0));
+        await toTop();
         const mixBefore = await page.evaluate(() => window.halvern.session.get('BOOST_ID'));
         await swipe(...points.knob);
+        await settle();
         const onKnob = await page.evaluate(() => ({ scroll: window.scrollY, mix: window.halvern.session.get('BOOST_ID') }));
         assert(onKnob.scroll < 5 && onKnob.mix > mixBefore, `a swipe up on the Mix knob: the page scrolled ${onKnob.scroll} px and ` +
             `Mix went from ${mixBefore} to ${onKnob.mix}; expected the knob to turn up and the page to stay`);
