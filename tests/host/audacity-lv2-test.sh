@@ -143,39 +143,9 @@ for case in "${cases[@]}"; do
     name="${fields[0]}"
     "$render" "$work/in.wav" "$work/$name-render.wav" --bits 32f "${fields[@]:2}" >"$work/render.log" 2>&1 \
         || { cat "$work/render.log"; echo "FAIL: halvern-render refused the settings of $name"; status=1; continue; }
-    python3 - "$work/in.wav" "$work/$name.wav" "$work/$name-render.wav" "$name" <<'PY' || status=1
-import struct, sys
-
-def samples(path):
-    """The float samples of a 32-bit float WAV file."""
-    try:
-        data = open(path, "rb").read()
-    except OSError as e:
-        sys.exit(f"FAIL: no exported file: {e}")
-    pos, fmt = 12, None
-    while pos + 8 <= len(data):
-        chunk, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
-        if chunk == b"fmt ":
-            fmt = struct.unpack("<HHIIHH", data[pos + 8:pos + 24])
-        elif chunk == b"data":
-            if fmt is None or fmt[0] not in (3, 0xFFFE) or fmt[5] != 32:
-                sys.exit(f"FAIL: {path} is not 32-bit float (format {fmt}); Audacity's export settings were not taken")
-            return struct.unpack("<%df" % (size // 4), data[pos + 8:pos + 8 + size])
-        pos += 8 + size + (size & 1)
-    sys.exit(f"FAIL: {path} has no data")
-
-source, audacity, render, name = samples(sys.argv[1]), samples(sys.argv[2]), samples(sys.argv[3]), sys.argv[4]
-worst = max(abs(a - b) for a, b in zip(audacity, render))
-moved = max(abs(a - b) for a, b in zip(audacity, source))
-print(f"{name}: {len(audacity) // 2} frames (rendered {len(render) // 2}), largest difference from "
-      f"halvern-render {worst:.3g}, from the input {moved:.3g}")
-if len(audacity) != len(render):
-    sys.exit(f"FAIL: {name}: Audacity exported {len(audacity) // 2} frames, halvern-render {len(render) // 2}")
-if worst != 0:
-    sys.exit(f"FAIL: {name}: Audacity's export differs from halvern-render's with the same settings "
-             "(a setting did not reach the plug-in?)")
-if (name == "defaults") != (moved == 0):
-    sys.exit(f"FAIL: {name}: the output should {'equal' if name == 'defaults' else 'differ from'} the input")
-PY
+    same=()
+    [ "$name" = defaults ] && same=(--equals-input)
+    python3 "$here/compare-float-wavs.py" "$work/in.wav" "$work/$name.wav" "$work/$name-render.wav" "$name" Audacity \
+        "${same[@]}" || status=1
 done
 exit "$status"

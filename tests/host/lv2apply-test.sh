@@ -8,6 +8,8 @@
 # Exits 77 (skipped) when lv2apply is not installed.
 set -euo pipefail
 
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
 bundle="$(cd "$1" && pwd)"
 render="$2"
 if ! command -v lv2apply >/dev/null; then
@@ -54,32 +56,7 @@ for case in "${cases[@]}"; do
     for s in $settings; do sets+=(--set "$s"); done
     "$render" "$work/in.wav" "$work/$name-render.wav" --bits 32f --no-latency-compensation "${sets[@]}" \
         >"$work/render.log" 2>&1 || { cat "$work/render.log"; echo "FAIL: halvern-render refused $name"; status=1; continue; }
-    python3 - "$work/in.wav" "$work/$name.wav" "$work/$name-render.wav" "$name" <<'PY' || status=1
-import struct, sys
-
-def samples(path):
-    data = open(path, "rb").read()
-    pos, fmt = 12, None
-    while pos + 8 <= len(data):
-        chunk, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
-        if chunk == b"fmt ":
-            fmt = struct.unpack("<HHIIHH", data[pos + 8:pos + 24])
-        elif chunk == b"data":
-            if fmt is None or fmt[0] not in (3, 0xFFFE) or fmt[5] != 32:
-                sys.exit(f"FAIL: {path} is not 32-bit float (format {fmt})")
-            return struct.unpack("<%df" % (size // 4), data[pos + 8:pos + 8 + size])
-        pos += 8 + size + (size & 1)
-    sys.exit(f"FAIL: {path} has no data")
-
-source, hosted, render, name = samples(sys.argv[1]), samples(sys.argv[2]), samples(sys.argv[3]), sys.argv[4]
-worst = max(abs(a - b) for a, b in zip(hosted, render))
-moved = max(abs(a - b) for a, b in zip(hosted, source))
-print(f"{name}: {len(hosted) // 2} frames, largest difference from halvern-render {worst:.3g}, from the input {moved:.3g}")
-if len(hosted) != len(render) or worst != 0:
-    sys.exit(f"FAIL: {name}: lv2apply's render differs from halvern-render's with the same settings "
-             "(a control port did not reach the processor?)")
-if moved == 0:
-    sys.exit(f"FAIL: {name}: the output equals the input: the settings changed nothing")
-PY
+    python3 "$here/compare-float-wavs.py" "$work/in.wav" "$work/$name.wav" "$work/$name-render.wav" "$name" lv2apply \
+        || status=1
 done
 exit "$status"
