@@ -61,6 +61,18 @@ std::string missingLandmarks (Display* display, Window window, double scale)
 class ClapGui : public ::testing::Test
 {
 protected:
+    // The editor created, embedded in the host's window, shown and drawn whole.
+    void showInParent (ClapTestHost& host)
+    {
+        ASSERT_TRUE (host.gui->create (host.plugin, CLAP_WINDOW_API_X11, false));
+        clap_window_t window{};
+        window.api = CLAP_WINDOW_API_X11;
+        window.x11 = parent;
+        ASSERT_TRUE (host.gui->set_parent (host.plugin, &window));
+        ASSERT_TRUE (host.gui->show (host.plugin));
+        ASSERT_EQ (runUntilDrawn (host, 1.0), "");
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE (xvfb.running()) << "Xvfb could not start: apt-get install xvfb";
@@ -194,13 +206,7 @@ TEST_F (ClapGui, EditorFollowsTheHostsAutomation)
 {
     ClapTestHost host (HALVERN_CLAP_FILE);
     ASSERT_EQ (host.problem(), "");
-    ASSERT_TRUE (host.gui->create (host.plugin, CLAP_WINDOW_API_X11, false));
-    clap_window_t window{};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = parent;
-    ASSERT_TRUE (host.gui->set_parent (host.plugin, &window));
-    ASSERT_TRUE (host.gui->show (host.plugin));
-    ASSERT_EQ (runUntilDrawn (host, 1.0), "");
+    ASSERT_NO_FATAL_FAILURE (showInParent (host));
     const auto before = linkButtonPixels();
 
     // Link switched on by the host's automation, on the audio thread.
@@ -219,13 +225,7 @@ TEST_F (ClapGui, EditorChangesReachTheHostWithGestures)
 {
     ClapTestHost host (HALVERN_CLAP_FILE);
     ASSERT_EQ (host.problem(), "");
-    ASSERT_TRUE (host.gui->create (host.plugin, CLAP_WINDOW_API_X11, false));
-    clap_window_t window{};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = parent;
-    ASSERT_TRUE (host.gui->set_parent (host.plugin, &window));
-    ASSERT_TRUE (host.gui->show (host.plugin));
-    ASSERT_EQ (runUntilDrawn (host, 1.0), "");
+    ASSERT_NO_FATAL_FAILURE (showInParent (host));
     EXPECT_EQ (host.value (10), 0.0);
 
     // A click on the Link button, as a user makes it.
@@ -268,13 +268,7 @@ TEST_F (ClapGui, KeysTheEditorDoesNotUseReachTheHostsWindow)
     XSelectInput (display, parent, KeyPressMask | KeyReleaseMask);
     ClapTestHost host (HALVERN_CLAP_FILE);
     ASSERT_EQ (host.problem(), "");
-    ASSERT_TRUE (host.gui->create (host.plugin, CLAP_WINDOW_API_X11, false));
-    clap_window_t window{};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = parent;
-    ASSERT_TRUE (host.gui->set_parent (host.plugin, &window));
-    ASSERT_TRUE (host.gui->show (host.plugin));
-    ASSERT_EQ (runUntilDrawn (host, 1.0), "");
+    ASSERT_NO_FATAL_FAILURE (showInParent (host));
 
     // The focus in the editor (a click on the artwork's ground), then a
     // letter no control uses, as a host's shortcut.

@@ -11,6 +11,7 @@
 // state saved before and after), then "maxrss KB".
 
 #include "PluginHost.h"
+#include "host/Lv2TestHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <lilv/lilv.h>
@@ -123,26 +124,7 @@ int probeVst3 (const juce::File& bundle, const juce::MemoryBlock& crafted)
     return 0;
 }
 
-struct Urids
-{
-    std::vector<std::string> uris;
-    LV2_URID_Map map{ this, &Urids::mapUri };
-    LV2_URID_Unmap unmap{ this, &Urids::unmapUrid };
-    static LV2_URID mapUri (LV2_URID_Map_Handle handle, const char* uri)
-    {
-        auto& uris = static_cast<Urids*> (handle)->uris;
-        for (size_t i = 0; i < uris.size(); ++i)
-            if (uris[i] == uri)
-                return (LV2_URID) i + 1;
-        uris.emplace_back (uri);
-        return (LV2_URID) uris.size();
-    }
-    static const char* unmapUrid (LV2_URID_Unmap_Handle handle, LV2_URID urid)
-    {
-        auto& uris = static_cast<Urids*> (handle)->uris;
-        return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
-    }
-};
+using Urids = Lv2TestHost::UridMap;
 
 int probeLv2 (const juce::File& bundle, const juce::MemoryBlock& crafted)
 {
